@@ -1,0 +1,52 @@
+// varnolt-cli: the engine on the command line, for tests and benchmarks.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/cli/commands.h"
+
+namespace cli {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open " + path + ".");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace cli
+
+namespace {
+
+void usage() {
+  std::fputs(
+      "usage: varnolt-cli info FILE\n"
+      "       varnolt-cli text FILE\n"
+      "       varnolt-cli takeoff FILE [--name NAME] --out DIR\n",
+      stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    usage();
+    return 2;
+  }
+  std::string_view cmd = argv[1];
+  cli::Args args(argv + 2, argv + argc);
+  try {
+    if (cmd == "info") return cli::info(args);
+    if (cmd == "text") return cli::text(args);
+    if (cmd == "takeoff") return cli::takeoff(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  usage();
+  return 2;
+}

@@ -1,0 +1,93 @@
+// What a page shows, as the takeoff engine reads it: text runs in content
+// order and, on request, the drawing operations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/document/document.h"
+
+namespace pdf {
+
+using Matrix = std::array<double, 6>;  // [a b c d e f]
+
+// One text-showing operation (or a piece of a TJ cut at a large gap).
+struct TextRun {
+  std::string text;   // UTF-8, NFKC compatibility forms applied
+  Matrix matrix;      // run origin in page space, text size folded in (Tm x CTM with Tfs, Th, Trise)
+  double width = 0;   // advance along the baseline, points (page space)
+  double height = 0;  // text height, points (page space)
+};
+
+enum class OpCode : uint8_t {
+  Save,
+  Restore,
+  Transform,       // args: a b c d e f
+  SetLineWidth,    // args: w
+  Path,            // a PathObject
+  PaintImage,      // an image XObject (args: width, height when known)
+  PaintInlineImage,
+  PaintImageMask,  // args: solid (1 when a 1x1 mask that paints a solid colour)
+  BeginForm,       // args: the form's matrix a b c d e f (applied after the Transform ops within)
+  EndForm,
+  BeginAnnotation,  // args: the appearance's mapping matrix a b c d e f
+  EndAnnotation,
+};
+
+enum class PaintOp : uint8_t {
+  Stroke,
+  CloseStroke,
+  Fill,
+  EvenOddFill,
+  FillStroke,
+  EvenOddFillStroke,
+  CloseFillStroke,
+  CloseEvenOddFillStroke,
+  EndPath,
+};
+
+enum class SegKind : uint8_t { MoveTo, LineTo, CurveTo, Close };
+
+struct Segment {
+  SegKind kind;
+  double pts[6];  // MoveTo/LineTo: x y; CurveTo: x1 y1 x2 y2 x3 y3; Close: none
+};
+
+struct PathObject {
+  PaintOp paint;
+  std::vector<Segment> segments;  // in user space (before the current transform)
+};
+
+struct Op {
+  OpCode code;
+  std::vector<double> args;
+  std::shared_ptr<const PathObject> path;  // for OpCode::Path
+};
+
+// A page's content, fetched from an open document. Releasing the object frees
+// everything it holds.
+class PageContent {
+ public:
+  // Interprets the page's content streams and annotation appearances.
+  // Damaged content yields what could be read; only resource limits throw.
+  PageContent(const Document& doc, int pageIndex);
+
+  const PageInfo& info() const { return *info_; }
+  const std::vector<TextRun>& textRuns() const { return runs_; }
+  // Interprets the content again to list the drawing operations; kept until
+  // releaseOperators().
+  const std::vector<Op>& operators();
+  void releaseOperators();
+
+ private:
+  const Document& doc_;
+  const PageInfo* info_;
+  std::vector<TextRun> runs_;
+  std::vector<Op> ops_;
+  bool opsFetched_ = false;
+};
+
+}  // namespace pdf

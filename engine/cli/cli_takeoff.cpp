@@ -1,12 +1,87 @@
+// varnolt-cli takeoff FILE [--name NAME] --out DIR: runs the worker's job on a
+// plan set, prints its progress and writes what it answers into DIR.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/cli/commands.h"
+#include "engine/takeoff/takeoff.h"
+#include "engine/text/json_writer.h"
 
 namespace cli {
 
-int takeoff(const Args&) {
-  std::fputs("varnolt-cli takeoff: not built yet\n", stderr);
-  return 1;
+namespace {
+
+// The parsed message's result in the engine's own JSON form again.
+engine::Json fromParsed(const nlohmann::ordered_json& v) {
+  if (v.is_object()) {
+    engine::Json out = engine::Json::object();
+    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = fromParsed(it.value());
+    return out;
+  }
+  if (v.is_array()) {
+    engine::Json out = engine::Json::array();
+    for (const auto& e : v) out.push_back(fromParsed(e));
+    return out;
+  }
+  if (v.is_string()) return engine::Json(v.get<std::string>());
+  if (v.is_boolean()) return engine::Json(v.get<bool>());
+  if (v.is_number()) return engine::Json(v.get<double>());
+  return engine::Json();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("Cannot write " + path.string() + ".");
+}
+
+}  // namespace
+
+int takeoff(const Args& args) {
+  std::string file, name, outDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--name" && i + 1 < args.size()) {
+      name = args[++i];
+    } else if (args[i] == "--out" && i + 1 < args.size()) {
+      outDir = args[++i];
+    } else if (file.empty() && !args[i].starts_with("--")) {
+      file = args[i];
+    } else {
+      file.clear();
+      break;
+    }
+  }
+  if (file.empty() || outDir.empty()) {
+    std::fputs("usage: varnolt-cli takeoff FILE [--name NAME] --out DIR\n", stderr);
+    return 2;
+  }
+
+  engine::TakeoffRequest request{engine::TakeoffFile{std::filesystem::path(file).filename().string(), readFile(file)},
+                                 name};
+  int code = 1;
+  engine::handleTakeoffMessage(request, [&](const std::string& json, std::string overlay) {
+    auto message = nlohmann::ordered_json::parse(json);
+    std::string type = message["type"];
+    if (type == "progress") {
+      std::printf("%s\n", message["message"].get<std::string>().c_str());
+      std::fflush(stdout);
+    } else if (type == "error") {
+      std::fprintf(stderr, "%s\n", message["message"].get<std::string>().c_str());
+    } else if (type == "done") {
+      std::filesystem::create_directories(outDir);
+      std::filesystem::path dir(outDir);
+      writeFile(dir / "result.json", engine::writeJson(fromParsed(message["result"])) + "\n");
+      writeFile(dir / "Overlay.pdf", overlay);
+      writeFile(dir / "Discrepancies.md", message["discrepancies"].get<std::string>());
+      code = 0;
+    }
+  });
+  return code;
 }
 
 }  // namespace cli

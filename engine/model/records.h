@@ -1,0 +1,168 @@
+// The engine's records: what a page reads as, where things are, and the
+// takeoff result that is stored whole in every version. Field names and their
+// order are the stored format (see json.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An axis-aligned box in PDF points.
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct TextLine {
+  std::string text;  // trimmed, white space collapsed, never empty
+  int page = 0;
+  double x = 0, y = 0;  // origin of the first run's baseline
+  double w = 0;         // length along the baseline
+  double size = 0;
+  double angle = 0;     // degrees counter-clockwise, one decimal
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct TextBlock {
+  std::vector<TextLine> lines;  // top first
+  std::string text;
+  int page = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct PageText {
+  int page = 0;
+  double width = 0, height = 0;  // visible box, unrotated
+  double ox = 0, oy = 0;         // its lower-left corner
+  int rotate = 0;
+  std::vector<TextLine> lines;
+  std::vector<TextBlock> blocks;
+  double imageCoverage = 0;
+  std::string kind = "vector";  // raster, mixed, vector
+};
+
+// A page point as the sheet is viewed (rotation applied), from the top-left.
+struct ViewPoint {
+  double vx = 0, vy = 0, vw = 0, vh = 0;
+};
+
+struct Location {
+  int page = 0;
+  std::string sheet;
+  double x = 0, y = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double inX = 0, inY = 0;
+  std::string text;
+};
+
+struct Sheet {
+  int page = 0;
+  std::string number;
+  std::string title;
+  std::optional<std::string> scale;
+  std::string kind;
+  double widthIn = 0, heightIn = 0;
+  std::string label;
+};
+
+struct TakeoffItem {
+  std::string key;
+  std::string mark;
+  std::string category;
+  std::string description;
+  std::string dimensions;
+  std::string spec;
+  double quantity = 0;
+  bool quantityKnown = false;
+  std::string work = "new";  // new, removal
+  std::string unit;
+  std::vector<std::string> sheets;
+  std::vector<Location> locs;
+  std::string status = "OK";  // OK, VERIFY
+  std::string reason;
+  std::optional<std::string> note;  // present only on some rows
+  std::string source;               // schedule, tag, callout, table, keyword
+  std::optional<bool> existing;     // present only on some rows
+  std::optional<int> n;             // added when the items are numbered
+};
+
+struct ConflictValue {
+  std::string value;
+  std::string display;
+  std::vector<Location> locs;
+};
+
+struct Conflict {
+  std::string kind;
+  std::string attribute;
+  std::string subject;
+  std::vector<ConflictValue> values;
+  std::string headline;
+  std::string why;
+  std::string delta;
+  std::string severity;           // high, medium
+  std::optional<std::string> id;  // added when the conflicts are numbered
+};
+
+struct SiteDataRow {
+  std::string label;
+  double value = 0;
+  std::string unit;
+  Location loc;
+};
+
+struct TotalPart {
+  std::string unit;
+  std::string work;
+  double total = 0;
+};
+
+struct CategoryTotal {
+  std::string category;
+  std::string label;
+  std::string unitHint;
+  int rows = 0;
+  int verify = 0;
+  int unknown = 0;
+  std::vector<TotalPart> parts;
+  std::string display;
+  bool empty = true;
+};
+
+struct TruthSummary {
+  int found = 0;
+  int categorized = 0;
+  int other = 0;
+  int unknown = 0;
+  int verify = 0;
+  int offSheet = 0;
+  std::vector<std::string> sheetsWithNoItems;
+  bool ok = true;
+  std::vector<std::string> misses;
+};
+
+struct PlanSetInfo {
+  std::string name;
+  std::string fileName;
+  int64_t bytes = 0;
+  int pages = 0;
+};
+
+struct TakeoffResult {
+  std::string engineVersion;
+  PlanSetInfo planSet;
+  std::vector<Sheet> sheets;
+  std::vector<TakeoffItem> items;
+  std::vector<Conflict> conflicts;
+  std::vector<CategoryTotal> totals;
+  TruthSummary truth;
+  std::vector<SiteDataRow> areas;
+  std::vector<std::string> notes;
+  std::string startedAt;
+  std::string finishedAt;
+  int64_t elapsedMs = 0;
+};
+
+}  // namespace engine

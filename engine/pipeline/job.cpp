@@ -1,0 +1,106 @@
+#include "engine/pipeline/job.h"
+
+#include <exception>
+
+#include "engine/markup/fonts.h"
+#include "engine/markup/overlay.h"
+#include "engine/markup/report.h"
+#include "engine/model/json.h"
+#include "engine/site/site_model.h"
+#include "engine/text/numbers.h"
+#include "engine/text/regex.h"
+
+namespace engine {
+
+namespace {
+
+Json progressJson(const Progress& p) {
+  Json j = Json::object();
+  j["type"] = "progress";
+  j["phase"] = p.phase;
+  if (p.page) j["page"] = *p.page;
+  if (p.pages) j["pages"] = *p.pages;
+  j["message"] = p.message;
+  return j;
+}
+
+// The site model, or null when it cannot be built or holds too little.
+Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
+  try {
+    progress(Progress{"site", std::nullopt, std::nullopt, "Building the site from the grading contours"});
+    SiteModelInput input;
+    input.pages = &run.pages;
+    input.sheets = &run.result.sheets;
+    input.result = &run.result;
+    for (int p : scaledSheetPages(run.result.sheets)) {
+      SourcePage page = document.page(p);
+      input.operatorLists[p] = page.operators ? page.operators() : std::vector<pdf::Op>{};
+    }
+    SiteModel model = buildSiteModel(input);
+    if (siteModelUsable(model)) return toJson(model);
+  } catch (...) {
+    // The site is optional: a failure here leaves it out and the job goes on.
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets) {
+  static const Regex notToScale("N\\.?T\\.?S\\.?|NOT TO SCALE", true);
+  std::vector<int> pages;
+  for (const auto& sheet : sheets)
+    if (sheet.scale && !sheet.scale->empty() && !notToScale.test(*sheet.scale)) pages.push_back(sheet.page);
+  return pages;
+}
+
+bool siteModelUsable(const SiteModel& model) { return !model.contours.empty() || model.elevations.size() >= 12; }
+
+std::string openingMessage(const std::string& fileName, int64_t bytes) {
+  return "Opening " + fileName + " (" + fixed1(static_cast<double>(bytes) / 1000000) + " MB)";
+}
+
+void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, const PostMessage& post,
+                   const Clock& clock) {
+  if (!request.file) return;
+  const TakeoffFile& file = *request.file;
+  auto postProgress = [&](const Progress& p) { post(writeJson(progressJson(p)), {}); };
+  try {
+    postProgress(Progress{"open", std::nullopt, std::nullopt, openingMessage(file.name, static_cast<int64_t>(file.bytes.size()))});
+    // The reader gets its own copy: the file bytes must stay intact for the overlay.
+    std::unique_ptr<PageSource> document = open(std::string(file.bytes));
+    TakeoffMeta meta{request.name, file.name, static_cast<int64_t>(file.bytes.size())};
+    TakeoffRun run = runTakeoff(*document, meta, readerImageOps(), postProgress, clock);
+    Json site = siteStep(*document, run, postProgress);
+    document.reset();
+
+    const DeliverableFonts& fonts = loadDeliverableFonts();
+    postProgress(Progress{"overlay", std::nullopt, std::nullopt, "Marking up your sheets"});
+    std::string overlay = writeOverlay(file.bytes, run.result, fonts, [&](int page, int pages) {
+      postProgress(Progress{"overlay", page, pages,
+                            "Marking up sheet " + std::to_string(page) + " of " + std::to_string(pages)});
+    });
+    std::string discrepancies = writeDiscrepancies(run.result);
+
+    Json done = Json::object();
+    done["type"] = "done";
+    done["result"] = toJson(run.result);
+    done["discrepancies"] = discrepancies;
+    done["site"] = site;
+    done["indexCount"] = indexPageCount(run.result);
+    std::string json = writeJson(done);
+    post(json, std::move(overlay));
+  } catch (const std::exception& e) {
+    Json error = Json::object();
+    error["type"] = "error";
+    error["message"] = e.what();
+    post(writeJson(error), {});
+  } catch (...) {
+    Json error = Json::object();
+    error["type"] = "error";
+    error["message"] = "The plan set could not be read.";
+    post(writeJson(error), {});
+  }
+}
+
+}  // namespace engine

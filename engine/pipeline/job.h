@@ -1,0 +1,52 @@
+// The takeoff worker's job: one request in, progress messages and exactly one
+// `done` or `error` answer out.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/pipeline/run_takeoff.h"
+#include "engine/site/site_model.h"
+#include "engine/text/time.h"
+
+namespace engine {
+
+struct TakeoffFile {
+  std::string name;
+  std::string bytes;
+};
+
+struct TakeoffRequest {
+  std::optional<TakeoffFile> file;  // a request without a file is ignored
+  std::string name;                 // empty: the engine derives the plan-set name
+};
+
+// Receives each outgoing message as JSON text:
+//   {"type":"progress","phase":…,"page":…,"pages":…,"message":…} (page, pages when given)
+//   {"type":"done","result":…,"discrepancies":…,"site":…,"indexCount":…}
+//   {"type":"error","message":…}
+// For `done`, `overlay` holds the bytes of "Overlay.pdf", which the glue hands
+// over as the message's `overlay` field (after `result`) by transfer; it is
+// empty for every other message.
+using PostMessage = std::function<void(const std::string& json, std::string overlay)>;
+
+// Opens a document from a copy of the file's bytes; throws with the reader's
+// user-facing message when it cannot.
+using OpenDocument = std::function<std::unique_ptr<PageSource>(std::string bytes)>;
+
+void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, const PostMessage& post,
+                   const Clock& clock = systemClockMs);
+
+// The pages whose operator lists the site model gets: sheets with a drawing
+// scale that is not "not to scale".
+std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets);
+// A model is kept when it has a contour line or at least 12 elevation points.
+bool siteModelUsable(const SiteModel& model);
+
+// "Opening a.pdf (1.3 MB)".
+std::string openingMessage(const std::string& fileName, int64_t bytes);
+
+}  // namespace engine

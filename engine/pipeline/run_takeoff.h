@@ -1,0 +1,51 @@
+// The takeoff pipeline: an open plan set in, a TakeoffResult out.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/model/records.h"
+#include "engine/sheet/read_page.h"
+#include "engine/text/time.h"
+
+namespace engine {
+
+// The open document as the pipeline reads it.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual int pageCount() const = 0;
+  // Fetches a page by 0-based index; its resources go with the SourcePage.
+  // Throws with a user-facing message when the page cannot be read.
+  virtual SourcePage page(int index) = 0;
+};
+
+struct TakeoffMeta {
+  std::string name;  // empty: derived from the sheets and the file name
+  std::string fileName;
+  int64_t bytes = 0;
+};
+
+struct Progress {
+  std::string phase;  // open, read, index, items, conflicts, done, site, overlay
+  std::optional<int> page;
+  std::optional<int> pages;
+  std::string message;
+};
+using ProgressFn = std::function<void(const Progress&)>;
+
+struct TakeoffRun {
+  std::vector<PageText> pages;  // one per page, in page order
+  TakeoffResult result;
+};
+
+TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const ImageOps& imageOps,
+                      const ProgressFn& progress = {}, const Clock& clock = systemClockMs);
+
+// The plan set's name from the first sheet's title or the file name; never empty.
+std::string planSetName(const std::vector<Sheet>& sheets, const std::string& fileName);
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "engine/sheet/read_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sheet/lines.h"
+#include "engine/text/text.h"
+
+namespace engine {
+
+namespace {
+
+using pdf::Matrix;
+
+constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
+
+// N x M: N applied first, as a PDF matrix operator concatenates.
+Matrix concat(const Matrix& n, const Matrix& m) {
+  return {n[0] * m[0] + n[1] * m[2],        n[0] * m[1] + n[1] * m[3],
+          n[2] * m[0] + n[3] * m[2],        n[2] * m[1] + n[3] * m[3],
+          n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5]};
+}
+
+bool has(const std::vector<pdf::OpCode>& codes, pdf::OpCode c) {
+  return std::find(codes.begin(), codes.end(), c) != codes.end();
+}
+
+}  // namespace
+
+ImageOps readerImageOps() {
+  ImageOps ops;
+  ops.paintImage = {pdf::OpCode::PaintImage, pdf::OpCode::PaintInlineImage, pdf::OpCode::PaintImageMask};
+  ops.beginGroup = {pdf::OpCode::BeginForm, pdf::OpCode::BeginAnnotation};
+  ops.endGroup = {pdf::OpCode::EndForm, pdf::OpCode::EndAnnotation};
+  return ops;
+}
+
+double measureImageCoverage(const SourcePage& page, double pageArea, const ImageOps& io) {
+  if (!page.operators || !(pageArea > 0)) return 0;
+  double sum = 0;
+  try {
+    std::vector<pdf::Op> ops = page.operators();
+    Matrix ctm = kIdentity;
+    std::vector<Matrix> stack;
+    auto restore = [&] {
+      if (stack.empty()) {
+        ctm = kIdentity;
+      } else {
+        ctm = stack.back();
+        stack.pop_back();
+      }
+    };
+    for (const pdf::Op& op : ops) {
+      if (op.code == io.save) {
+        stack.push_back(ctm);
+      } else if (op.code == io.restore || has(io.endGroup, op.code)) {
+        restore();
+      } else if (op.code == io.transform || has(io.beginGroup, op.code)) {
+        if (has(io.beginGroup, op.code)) stack.push_back(ctm);
+        if (op.args.size() >= 6) {
+          Matrix n = {op.args[0], op.args[1], op.args[2], op.args[3], op.args[4], op.args[5]};
+          ctm = concat(n, ctm);
+        }
+      } else if (has(io.paintImage, op.code)) {
+        if (op.code == io.imageMask && !op.args.empty() && op.args[0] == 1) continue;
+        double area = std::fabs(ctm[0] * ctm[3] - ctm[1] * ctm[2]);
+        if (std::isfinite(area)) sum += area / pageArea;
+      }
+    }
+  } catch (...) {
+    // Coverage is a hint for the page kind; a damaged list keeps what was summed.
+  }
+  return std::min(1.0, sum);
+}
+
+std::string pageKind(double coverage, size_t characters) {
+  if (coverage > 0.5) return characters < 400 ? "raster" : "mixed";
+  return "vector";
+}
+
+PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps) {
+  PageText pt;
+  pt.page = index;
+  pt.ox = page.box.x0;
+  pt.oy = page.box.y0;
+  pt.width = page.box.x1 - page.box.x0;
+  pt.height = page.box.y1 - page.box.y0;
+  pt.rotate = page.rotate;
+  pt.lines = assembleLines(page.runs, index);
+  pt.blocks = assembleBlocks(pt.lines, index);
+  if (pt.lines.size() < 60) pt.imageCoverage = measureImageCoverage(page, pt.width * pt.height, imageOps);
+  size_t characters = 0;
+  for (const auto& l : pt.lines) characters += utf16Length(l.text);
+  pt.kind = pageKind(pt.imageCoverage, characters);
+  return pt;
+}
+
+}  // namespace engine

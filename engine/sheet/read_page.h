@@ -1,0 +1,48 @@
+// One page as the PDF reader hands it over, turned into a PageText: lines,
+// blocks, the share of the page painted with images, and the page kind.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/records.h"
+#include "pdf/content/page_content.h"
+
+namespace engine {
+
+// The reader's side of a page: its visible box, rotation, text runs in
+// content order and, fetched only when asked for, its operator list.
+struct SourcePage {
+  pdf::Rect box;
+  int rotate = 0;
+  std::vector<pdf::TextRun> runs;
+  std::function<std::vector<pdf::Op>()> operators;  // may throw; may be empty
+};
+
+// The operator codes that image coverage walks. Forms and annotation
+// appearances open with their matrix (save, then concatenate it) and close
+// with a restore.
+struct ImageOps {
+  std::vector<pdf::OpCode> paintImage;
+  pdf::OpCode imageMask = pdf::OpCode::PaintImageMask;  // args[0] == 1: a solid 1x1 mask
+  pdf::OpCode transform = pdf::OpCode::Transform;
+  pdf::OpCode save = pdf::OpCode::Save;
+  pdf::OpCode restore = pdf::OpCode::Restore;
+  std::vector<pdf::OpCode> beginGroup;  // args: the group's matrix a b c d e f
+  std::vector<pdf::OpCode> endGroup;
+};
+
+// The codes of this project's PDF reader.
+ImageOps readerImageOps();
+
+PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps);
+
+// Sum of the painted images' areas over the page area, at most 1. A failure
+// while fetching or walking the operators keeps what was summed until then.
+double measureImageCoverage(const SourcePage& page, double pageArea, const ImageOps& imageOps);
+
+// raster, mixed or vector from coverage and the count of characters.
+std::string pageKind(double coverage, size_t characters);
+
+}  // namespace engine

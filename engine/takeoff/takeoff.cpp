@@ -1,0 +1,45 @@
+#include "engine/takeoff/takeoff.h"
+
+#include "pdf/content/page_content.h"
+#include "pdf/document/document.h"
+
+namespace engine {
+
+namespace {
+
+class PdfSource : public PageSource {
+ public:
+  explicit PdfSource(std::unique_ptr<pdf::Document> doc) : doc_(std::move(doc)) {}
+
+  int pageCount() const override { return doc_->pageCount(); }
+
+  SourcePage page(int index) override {
+    auto content = std::make_shared<pdf::PageContent>(*doc_, index);
+    SourcePage page;
+    page.box = content->info().box;
+    page.rotate = content->info().rotate;
+    page.runs = content->textRuns();
+    // The content stays alive while the page may still ask for its operators.
+    page.operators = [content] {
+      std::vector<pdf::Op> ops = content->operators();
+      content->releaseOperators();
+      return ops;
+    };
+    return page;
+  }
+
+ private:
+  std::unique_ptr<pdf::Document> doc_;
+};
+
+}  // namespace
+
+std::unique_ptr<PageSource> openPdf(std::string bytes) {
+  return std::make_unique<PdfSource>(pdf::Document::open(std::move(bytes)));
+}
+
+void handleTakeoffMessage(const TakeoffRequest& request, const PostMessage& post) {
+  runTakeoffJob(request, openPdf, post);
+}
+
+}  // namespace engine

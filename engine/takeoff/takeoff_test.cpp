@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/takeoff/takeoff.h"
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A small PDF with one text-showing operation per page content.
+std::string tinyPdf(const std::vector<std::pair<std::string, int>>& pages) {
+  std::vector<std::string> objects;
+  std::string kids;
+  int n = static_cast<int>(pages.size());
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  for (int i = 0; i < n; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < n; ++i) {
+    const auto& [content, rotate] = pages[i];
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Rotate " + std::to_string(rotate) +
+                      " /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+std::vector<Json> run(const std::string& name, const std::string& bytes) {
+  std::vector<Json> out;
+  handleTakeoffMessage(TakeoffRequest{TakeoffFile{name, bytes}, ""},
+                       [&](const std::string& json, std::string) { out.push_back(Json::parse(json)); });
+  return out;
+}
+
+TEST(Takeoff, ReadsTitleBlocksThroughThePdfReader) {
+  std::string pdf = tinyPdf({
+      {"BT /F1 16 Tf 2250 160 Td (GRADING PLAN) Tj ET BT /F1 24 Tf 2450 60 Td (C-3) Tj ET "
+       "BT /F1 8 Tf 2250 120 Td (SCALE: 1 IN = 30 FT) Tj ET",
+       0},
+      {"BT /F1 24 Tf 0 1 -1 0 1660 2450 Tm (C-3) Tj ET", 90},
+  });
+  auto messages = run("Lot_7.pdf", pdf);
+  ASSERT_FALSE(messages.empty());
+  const Json& done = messages.back();
+  ASSERT_EQ(done["type"], "done") << done.dump();
+  const Json& sheets = done["result"]["sheets"];
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0]["number"], "C-3");
+  EXPECT_EQ(sheets[0]["title"], "GRADING PLAN");
+  EXPECT_EQ(sheets[0]["scale"], "1 IN = 30 FT");
+  EXPECT_EQ(sheets[1]["label"], "C-3 (2)");
+  EXPECT_EQ(sheets[1]["widthIn"], 24);  // turned 90 degrees: viewed 24 in wide
+  EXPECT_EQ(done["result"]["planSet"]["name"], "Grading Plan");
+  EXPECT_EQ(messages[1]["message"], "Opened 2 sheets");
+}
+
+TEST(Takeoff, AFileTheReaderCannotOpenIsAnError) {
+  auto messages = run("notes.pdf", "just some text, not a PDF");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["phase"], "open");
+  EXPECT_EQ(messages[1]["type"], "error");
+  EXPECT_EQ(messages[1]["message"], "This file is not a PDF.");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/sheet/lines.h"
+#include "engine/titleblock/title_block.h"
+
+namespace engine {
+namespace {
+
+struct L {
+  const char* text;
+  double x, y, size;
+};
+
+// A page of separate lines; each line's width follows from its characters.
+PageText page(std::vector<L> ls, double w = 1000, double h = 1000, int rotate = 0, int index = 0) {
+  PageText p;
+  p.page = index;
+  p.width = w;
+  p.height = h;
+  p.rotate = rotate;
+  for (const auto& l : ls) {
+    auto lines = assembleLines({pdf::TextRun{l.text, {l.size, 0, 0, l.size, l.x, l.y}, 0, l.size}}, index);
+    p.lines.insert(p.lines.end(), lines.begin(), lines.end());
+  }
+  return p;
+}
+
+TEST(TitleBlock, Patterns) {
+  struct Number {
+    const char* text;
+    bool is;
+  } numbers[] = {{"C3", true},    {"C-3", true},  {"C 3", true},           {"A2.1B", true}, {"SHEET NO. C-3", true},
+                 {"sheet: c-3", true}, {"3A", false}, {"101", false}, {"ABCD1", false},     {"C-3 OF 9", false}};
+  for (const auto& c : numbers) EXPECT_EQ(isSheetNumber(c.text), c.is) << c.text;
+
+  struct Label {
+    const char* text;
+    bool is;
+  } labels[] = {{"DATE: 01/02/2024", true}, {"12/01/2024", true}, {"2024-01-05", true}, {"1234", true},
+                {"JAN 05, 2024", true},     {"Project:", true},   {"No. 5", true},      {"NOTES", false},
+                {"BYPASS ROAD", false},     {"GRADING PLAN", false}};
+  for (const auto& c : labels) EXPECT_EQ(isTitleBlockLabel(c.text), c.is) << c.text;
+
+  struct Scale {
+    const char* text;
+    const char* scale;
+  } scales[] = {{"SCALE: 1 IN = 30 FT", "1 IN = 30 FT"}, {"1\" = 30'", "1\" = 30'"},
+                {"1/8 IN. = 1 FT", "1/8 IN. = 1 FT"},   {"1 1/2 IN = 1 FT", "1 1/2 IN = 1 FT"},
+                {"SCALE 1/4\"=1'-0\"", "1/4\"=1'-0\""},  {"1''  =  20.5 ft.", "1'' = 20.5 ft."},
+                {"N.T.S.", "N.T.S."},                   {"SCALE: NTS", "NTS"},
+                {"not to scale", "not to scale"},       {"AS SHOWN", "AS SHOWN"},
+                {"1 = 30", ""},                         {"SCALE", ""}};
+  for (const auto& c : scales) EXPECT_EQ(findScale(c.text), c.scale) << c.text;
+}
+
+TEST(TitleBlock, NumberIsReadInTheZoneOnly) {
+  struct Case {
+    const char* name;
+    double x, y;
+    int rotate;
+    const char* number;
+  } cases[] = {
+      {"bottom-right corner", 900, 50, 0, "C-3"},
+      {"top-left quarter", 50, 900, 0, ""},
+      {"right 30% as viewed on a turned page", 100, 500, 90, "C-3"},
+      {"same spot unturned is outside", 100, 500, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Sheet s = readTitleBlock(page({{"SHEET NO. C-3", c.x, c.y, 10}}, 1000, 600, c.rotate));
+    EXPECT_EQ(s.number, c.number) << c.name;
+  }
+}
+
+TEST(TitleBlock, HigherScoreWins) {
+  // 9 points at position sum 1.9 scores 19.26; 12 points at 0.9 scores 18.48.
+  Sheet s = readTitleBlock(page({{"C-1", 0, 100, 12}, {"C-2", 950, 50, 9}}));
+  EXPECT_EQ(s.number, "C-2");
+  // At equal size the one further right and lower wins, the earlier on a tie.
+  EXPECT_EQ(readTitleBlock(page({{"A1", 800, 100, 10}, {"A2", 850, 90, 10}})).number, "A2");
+  EXPECT_EQ(readTitleBlock(page({{"A1", 800, 100, 10}, {"A2", 800, 100, 10}})).number, "A1");
+}
+
+TEST(TitleBlock, TitleAndScaleAroundTheNumber) {
+  Sheet s = readTitleBlock(page({
+      {"GRADING AND", 820, 160, 14},
+      {"DRAINAGE PLAN", 820, 140, 14},
+      {"prepared for the owner", 820, 125, 10},  // below 0.9 of the largest candidate
+      {"DATE: 01/02/2024", 820, 110, 16},
+      {"12/01/2024", 820, 105, 16},
+      {"SCALE: 1 IN = 20 FT", 820, 100, 16},
+      {"HORZ 1 IN = 20 FT", 880, 82, 8},
+      {"VERT 1 IN = 2 FT", 880, 78, 8},
+      {"SCALE: 1/4 IN = 1 FT", 600, 60, 8},
+      {"C-3", 900, 80, 12},
+      {"FAR AWAY TITLE", 100, 140, 14},  // more than 240 points to the side
+  }));
+  EXPECT_EQ(s.number, "C-3");
+  EXPECT_EQ(s.title, "GRADING AND DRAINAGE PLAN");
+  EXPECT_EQ(s.scale, "1 IN = 20 FT");  // the nearest scale line that is not HORZ or VERT
+  Sheet far = readTitleBlock(page({{"SCALE: 1/4 IN = 1 FT", 600, 60, 8}, {"AS SHOWN", 10, 10, 8}, {"C-3", 900, 80, 12}}));
+  EXPECT_EQ(far.scale, "1/4 IN = 1 FT");
+  EXPECT_FALSE(readTitleBlock(page({{"C-3", 900, 80, 12}})).scale);
+}
+
+TEST(TitleBlock, TitleFallbacks) {
+  // A large heading elsewhere stands in for a title.
+  Sheet big = readTitleBlock(page({{"C-3", 900, 80, 12}, {"SITE PLAN", 100, 900, 24}, {"NOTES HERE", 100, 800, 14}}));
+  EXPECT_EQ(big.title, "SITE PLAN");
+  EXPECT_EQ(readTitleBlock(page({{"C-3", 900, 80, 12}, {"SITE PLAN", 100, 900, 14}})).title, "");
+  // A page without a number: the text right of a SHEET TITLE label.
+  Sheet labelled = readTitleBlock(
+      page({{"SHEET TITLE:", 100, 500, 10}, {"OTHER", 400, 500, 10}, {"GRADING PLAN", 200, 502, 10}, {"X", 50, 500, 10}}));
+  EXPECT_EQ(labelled.number, "");
+  EXPECT_EQ(labelled.title, "GRADING PLAN");
+  EXPECT_EQ(labelled.widthIn, 13.9);
+  // A sheet number on the label's baseline is passed over.
+  Sheet number = readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
+  EXPECT_EQ(number.title, "FOUNDATION");
+}
+
+TEST(TitleBlock, IndexGivesUniqueLabels) {
+  std::vector<PageText> pages;
+  const char* numbers[] = {"C-3", "C-3", "C-4", "C-3", nullptr};
+  for (int i = 0; i < 5; ++i) {
+    if (numbers[i]) {
+      pages.push_back(page({{numbers[i], 900, 50, 10}}, 1000, 1000, 0, i));
+    } else {
+      pages.push_back(page({}, 1000, 1000, 0, i));
+    }
+  }
+  std::vector<std::string> labels;
+  for (const auto& s : indexSheets(pages)) labels.push_back(s.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"C-3", "C-3 (2)", "C-4", "C-3 (3)", "Page 5"}));
+}
+
+TEST(TitleBlock, FamiliesPresent) {
+  auto sheet = [](const char* number, const char* title) {
+    Sheet s;
+    s.number = number;
+    s.title = title;
+    return s;
+  };
+  struct Case {
+    std::vector<Sheet> sheets;
+    std::set<std::string> families;
+  } cases[] = {
+      {{sheet("C-1", "COVER"), sheet("C-2", "NOTES")}, {"any", "civil", "building"}},  // C-1 is not C + digit
+      {{sheet("A101", ""), sheet("", "GRADING PLAN")}, {"any", "civil", "building"}},
+      {{sheet("c101", "")}, {"any", "civil"}},
+      {{sheet("", "first floor plan")}, {"any", "building"}},
+      {{sheet("", "STORM SEWER")}, {"any", "civil"}},
+      {{}, {"any", "civil", "building"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(familiesOf(c.sheets), c.families);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,44 @@
+// A new PDF file assembled from indirect objects: numbering, streams, the
+// cross-reference table and the trailer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf/object/object.h"
+
+namespace pdf {
+
+enum class Compression { None, Flate };
+
+class FileWriter {
+ public:
+  // A fresh object number whose value is given later with set(); lets
+  // objects refer to each other (a page to its parent and back).
+  Ref reserve();
+  // Gives a reserved number its value; throws std::invalid_argument for a
+  // number this writer did not hand out.
+  void set(Ref ref, Object value);
+  Ref add(Object value);
+
+  // A stream object holding `data`. With Flate the data is compressed (best
+  // compression: files are written once and read many times) and
+  // /Filter set; with None the data is stored as given and the dictionary's
+  // own /Filter (if any) describes it. /Length is always set here.
+  static Object stream(Dict dict, std::string data, Compression compression);
+  Ref addStream(Dict dict, std::string data, Compression compression = Compression::Flate) {
+    return add(stream(std::move(dict), std::move(data), compression));
+  }
+
+  // The whole file: header, objects in number order, cross-reference table
+  // and trailer naming `root` and, when given, `info`. Throws
+  // std::logic_error when a reserved object was never set.
+  std::string save(Ref root, std::optional<Ref> info = std::nullopt) const;
+
+
+ private:
+  std::vector<std::optional<Object>> objects_;  // object n at index n - 1
+};
+
+}  // namespace pdf

@@ -1,16 +1,20 @@
 # One static library per source folder: every *.cpp in it except the tests
 # (*_test.cpp) and fuzz targets (*_fuzz.cpp). The tests of a folder become one
 # GoogleTest binary named <name>_test. Folders are kept apart so a module can be
-# built and tested on its own.
+# built and tested on its own. With VARNOLT_FUZZ each *_fuzz.cpp becomes a
+# libFuzzer binary named after its file (document_fuzz.cpp -> document_fuzz).
 function(varnolt_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_src)
   set(_tests)
+  set(_fuzz)
   foreach(f ${_all})
     if(f MATCHES "_test\\.cpp$")
       list(APPEND _tests ${f})
-    elseif(NOT f MATCHES "_fuzz\\.cpp$")
+    elseif(f MATCHES "_fuzz\\.cpp$")
+      list(APPEND _fuzz ${f})
+    else()
       list(APPEND _src ${f})
     endif()
   endforeach()
@@ -31,5 +35,13 @@ function(varnolt_module name)
       VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VARNOLT_BIN=${CMAKE_BINARY_DIR}/bin")
+  endif()
+  if(VARNOLT_FUZZ)
+    foreach(f ${_fuzz})
+      get_filename_component(_stem ${f} NAME_WE)
+      add_executable(${_stem} ${f})
+      target_link_libraries(${_stem} PRIVATE ${name})
+      target_link_options(${_stem} PRIVATE -fsanitize=fuzzer)
+    endforeach()
   endif()
 endfunction()

@@ -29,7 +29,7 @@ enum class OpCode : uint8_t {
   SetLineWidth,    // args: w
   Path,            // a PathObject
   PaintImage,      // an image XObject (args: width, height when known)
-  PaintInlineImage,
+  PaintInlineImage,  // args: width, height
   PaintImageMask,  // args: solid (1 when a 1x1 mask that paints a solid colour)
   BeginForm,       // args: the form's matrix a b c d e f (applied after the Transform ops within)
   EndForm,
@@ -67,6 +67,8 @@ struct Op {
   std::shared_ptr<const PathObject> path;  // for OpCode::Path
 };
 
+class FontCache;
+
 // A page's content, fetched from an open document. Releasing the object frees
 // everything it holds.
 class PageContent {
@@ -74,6 +76,10 @@ class PageContent {
   // Interprets the page's content streams and annotation appearances.
   // Damaged content yields what could be read; only resource limits throw.
   PageContent(const Document& doc, int pageIndex);
+  // The same with fonts shared across pages; the cache must outlive this.
+  PageContent(const Document& doc, int pageIndex, FontCache& fonts);
+  PageContent(PageContent&&) noexcept;
+  ~PageContent();
 
   const PageInfo& info() const { return *info_; }
   const std::vector<TextRun>& textRuns() const { return runs_; }
@@ -85,6 +91,8 @@ class PageContent {
  private:
   const Document& doc_;
   const PageInfo* info_;
+  std::unique_ptr<FontCache> ownFonts_;  // when no cache was given
+  FontCache* fonts_;
   std::vector<TextRun> runs_;
   std::vector<Op> ops_;
   bool opsFetched_ = false;

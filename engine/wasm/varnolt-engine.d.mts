@@ -1,0 +1,28 @@
+// Types of the engine module built from engine/wasm (copied beside it).
+// Pointers are byte offsets into HEAPU8; read HEAPU8 anew after any call,
+// since the memory may have grown.
+export interface VarnoltEngine {
+  HEAPU8: Uint8Array;
+  _malloc(size: number): number;
+  _free(ptr: number): void;
+  UTF8ToString(ptr: number): string;
+
+  // The page count, or -1 with the reason in _varnolt_last_error().
+  _varnolt_page_count(data: number, size: number): number;
+  _varnolt_last_error(): number;
+
+  // Runs the takeoff job on the malloc'ed plan-set bytes data[0, size), which
+  // the call takes over and frees; fileName and name are NUL-terminated UTF-8
+  // that stay the caller's. Each message of the job reaches onTakeoffMessage
+  // before the call returns: its JSON text and, for `done`, the overlay bytes
+  // (a copy with a buffer of its own; empty for every other message).
+  _varnolt_takeoff(data: number, size: number, fileName: number, name: number): void;
+  onTakeoffMessage?: (json: string, overlay: Uint8Array) => void;
+}
+
+export interface EngineOptions {
+  wasmBinary?: ArrayBuffer | Uint8Array;
+  locateFile?: (path: string, scriptDirectory: string) => string;
+}
+
+export default function createEngine(options?: EngineOptions): Promise<VarnoltEngine>;

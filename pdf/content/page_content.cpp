@@ -1,0 +1,37 @@
+#include "pdf/content/page_content.h"
+
+#include "pdf/content/font_cache.h"
+#include "pdf/content/interpreter.h"
+
+namespace pdf {
+
+PageContent::PageContent(const Document& doc, int pageIndex)
+    : doc_(doc), info_(&doc.page(pageIndex)), ownFonts_(std::make_unique<FontCache>(doc)),
+      fonts_(ownFonts_.get()) {
+  Interpreter(doc_, *fonts_, &runs_, nullptr).runPage(*info_);
+}
+
+PageContent::PageContent(const Document& doc, int pageIndex, FontCache& fonts)
+    : doc_(doc), info_(&doc.page(pageIndex)), fonts_(&fonts) {
+  Interpreter(doc_, *fonts_, &runs_, nullptr).runPage(*info_);
+}
+
+PageContent::PageContent(PageContent&&) noexcept = default;
+PageContent::~PageContent() = default;
+
+const std::vector<Op>& PageContent::operators() {
+  if (!opsFetched_) {
+    std::vector<Op> ops;
+    Interpreter(doc_, *fonts_, nullptr, &ops).runPage(*info_);
+    ops_ = std::move(ops);
+    opsFetched_ = true;
+  }
+  return ops_;
+}
+
+void PageContent::releaseOperators() {
+  std::vector<Op>().swap(ops_);
+  opsFetched_ = false;
+}
+
+}  // namespace pdf

@@ -129,6 +129,30 @@ TEST(TextRuns, Type0FontWithToUnicodeRanges) {
   EXPECT_NEAR(page.textRuns()[0].width, 12 + 12 + 6, 1e-9);
 }
 
+TEST(TextRuns, VerticalWritingAdvancesDownwards) {
+  // Identity-V with the default vertical metrics: each glyph one em down; a
+  // positive adjustment of 3 em moves further down and starts a new run.
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "1 beginbfrange <0001> <0003> <0041> endbfrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  auto doc = onePage("BT /F1 10 Tf 100 500 Td [<00010002> 3000 <0003>] TJ ET", "/Font << /F1 5 0 R >>",
+                     [&](PdfBuilder& b) {
+                       b.object(10, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X "
+                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
+                       b.stream(11, cmap);
+                     },
+                     "",
+                     "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V "
+                     "/DescendantFonts [10 0 R] /ToUnicode 11 0 R >>");
+  PageContent page(*doc, 0);
+  const auto& runs = page.textRuns();
+  ASSERT_EQ(texts(runs), (std::vector<std::string>{"AB", "C"}));
+  EXPECT_NEAR(runs[0].width, 20, 1e-9);
+  expectMatrix(runs[1].matrix, {10, 0, 0, 10, 100, 450});
+}
+
 TEST(TextRuns, DifferencesNamesAndLigaturesAreMapped) {
   // /fi is the ligature U+FB01, given back as "fi"; /Euro replaces A.
   auto doc = onePage("BT /F1 10 Tf (BAC) Tj ET", "/Font << /F1 5 0 R >>", {}, "",

@@ -7,7 +7,7 @@ NFKC form, scored by the Dice coefficient. Prints one row per file and the
 total over the corpus (all matched characters over all characters); exits 1
 when the total is below --min.
 
-usage: text_agreement.py CLI [CORPUS_DIR] [--min 0.99]
+usage: text_agreement.py CLI [CORPUS_DIR] [--min 0.99] [--raw] [--diff]
 """
 import argparse
 import collections
@@ -38,9 +38,10 @@ def ours(cli, pdf):
     return pages, ""
 
 
-def poppler(pdf):
-    r = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", str(pdf), "-"], capture_output=True,
-                       timeout=600)
+def poppler(pdf, raw):
+    mode = ["-raw"] if raw else []
+    r = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", *mode, str(pdf), "-"],
+                       capture_output=True, timeout=600)
     out = r.stdout.decode("utf-8", "replace")
     # Every page ends with a form feed; none at all means no page was read.
     if r.returncode != 0 or "\f" not in out:
@@ -55,6 +56,8 @@ def main():
     ap.add_argument("corpus", nargs="?",
                     default=str(pathlib.Path(__file__).resolve().parent.parent.parent / "shared" / "corpus"))
     ap.add_argument("--min", type=float, default=0.99)
+    ap.add_argument("--raw", action="store_true",
+                    help="pdftotext -raw: no joining of words hyphenated at line ends")
     ap.add_argument("--diff", action="store_true",
                     help="list the differing characters of files below 100%%")
     args = ap.parse_args()
@@ -67,7 +70,7 @@ def main():
     print(f"{'file':60} {'ours':>8} {'poppler':>8} {'dice':>7}")
     for pdf in files:
         name = str(pdf.relative_to(args.corpus))
-        theirs = poppler(pdf)
+        theirs = poppler(pdf, args.raw)
         mine, err = ours(args.cli, pdf)
         if theirs is None:
             note = "pdftotext reads no page" + ("" if mine is None else "; ours reads it")

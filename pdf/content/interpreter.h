@@ -18,11 +18,12 @@
 
 namespace pdf {
 
+// Bounds that keep hostile content from exhausting the stack, memory or time.
 struct ContentLimits {
-  static constexpr int kMaxFormDepth = 32;
+  static constexpr int kMaxFormDepth = 32;            // forms inside forms
   static constexpr size_t kMaxOperators = 5'000'000;  // per page, forms and annotations included
-  static constexpr size_t kMaxOperands = 64;
-  static constexpr size_t kMaxSaveDepth = 1024;
+  static constexpr size_t kMaxOperands = 64;          // more before one operator: junk, dropped
+  static constexpr size_t kMaxSaveDepth = 1024;       // q inside q
 };
 
 class Interpreter {
@@ -33,7 +34,8 @@ class Interpreter {
   // The page's content streams, then its annotation appearances. Throws
   // pdf::Error(TooLarge) past the limits; anything else damaged is skipped.
   void runPage(const PageInfo& page);
-  // One content stream drawn with these resources from the identity matrix.
+  // One content stream with these resources, drawn from the current state
+  // (at first the identity matrix); saves it leaves open are closed.
   void runContent(std::string_view content, const Object& resources);
 
  private:
@@ -96,7 +98,7 @@ class Interpreter {
   GState gs_;
   std::vector<GState> stack_;
   size_t stackBase_ = 0;   // saves below this belong to an enclosing form
-  size_t droppedSaves_ = 0;
+  size_t droppedSaves_ = 0;  // q past the depth limit, whose Q are ignored too
   Matrix tm_{1, 0, 0, 1, 0, 0}, tlm_{1, 0, 0, 1, 0, 0};
   RunBuilder rb_;
   std::vector<Glyph> glyphs_;

@@ -1,5 +1,6 @@
 #include "engine/takeoff/takeoff.h"
 
+#include "pdf/content/font_cache.h"
 #include "pdf/content/page_content.h"
 #include "pdf/document/document.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 class PdfSource : public PageSource {
  public:
-  explicit PdfSource(std::unique_ptr<pdf::Document> doc) : doc_(std::move(doc)) {}
+  explicit PdfSource(std::unique_ptr<pdf::Document> doc) : doc_(std::move(doc)), fonts_(*doc_) {}
 
   int pageCount() const override { return doc_->pageCount(); }
 
   SourcePage page(int index) override {
-    auto content = std::make_shared<pdf::PageContent>(*doc_, index);
+    auto content = std::make_shared<pdf::PageContent>(*doc_, index, fonts_);
     SourcePage page;
     page.box = content->info().box;
     page.rotate = content->info().rotate;
@@ -30,6 +31,9 @@ class PdfSource : public PageSource {
 
  private:
   std::unique_ptr<pdf::Document> doc_;
+  // Fonts are shared by the pages of a set; loading them once per document
+  // keeps a long set fast.
+  pdf::FontCache fonts_;
 };
 
 }  // namespace

@@ -18,6 +18,11 @@ export interface VarnoltEngine {
   // (a copy with a buffer of its own; empty for every other message).
   _varnolt_takeoff(data: number, size: number, fileName: number, name: number): void;
   onTakeoffMessage?: (json: string, overlay: Uint8Array) => void;
+
+  // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
+  // height}, ...], ...]} or {"error": message}); a NUL-terminated string
+  // that stays valid until the next call.
+  _varnolt_text_runs(data: number, size: number): number;
 }
 
 export interface EngineOptions {

@@ -31,7 +31,8 @@ const Regex& labelPattern() {
 const Regex& scalePattern() {
   static const Regex re(
       "\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
-      "|N\\.?T\\.?S\\.?|NOT TO SCALE|AS SHOWN",
+      // The word forms stand alone: the NTS in REQUIREMENTS or COMPONENTS is no scale.
+      "|\\bN\\.?T\\.?S\\b\\.?|\\bNOT TO SCALE\\b|\\bAS SHOWN\\b",
       true);
   return re;
 }
@@ -150,8 +151,7 @@ Sheet readTitleBlock(const PageText& page) {
       if (!titleLabel.test(trim(label.text))) continue;
       const TextLine* right = nullptr;
       for (const auto& l : lines) {
-        // A sheet number is never a title (the rules above skip them too).
-        if (&l == &label || isSheetNumber(l.text)) continue;
+        if (&l == &label) continue;
         if (std::fabs(l.y - label.y) < 0.4 * label.size && l.x > label.x1 && (!right || l.x < right->x)) right = &l;
       }
       if (right) title = right->text;

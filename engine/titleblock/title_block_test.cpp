@@ -51,7 +51,10 @@ TEST(TitleBlock, Patterns) {
                 {"SCALE 1/4\"=1'-0\"", "1/4\"=1'-0\""},  {"1''  =  20.5 ft.", "1'' = 20.5 ft."},
                 {"N.T.S.", "N.T.S."},                   {"SCALE: NTS", "NTS"},
                 {"not to scale", "not to scale"},       {"AS SHOWN", "AS SHOWN"},
-                {"1 = 30", ""},                         {"SCALE", ""}};
+                {"1 = 30", ""},                         {"SCALE", ""},
+                {"SCALE:NTS", "NTS"},                   {"(N.T.S.)", "N.T.S."},
+                {"LABEL REQUIREMENTS", ""},             {"12 COMPONENTS AS SHOWNN", ""},
+                {"THIS IS SHOWN", ""},                  {"DETAILS NOT TO SCALE.", "NOT TO SCALE"}};
   for (const auto& c : scales) EXPECT_EQ(findScale(c.text), c.scale) << c.text;
 }
 
@@ -115,9 +118,15 @@ TEST(TitleBlock, TitleFallbacks) {
   EXPECT_EQ(labelled.number, "");
   EXPECT_EQ(labelled.title, "GRADING PLAN");
   EXPECT_EQ(labelled.widthIn, 13.9);
-  // A sheet number on the label's baseline is passed over.
-  Sheet number = readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
-  EXPECT_EQ(number.title, "FOUNDATION");
+  // The nearest line to the right gives the title, whatever it reads; the label
+  // counts only as a whole line and only the first label is looked at.
+  Sheet nearest = readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
+  EXPECT_EQ(nearest.title, "S-1");
+  Sheet notWhole = readTitleBlock(page({{"SHEET TITLE: SEE BELOW", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
+  EXPECT_EQ(notWhole.title, "");
+  Sheet firstLabel = readTitleBlock(page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10},
+                                          {"ROOF PLAN", 300, 300, 10}}));
+  EXPECT_EQ(firstLabel.title, "");
 }
 
 TEST(TitleBlock, IndexGivesUniqueLabels) {

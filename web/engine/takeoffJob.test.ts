@@ -122,6 +122,7 @@ describe('handleTakeoffMessage', () => {
       UTF8ToString: () => '',
       _varnolt_page_count: () => -1,
       _varnolt_last_error: () => 0,
+      _varnolt_text_runs: () => 0,
       _varnolt_takeoff: () => {
         for (const m of messages) fake.onTakeoffMessage?.(JSON.stringify(m), new Uint8Array([37, 80, 68, 70]));
       },

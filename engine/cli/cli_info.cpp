@@ -1,25 +1,13 @@
 // varnolt-cli info FILE: page count, encryption and each page's visible box
 // and rotation, as JSON.
-#include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "engine/cli/commands.h"
+#include "engine/text/numbers.h"
 #include "pdf/document/document.h"
 
 namespace cli {
-
-namespace {
-
-// Shortest text that reads back as the same number ("612", "0.5").
-void appendNumber(std::string& out, double v) {
-  if (v == 0) v = 0;  // no "-0"
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
-}
-
-}  // namespace
 
 int info(const Args& args) {
   if (args.size() != 1) {
@@ -37,7 +25,7 @@ int info(const Args& args) {
     const double box[4] = {page.box.x0, page.box.y0, page.box.x1, page.box.y1};
     for (int k = 0; k < 4; ++k) {
       if (k) out += ", ";
-      appendNumber(out, box[k]);
+      out += engine::jsNumber(box[k]);
     }
     out += "], \"rotate\": " + std::to_string(page.rotate) + "}";
   }

@@ -325,11 +325,11 @@ class FontLoader {
     const Dict& descriptor = descriptorObj.asDict();
 
     font.defaultWidth_ = doc_.get(cidFont, "DW").asNumber(1000) * 0.001;
-    readWidths(doc_.get(cidFont, "W"), font.widths_);
+    readMetrics(doc_.get(cidFont, "W"), 1, font.widths_);
     if (font.vertical_) {
       Object dw2 = doc_.get(cidFont, "DW2");
       if (dw2.isArray() && dw2.asArray().size() == 2) font.defaultVAdvance_ = doc_.resolve(dw2.asArray()[1]).asNumber(-1000) * 0.001;
-      readVerticalMetrics(doc_.get(cidFont, "W2"), font.vAdvances_);
+      readMetrics(doc_.get(cidFont, "W2"), 3, font.vAdvances_);
     }
     // The character collection: CIDSystemInfo's, or the encoding's.
     Object systemInfo = doc_.get(cidFont, "CIDSystemInfo");
@@ -373,7 +373,10 @@ class FontLoader {
     }
   }
 
-  void readWidths(const Object& obj, std::vector<Font::CidWidth>& out) {
+  // A W or W2 array: "c [v ...]" lists metrics from c on, "c1 c2 v ..." gives
+  // one metric to a range. An entry is one number in W (the width) and three
+  // in W2 (w1y vx vy, of which the advance w1y is kept).
+  void readMetrics(const Object& obj, size_t entry, std::vector<Font::CidWidth>& out) {
     const Array& w = obj.asArray();
     for (size_t i = 0; i < w.size() && out.size() < kMaxWidthEntries;) {
       Object first = doc_.resolve(w[i]);
@@ -382,36 +385,13 @@ class FontLoader {
       int64_t c = first.asInt();
       if (next.isArray()) {
         const Array& list = next.asArray();
-        for (size_t k = 0; k < list.size() && c >= 0 && out.size() < kMaxWidthEntries; ++k, ++c)
+        for (size_t k = 0; k + entry <= list.size() && c >= 0 && out.size() < kMaxWidthEntries; k += entry, ++c)
           out.push_back({uint32_t(c), uint32_t(c), number(list[k]) * 0.001});
         i += 2;
-      } else if (i + 2 < w.size()) {
+      } else if (i + 1 + entry < w.size()) {
         int64_t last = next.asInt();
         if (c >= 0 && last >= c && last <= 0xFFFFFFFF) out.push_back({uint32_t(c), uint32_t(last), number(w[i + 2]) * 0.001});
-        i += 3;
-      } else {
-        break;
-      }
-    }
-    normalise(out);
-  }
-
-  void readVerticalMetrics(const Object& obj, std::vector<Font::CidWidth>& out) {
-    const Array& w = obj.asArray();
-    for (size_t i = 0; i < w.size() && out.size() < kMaxWidthEntries;) {
-      Object first = doc_.resolve(w[i]);
-      if (!first.isNumber() || i + 1 >= w.size()) break;
-      Object next = doc_.resolve(w[i + 1]);
-      int64_t c = first.asInt();
-      if (next.isArray()) {
-        const Array& list = next.asArray();  // w1y vx vy triples
-        for (size_t k = 0; k + 2 < list.size() && c >= 0 && out.size() < kMaxWidthEntries; k += 3, ++c)
-          out.push_back({uint32_t(c), uint32_t(c), number(list[k]) * 0.001});
-        i += 2;
-      } else if (i + 4 < w.size()) {
-        int64_t last = next.asInt();
-        if (c >= 0 && last >= c && last <= 0xFFFFFFFF) out.push_back({uint32_t(c), uint32_t(last), number(w[i + 2]) * 0.001});
-        i += 5;
+        i += 2 + entry;
       } else {
         break;
       }

@@ -9,8 +9,6 @@
 
 namespace example {
 
-namespace {
-
 std::string thousands(long v) {
   std::string s = std::to_string(v), out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -19,6 +17,8 @@ std::string thousands(long v) {
   }
   return out;
 }
+
+namespace {
 
 void vicinityMap(Canvas& c, double x0, double y0, double w, double h) {
   c.box(x0, y0, x0 + w, y0 + h, pens::kMedium);

@@ -18,17 +18,6 @@ std::string fixed2(double v) {
   return buf;
 }
 
-std::string thousands(long v) {
-  std::string s = std::to_string(v), out;
-  int n = 0;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    if (n && n % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), *it);
-    ++n;
-  }
-  return out;
-}
-
 void spot(Canvas& c, Point p, double z, const Pen& pen = pens::kLight) {
   c.line(p.x - 3, p.y, p.x + 3, p.y, pen);
   c.line(p.x, p.y - 3, p.x, p.y + 3, pen);

@@ -34,4 +34,7 @@ struct Quantities {
 };
 const Quantities& quantities();
 
+// A whole number with en-US thousands separators: 12,500.
+std::string thousands(long v);
+
 }  // namespace example

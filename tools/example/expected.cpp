@@ -11,16 +11,6 @@
 
 namespace example {
 
-namespace {
-
-std::string fixed2(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
-}  // namespace
-
 std::string expectedTakeoff() {
   const Site& s = site();
   const Quantities& q = quantities();

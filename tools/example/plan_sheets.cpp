@@ -8,15 +8,15 @@
 
 namespace example {
 
-namespace {
-
-const PlanFrame& F = kPlanFrame;
-
 std::string fixed2(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
+
+namespace {
+
+const PlanFrame& F = kPlanFrame;
 
 void spot(Canvas& c, Point p, double z, const Pen& pen = pens::kLight) {
   c.line(p.x - 3, p.y, p.x + 3, p.y, pen);

@@ -37,4 +37,7 @@ const Quantities& quantities();
 // A whole number with en-US thousands separators: 12,500.
 std::string thousands(long v);
 
+// Two decimals, as elevations are labelled: 24.50.
+std::string fixed2(double v);
+
 }  // namespace example

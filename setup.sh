@@ -4,7 +4,20 @@
 # is skipped when every package is already there.
 set -euo pipefail
 
-APT_PACKAGES="g++ cmake make ccache git rsync python3 googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev emscripten nodejs npm qpdf poppler-utils nlohmann-json3-dev libstb-dev libfmt-dev libboost-dev chromium unicode-data python3-fonttools fonts-urw-base35 poppler-data"
+# One package a line, grouped by what needs it.
+APT_PACKAGES="
+  g++ cmake make ccache git rsync python3 clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev
+  emscripten nodejs npm
+  nlohmann-json3-dev libstb-dev libfmt-dev libboost1.81-dev
+  unicode-data python3-fonttools fonts-urw-base35 poppler-data
+  qpdf poppler-utils
+  chromium
+  libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth x11-utils xdotool imagemagick
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  ffmpeg libreoffice-calc-nogui python3-openpyxl libxml2-utils
+"
 
 cd "$(dirname "$0")"
 

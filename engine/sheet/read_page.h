@@ -18,6 +18,10 @@ struct SourcePage {
   int rotate = 0;
   std::vector<pdf::TextRun> runs;
   std::function<std::vector<pdf::Op>()> operators;  // may throw; may be empty
+  // Why the reader left the page unread (it went past a bound of reading a
+  // page), as a clause: "its drawing …". Empty when it was read; an unread
+  // page has no runs and no operators, as a scanned sheet has no text.
+  std::string unread;
 };
 
 // The operator codes that image coverage walks. Forms and annotation

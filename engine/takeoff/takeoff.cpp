@@ -15,10 +15,24 @@ class PdfSource : public PageSource {
   int pageCount() const override { return doc_->pageCount(); }
 
   SourcePage page(int index) override {
-    auto content = std::make_shared<pdf::PageContent>(*doc_, index, fonts_);
     SourcePage page;
-    page.box = content->info().box;
-    page.rotate = content->info().rotate;
+    const pdf::PageInfo& info = doc_->page(index);
+    page.box = info.box;
+    page.rotate = info.rotate;
+    std::shared_ptr<pdf::PageContent> content;
+    try {
+      content = std::make_shared<pdf::PageContent>(*doc_, index, fonts_);
+    } catch (const pdf::PageLimitError& e) {
+      page.unread = e.reason();
+      return page;
+    } catch (const pdf::Error& e) {
+      if (e.kind() != pdf::ErrorKind::TooLarge) throw;
+      page.unread = pdf::reasonFor(pdf::PageLimit::Memory);
+      return page;
+    } catch (const std::bad_alloc&) {
+      page.unread = pdf::reasonFor(pdf::PageLimit::Memory);
+      return page;
+    }
     page.runs = content->textRuns();
     // The content stays alive while the page may still ask for its operators.
     page.operators = [content] {

@@ -74,6 +74,16 @@ class ObjectReader {
 
   // Returns false at end of input or on a stray keyword (then in stop()).
   bool read(Object& out);
+  // Bounds what one read() may build, in bytes held (strings, names and the
+  // slots of arrays and dictionaries). Past it the read ends as at the end
+  // of input and exhausted() tells why. Unbounded unless set.
+  void setBudget(size_t bytes) {
+    budget_ = bytes;
+    exhausted_ = false;
+  }
+  bool exhausted() const { return exhausted_; }
+  // What the last read() built, in the same measure.
+  size_t lastCost() const { return cost_; }
   const Token& stop() const { return stop_; }
   // Moves the lexer back to the first token read ahead but not used, so the
   // caller can continue with the lexer (or its position) directly.
@@ -84,6 +94,7 @@ class ObjectReader {
   Object readArray(int depth);
   Object readDict(int depth);
   void nextTok(Token& tok);
+  bool charge(size_t bytes);  // false once the budget is spent
 
   Lexer& lex_;
   bool allowRefs_;
@@ -91,6 +102,9 @@ class ObjectReader {
   // One-token look-ahead for "N G R".
   Token pending_[4];
   int pendingCount_ = 0;
+  size_t budget_ = SIZE_MAX;
+  size_t cost_ = 0;
+  bool exhausted_ = false;
 };
 
 }  // namespace pdf

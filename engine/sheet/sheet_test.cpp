@@ -253,6 +253,17 @@ TEST(ReadPage, CoverageAndKind) {
     EXPECT_EQ(pt.kind, c.kind) << c.name;
     EXPECT_EQ(pt.page, 3);
     EXPECT_EQ(pt.lines.size(), static_cast<size_t>(c.lines));
+    // Measured on the way, as the reader's one pass does: the same figure,
+    // and the operator list is never fetched.
+    CoverageMeter meter(readerImageOps(), 1000 * 1000);
+    for (const auto& o : c.ops) meter.add(o);
+    int fetches = 0;
+    SourcePage measured = pageWithLines(c.lines, c.lastChars, c.ops, &fetches);
+    measured.coverage = meter.sum();
+    PageText again = readPage(measured, 3, readerImageOps());
+    EXPECT_NEAR(again.imageCoverage, c.coverage, 1e-9) << c.name;
+    EXPECT_EQ(again.kind, c.kind) << c.name;
+    EXPECT_EQ(fetches, 0) << c.name;
   }
 }
 

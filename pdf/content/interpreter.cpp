@@ -54,9 +54,33 @@ std::vector<double> toArgs(const Matrix& m) { return {m.begin(), m.end()}; }
 
 }  // namespace
 
+namespace {
+
+class ListSink final : public ContentSink {
+ public:
+  ListSink(std::vector<TextRun>* runs, std::vector<Op>* ops) : runs_(runs), ops_(ops) {}
+  void text(TextRun run) override { runs_->push_back(std::move(run)); }
+  void op(Op op) override { ops_->push_back(std::move(op)); }
+  bool wantsText() const override { return runs_ != nullptr; }
+  bool wantsOperators() const override { return ops_ != nullptr; }
+
+ private:
+  std::vector<TextRun>* runs_;
+  std::vector<Op>* ops_;
+};
+
+}  // namespace
+
+Interpreter::Interpreter(const Document& doc, FontCache& fonts, ContentSink& sink, const ContentLimits& limits)
+    : doc_(doc), fonts_(fonts), sink_(sink), text_(sink.wantsText()), ops_(sink.wantsOperators()),
+      keepsOps_(sink.keepsOperators()), optional_(doc), limits_(limits) {}
+
 Interpreter::Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
                          std::vector<Op>* ops, const ContentLimits& limits)
-    : doc_(doc), fonts_(fonts), runs_(runs), ops_(ops), optional_(doc), limits_(limits) {}
+    : doc_(doc), fonts_(fonts), lists_(std::make_unique<ListSink>(runs, ops)), sink_(*lists_),
+      text_(runs != nullptr), ops_(ops != nullptr), keepsOps_(true), optional_(doc), limits_(limits) {}
+
+Interpreter::~Interpreter() = default;
 
 void Interpreter::charge(size_t bytes) {
   held_ += bytes;
@@ -163,7 +187,7 @@ void Interpreter::execute(std::string_view content, const Object& resources, std
 
 void Interpreter::apply(Operator op, std::vector<Object>& args, const Object& resources) {
   double v[6];
-  const bool text = runs_ != nullptr, paths = ops_ != nullptr;
+  const bool text = text_, paths = ops_;
   switch (op) {
     case Operator::Save: save(); break;
     case Operator::Restore: restore(); break;
@@ -427,7 +451,7 @@ void Interpreter::extGState(const std::string& name, const Object& resources) {
     gs_.lineWidth = lw.asNumber();
     emit(OpCode::SetLineWidth, {gs_.lineWidth});
   }
-  if (runs_) {
+  if (text_) {
     Object font = doc_.get(d, "Font");
     const Array& a = font.asArray();
     if (a.size() >= 2) {
@@ -492,9 +516,15 @@ void Interpreter::emit(OpCode code, std::vector<double> args) {
 }
 
 void Interpreter::push(Op op) {
-  // A path's segments were charged as they were added.
-  charge(sizeof(Op) + op.args.size() * sizeof(double) + (op.path ? sizeof(PathObject) : 0));
-  ops_->push_back(std::move(op));
+  // A path's segments were charged as they were added; a sink that lets
+  // its operators go gives them back.
+  const size_t segments = op.path ? op.path->segments.size() * sizeof(Segment) : 0;
+  if (keepsOps_) {
+    charge(sizeof(Op) + op.args.size() * sizeof(double) + (op.path ? sizeof(PathObject) : 0));
+  } else {
+    release(segments);
+  }
+  sink_.op(std::move(op));
 }
 
 void Interpreter::addSegment(const Segment& s) {
@@ -572,7 +602,7 @@ void Interpreter::endRun(bool atInk) {
       !std::isfinite(rb_.run.height) || drawnBefore(rb_.run))
     return;
   charge(sizeof(TextRun) + rb_.run.text.size());
-  runs_->push_back(std::move(rb_.run));
+  sink_.text(std::move(rb_.run));
 }
 
 // CAD plots and fake-bold producers draw the same text twice on the same

@@ -20,8 +20,11 @@ namespace pdf {
 
 class Interpreter {
  public:
+  Interpreter(const Document& doc, FontCache& fonts, ContentSink& sink, const ContentLimits& limits = {});
+  // Collects into lists instead; either may be null, and is then not built.
   Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
               std::vector<Op>* ops, const ContentLimits& limits = {});
+  ~Interpreter();
 
   // The page's content streams, read one after the other as one content
   // (operands carry over from a stream to the next), then its annotation
@@ -94,8 +97,9 @@ class Interpreter {
 
   const Document& doc_;
   FontCache& fonts_;
-  std::vector<TextRun>* runs_;
-  std::vector<Op>* ops_;
+  std::unique_ptr<ContentSink> lists_;  // the sink of the list constructor
+  ContentSink& sink_;
+  const bool text_, ops_, keepsOps_;  // what the sink asks for
 
   GState gs_;
   std::vector<GState> stack_;

@@ -5,6 +5,11 @@
 
 namespace pdf {
 
+void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, ContentSink& sink,
+                     const ContentLimits& limits) {
+  Interpreter(doc, fonts, sink, limits).runPage(doc.page(pageIndex));
+}
+
 PageContent::PageContent(const Document& doc, int pageIndex)
     : doc_(doc), info_(&doc.page(pageIndex)), ownFonts_(std::make_unique<FontCache>(doc)),
       fonts_(ownFonts_.get()) {

@@ -85,7 +85,29 @@ struct ContentLimits {
   size_t maxOperators = 5'000'000;  // per page, forms and annotations included
 };
 
+// Receives what a page shows as one interpreter pass reads it: text runs and
+// drawing operations, each in content order, as a display list would.
+class ContentSink {
+ public:
+  virtual ~ContentSink() = default;
+  virtual void text(TextRun run) = 0;
+  virtual void op(Op op) = 0;
+  // What the sink asks for: without text, fonts are not loaded; without
+  // operators, paths are not built.
+  virtual bool wantsText() const { return true; }
+  virtual bool wantsOperators() const { return true; }
+  // Whether the sink keeps the operators it receives, so that they count
+  // towards what the page holds (text runs always do).
+  virtual bool keepsOperators() const { return true; }
+};
+
 class FontCache;
+
+// Reads a page once into a sink: its content streams, then its annotation
+// appearances. Throws PageLimitError past a bound of the limits, and what
+// the sink throws; damaged content yields what could be read.
+void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, ContentSink& sink,
+                     const ContentLimits& limits = {});
 
 // A page's content, fetched from an open document. Releasing the object frees
 // everything it holds.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -250,6 +251,49 @@ TEST(Operators, FormWithMatrixPaintsImagesAndStopsAtLoops) {
   const size_t count = ops.size();
   page.releaseOperators();
   EXPECT_EQ(page.operators().size(), count);  // fetched again on request
+}
+
+TEST(Operators, OnePassDeliversWhatTheTwoListsHold) {
+  // Text, a form with an image, paths and a text run inside the form, and
+  // an annotation: the sink sees runs and operators interleaved in content
+  // order, the same as the two lists fetched apart.
+  auto doc = onePage(
+      "BT /F1 10 Tf 100 700 Td (Top) Tj ET 1 2 m 3 4 l S q /Fm Do Q BT /F1 10 Tf 100 600 Td (End) Tj ET",
+      "/Font << /F1 5 0 R >> /XObject << /Fm 10 0 R >>",
+      [](PdfBuilder& b) {
+        b.stream(10, "BT /F1 8 Tf 0 0 Td (In) Tj ET 100 0 0 50 0 0 cm /Im Do 0 0 5 5 re f",
+                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                 "/Resources << /Font << /F1 5 0 R >> /XObject << /Im 11 0 R >> >>");
+        b.stream(11, "0123456789AB", "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8");
+      });
+  struct Recorder : ContentSink {
+    std::vector<std::string> order;
+    std::vector<TextRun> runs;
+    std::vector<Op> ops;
+    void text(TextRun run) override {
+      order.push_back("text " + run.text);
+      runs.push_back(std::move(run));
+    }
+    void op(Op op) override {
+      order.push_back("op " + std::to_string(int(op.code)));
+      ops.push_back(std::move(op));
+    }
+  } sink;
+  FontCache fonts(*doc);
+  readPageContent(*doc, 0, fonts, sink);
+  PageContent apart(*doc, 0);
+  ASSERT_EQ(texts(sink.runs), texts(apart.textRuns()));
+  EXPECT_EQ(texts(sink.runs), (std::vector<std::string>{"Top", "In", "End"}));
+  for (size_t i = 0; i < sink.runs.size(); ++i) expectMatrix(sink.runs[i].matrix, apart.textRuns()[i].matrix);
+  ASSERT_EQ(codes(sink.ops), codes(apart.operators()));
+  for (size_t i = 0; i < sink.ops.size(); ++i) EXPECT_EQ(sink.ops[i].args, apart.operators()[i].args);
+  const auto at = [&](const std::string& what) {
+    return std::find(sink.order.begin(), sink.order.end(), what) - sink.order.begin();
+  };
+  EXPECT_LT(at("text Top"), at("op " + std::to_string(int(OpCode::Path))));
+  EXPECT_LT(at("op " + std::to_string(int(OpCode::BeginForm))), at("text In"));
+  EXPECT_LT(at("text In"), at("op " + std::to_string(int(OpCode::PaintImage))));
+  EXPECT_LT(at("op " + std::to_string(int(OpCode::EndForm))), at("text End"));
 }
 
 TEST(Operators, PathsAsPaintedSegments) {

@@ -38,6 +38,7 @@ void Lexer::next(Token& tok) {
   skipWhite();
   tok.text.clear();
   tok.hex = false;
+  tok.overflow = false;
   tok.start = pos_;
   if (pos_ >= buf_.size()) {
     tok.kind = Tok::Eof;
@@ -140,6 +141,10 @@ void Lexer::readNumberOrKeyword(Token& tok) {
     return;
   }
   tok.kind = Tok::Keyword;
+  if (run.size() > maxToken_) {
+    tok.overflow = true;  // no operator is this long: junk, not kept
+    return;
+  }
   tok.text.assign(run);
 }
 
@@ -149,6 +154,7 @@ void Lexer::readLiteralString(Token& tok) {
   int depth = 1;
   std::string& out = tok.text;
   while (pos_ < n) {
+    bound(tok);
     unsigned char c = buf_[pos_++];
     if (c == '(') {
       ++depth;
@@ -195,6 +201,7 @@ void Lexer::readHexString(Token& tok) {
   ++pos_;  // <
   int hi = -1;
   while (pos_ < n) {
+    bound(tok);
     unsigned char c = buf_[pos_++];
     if (c == '>') break;
     int v = hexValue(c);
@@ -215,6 +222,7 @@ void Lexer::readName(Token& tok) {
   const size_t n = buf_.size();
   ++pos_;  // /
   while (pos_ < n && isPdfRegular(buf_[pos_])) {
+    bound(tok);
     unsigned char c = buf_[pos_];
     if (c == '#') {
       int h = pos_ + 1 < n ? hexValue(buf_[pos_ + 1]) : -1;
@@ -277,10 +285,12 @@ bool ObjectReader::readFrom(Token& tok, Object& out, int depth) {
     case Tok::Eof: stop_ = tok; out = Object(); return false;
     case Tok::Real: out = Object(tok.r); return true;
     case Tok::String:
+      if (tok.overflow) exhausted_ = true;
       charge(tok.text.size());
       out = Object(String{std::move(tok.text), tok.hex});
       return true;
     case Tok::Name:
+      if (tok.overflow) exhausted_ = true;
       charge(tok.text.size());
       out = Object(Name{std::move(tok.text)});
       return true;

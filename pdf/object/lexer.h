@@ -30,6 +30,7 @@ struct Token {
   int64_t i = 0;
   double r = 0;
   bool hex = false;
+  bool overflow = false;  // a string or name longer than the lexer's bound: text is cut
   size_t start = 0;  // offset of the token in the buffer
 };
 
@@ -53,6 +54,9 @@ class Lexer {
   void seek(size_t pos) { pos_ = pos < buf_.size() ? pos : buf_.size(); }
   std::string_view buffer() const { return buf_; }
   bool atEnd() const { return pos_ >= buf_.size(); }
+  // Strings and names longer than this are still read past, but their text
+  // is not kept whole (Token::overflow tells). Unbounded unless set.
+  void setMaxTokenBytes(size_t bytes) { maxToken_ = bytes; }
 
  private:
   void readNumberOrKeyword(Token& tok);
@@ -60,8 +64,17 @@ class Lexer {
   void readHexString(Token& tok);
   void readName(Token& tok);
 
+  // Keeps a token's text within the bound while it is read.
+  void bound(Token& tok) {
+    if (tok.text.size() > maxToken_) {
+      tok.overflow = true;
+      std::string().swap(tok.text);
+    }
+  }
+
   std::string_view buf_;
   size_t pos_;
+  size_t maxToken_ = SIZE_MAX;
 };
 
 // Reads one direct object from a lexer. With allowRefs, "N G R" becomes a
@@ -80,6 +93,7 @@ class ObjectReader {
   void setBudget(size_t bytes) {
     budget_ = bytes;
     exhausted_ = false;
+    lex_.setMaxTokenBytes(bytes);
   }
   bool exhausted() const { return exhausted_; }
   // What the last read() built, in the same measure.

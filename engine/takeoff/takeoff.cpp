@@ -51,13 +51,15 @@ class PdfSource : public PageSource {
     }
     page.runs = std::move(sink.runs);
     page.coverage = sink.meter.sum();
-    // Later steps may ask for the operators of a few sheets again.
-    page.operators = [this, index] {
-      OperatorSink ops;
-      pdf::readPageContent(*doc_, index, fonts_, ops);
-      return std::move(ops.ops);
-    };
+    page.operators = [this, index] { return operators(index); };
     return page;
+  }
+
+  // Later steps ask for the operators of a few sheets again.
+  std::vector<pdf::Op> operators(int index) override {
+    OperatorSink ops;
+    pdf::readPageContent(*doc_, index, fonts_, ops);
+    return std::move(ops.ops);
   }
 
  private:

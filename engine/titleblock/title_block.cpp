@@ -29,8 +29,10 @@ const Regex& labelPattern() {
 }
 
 const Regex& scalePattern() {
+  // A match starts where a run of digits starts: the same match is found, and
+  // a long run of digits costs one pass instead of one per digit.
   static const Regex re(
-      "\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
+      "(?<!\\d)\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
       // The word forms stand alone: the NTS in REQUIREMENTS or COMPONENTS is no scale.
       "|\\bN\\.?T\\.?S\\b\\.?|\\bNOT TO SCALE\\b|\\bAS SHOWN\\b",
       true);

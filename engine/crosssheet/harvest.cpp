@@ -33,8 +33,11 @@ std::string blockSubject(const TextBlock& block, size_t lineInBlock) {
     if (head == "BASIN" || head == "POND" || head == "BUILDING" || head == "STRUCTURE") return trim(first.substr(mark + 1));
     return "";
   }
-  static const Regex figuresOnly("^[\\d.\\-±',\\s]*$");
-  if (figuresOnly.test(first)) return "";
+  bool figuresOnly = true;  // digits, ".", "-", "±", "'", "," and white space
+  for (char32_t c : toUtf32(first))
+    figuresOnly = figuresOnly && ((c >= U'0' && c <= U'9') || c == U'.' || c == U'-' || c == U'±' || c == U'\'' ||
+                                  c == U',' || isSpace(c));
+  if (figuresOnly) return "";
   return trim(first);
 }
 

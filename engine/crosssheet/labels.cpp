@@ -15,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr double kSquareFeetPerAcre = 43560;
+// More words than the longest attribute label (SEASONAL HIGH WATER TABLE,
+// 3. TOP OF WEIR NOTCH EL.) with room for stray marks that normalise away.
+constexpr size_t kLongestTailWords = 12;
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -72,21 +75,25 @@ std::string firstUpper(std::string s) {
   return s;
 }
 
+// A rule's pattern and what its match names. `before` is the label's text in
+// front of the match (for the unanchored permit and case rules).
 struct Rule {
   Regex pattern;
-  std::function<std::optional<FactAttribute>(const RegexMatch&)> make;
+  std::function<std::optional<FactAttribute>(const RegexMatch&, const std::string& before)> make;
 };
 
 const std::vector<Rule>& rules() {
   auto fixed = [](const char* key, const char* label, const char* kind) {
-    return [=](const RegexMatch&) -> std::optional<FactAttribute> { return attribute(key, label, kind); };
+    return [=](const RegexMatch&, const std::string&) -> std::optional<FactAttribute> {
+      return attribute(key, label, kind);
+    };
   };
   static const std::vector<Rule> table = [&] {
     std::vector<Rule> t;
-    t.push_back({Regex("^DHW ?(\\d+)(?: ?-?YR| ?YEAR)?$"), [](const RegexMatch& m) -> std::optional<FactAttribute> {
+    t.push_back({Regex("^DHW ?(\\d+)(?: ?-?YR| ?YEAR)?$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    return attribute("dhw-" + m.group(1), "Design high water (" + m.group(1) + "-yr)", "elevation");
                  }});
-    t.push_back({Regex("^WEIR ?(\\d)$"), [](const RegexMatch& m) -> std::optional<FactAttribute> {
+    t.push_back({Regex("^WEIR ?(\\d)$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    return attribute("weir-" + m.group(1), "Weir " + m.group(1) + " elevation", "elevation");
                  }});
     t.push_back({Regex("^(TOP OF BANK|TOB|TOP BANK)$"), fixed("tob", "Top of bank elevation", "elevation")});
@@ -108,20 +115,24 @@ const std::vector<Rule>& rules() {
     t.push_back({Regex("^((PROJECT|SITE|TOTAL SITE|PARCEL|PROPERTY) )AREA$"), fixed("site-area", "Site area", "area")});
     // Existing and proposed zoning differ by design: they key apart.
     t.push_back({Regex("^((EXISTING|PROPOSED) )?ZONING( DISTRICT)?$"),
-                 [](const RegexMatch& m) -> std::optional<FactAttribute> {
+                 [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    return withStatus(attribute("zoning", "Zoning", "text"), m.group(2));
                  }});
-    t.push_back({Regex("^(.*?)\\s*PERMIT( NUMBER| NO| #)$"), [](const RegexMatch& m) -> std::optional<FactAttribute> {
-                   const std::string& p = m.group(1);
+    // "^(.*?)\s*PERMIT( NUMBER| NO| #)$" searched as its tail alone: the
+    // leftmost match of the tail ends the shortest prefix, without the
+    // backtracking over the whole label that the lazy prefix costs.
+    t.push_back({Regex("\\s*PERMIT( NUMBER| NO| #)$"),
+                 [](const RegexMatch&, const std::string& p) -> std::optional<FactAttribute> {
                    if (p.empty()) return attribute("permit-main", "Permit number", "id");
                    return attribute("permit-" + p, firstUpper(p + " Permit number"), "id");
                  }});
-    t.push_back({Regex("^(.*?)\\s*CASE( NUMBER| NO| #)$"), [](const RegexMatch& m) -> std::optional<FactAttribute> {
+    t.push_back({Regex("\\s*CASE( NUMBER| NO| #)$"),
+                 [](const RegexMatch&, const std::string& before) -> std::optional<FactAttribute> {
                    static const Regex project("^PROJECT ?");
-                   std::string c = project.replaceAll(m.group(1), "");
+                   std::string c = project.replaceAll(before, "");
                    return attribute(c.empty() ? "case-main" : "case-" + c, "Case number", "id");
                  }});
-    t.push_back({Regex("^((?:[A-Z]+ ){0,2})(?:YARD )?SETBACK$"), [](const RegexMatch& m) -> std::optional<FactAttribute> {
+    t.push_back({Regex("^((?:[A-Z]+ ){0,2})(?:YARD )?SETBACK$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    std::string w = trim(m.group(1));
                    if (w.empty()) return std::nullopt;
                    return attribute("setback-" + w, titleCase(w) + " setback", "distance");
@@ -233,7 +244,7 @@ std::optional<FactAttribute> parseAttribute(std::string_view label) {
   std::string n = normaliseLabel(label);
   if (n.empty() || !mayNameAttribute(n)) return std::nullopt;
   for (const Rule& r : rules()) {
-    if (auto m = r.pattern.exec(n)) return r.make(*m);
+    if (auto m = r.pattern.exec(n)) return r.make(*m, toUtf8(toUtf32(n).substr(0, m->index)));
   }
   return std::nullopt;
 }
@@ -337,6 +348,11 @@ std::optional<FoundAttribute> findAttribute(std::string_view label) {
   std::vector<std::string> w = words(label);
   if (w.empty() || !mayNameAttribute(toUpper(label))) return std::nullopt;
   for (size_t i = 0; i < w.size(); ++i) {
+    // Only the permit and case rules take a label of any length, and they
+    // match the whole label when they match a tail of it; every other rule
+    // names at most a few words. A long note before a colon so costs one
+    // try per word of its end, not one per word of the note.
+    if (i > 0 && w.size() - i > kLongestTailWords) continue;
     if (auto attr = parseAttribute(joinWords(w, i, w.size())))
       return FoundAttribute{std::move(*attr), joinWords(w, 0, i)};
   }

@@ -72,6 +72,16 @@ TEST(Labels, LongestRecognisedTailIsTheAttribute) {
     EXPECT_EQ(f->attr.key, c.key) << c.label;
     EXPECT_EQ(f->subject, c.subject) << c.label;
   }
+  // A long note before the attribute is its subject, whatever its length.
+  std::string note;
+  for (int i = 0; i < 40; ++i) note += "SEE AREA NOTE ";
+  auto longLabel = findAttribute(note + "POND 1 TOB");
+  ASSERT_TRUE(longLabel);
+  EXPECT_EQ(longLabel->attr.key, "tob");
+  EXPECT_EQ(longLabel->subject, note + "POND 1");
+  auto longPermit = findAttribute(note + "PERMIT NO");
+  ASSERT_TRUE(longPermit);
+  EXPECT_EQ(longPermit->attr.key, "permit-" + note.substr(0, note.size() - 1));
   EXPECT_FALSE(findAttribute("DRAWN BY"));
   EXPECT_FALSE(splitLabel(": 24.50"));
   auto s = splitLabel("TOB = 24.50: see note");

@@ -2,6 +2,7 @@
 // value stands to the right or below, and setback sentences in text blocks.
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 

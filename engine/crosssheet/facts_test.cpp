@@ -188,8 +188,12 @@ TEST(CrossSheet, TurnedSheetsReadAsViewed) {
   // Stored 1728 x 2592, /Rotate 90: viewed (vx, vy) is page (y, x).
   std::vector<Placed> turned90 = {{"TOP OF BANK", 800, 500, 10, 90}, {"24.50'", 800, 585, 10, 90}};
   std::vector<Placed> turned270 = {{"TOP OF BANK", 928, 2092, 10, 270}, {"24.75'", 916, 2092, 10, 270}};
-  for (auto [rotate, runs, value] : {std::tuple{90, turned90, "24.50"}, std::tuple{270, turned270, "24.75"}}) {
-    auto facts = harvestFacts({pageOf(0, runs, rotate, 1728, 2592)}, labels(1));
+  // Upside down, 2592 x 1728: viewed (vx, vy) is page (2592 - x, y) with y upwards.
+  std::vector<Placed> turned180 = {{"TOP OF BANK", 2092, 800, 10, 180}, {"24.25'", 2007, 800, 10, 180}};
+  for (auto [rotate, runs, value] : {std::tuple{90, turned90, "24.50"}, std::tuple{270, turned270, "24.75"},
+                                     std::tuple{180, turned180, "24.25"}}) {
+    PageText page = rotate == 180 ? pageOf(0, runs, rotate) : pageOf(0, runs, rotate, 1728, 2592);
+    auto facts = harvestFacts({page}, labels(1));
     ASSERT_EQ(facts.size(), 1u) << rotate;
     EXPECT_EQ(facts[0].value.key, value) << rotate;
   }

@@ -55,6 +55,11 @@ Ref DocumentBuilder::standardFont(const std::string& baseFont) {
   return ref;
 }
 
+EmbeddedFont& DocumentBuilder::addFont(std::shared_ptr<const SfntFont> font) {
+  embedded_.push_back(std::make_shared<EmbeddedFont>(file_, std::move(font)));
+  return *embedded_.back();
+}
+
 Ref DocumentBuilder::addPage(const PageSpec& page) {
   if (page.rotate % 90 != 0) throw std::invalid_argument("page rotation must be a multiple of 90 degrees");
   Ref content = file_.addStream(Dict{}, page.content);
@@ -72,6 +77,7 @@ Ref DocumentBuilder::addPage(const PageSpec& page) {
 
 std::string DocumentBuilder::save() const {
   FileWriter file = file_;
+  for (const auto& font : embedded_) font->write(file);
   Array kids;
   for (Ref k : kids_) kids.push_back(Object(k));
   file.set(pages_, Dict{{"Type", Object::name("Pages")},

@@ -73,4 +73,8 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info) const {
   return out;
 }
 
+std::string FileWriter::save(Ref, std::optional<Ref>, const SaveOptions&) const {
+  throw std::logic_error("saving with object streams is not yet implemented");
+}
+
 }  // namespace pdf

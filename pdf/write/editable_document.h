@@ -40,6 +40,7 @@
 namespace pdf {
 
 class EditableDocument;
+class SecurityHandler;
 
 // One page of the document being edited: an original page of the source or
 // one inserted in front. References stay valid for the document's life.
@@ -78,6 +79,7 @@ class EditablePage {
 
  private:
   friend class EditableDocument;
+class SecurityHandler;
   EditablePage(EditableDocument* doc, int source) : doc_(doc), source_(source) {}
   std::string addResource(const char* category, const char* prefix, Ref object);
 
@@ -150,6 +152,9 @@ class EditableDocument {
   std::vector<std::unique_ptr<EmbeddedFont>> fonts_;
   std::vector<std::pair<std::pair<double, double>, Ref>> opacities_;
   std::optional<DocumentInfo> info_;
+  // The source's own handler, re-created from its Encrypt dictionary: it
+  // decrypts the streams copied and encrypts the saved file again.
+  std::unique_ptr<SecurityHandler> security_;
 };
 
 // A PDF date ("D:20260302090000Z", "D:20260302103000+01'30'") for an ISO 8601

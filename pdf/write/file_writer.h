@@ -18,9 +18,10 @@ struct SaveOptions {
   // Objects other than streams packed into compressed object streams, and a
   // cross-reference stream instead of the table (PDF 1.5 on).
   bool objectStreams = false;
-  // The trailer /ID pair; when not given one is derived from the file's
-  // content (the same objects give the same /ID). Ignored with noId.
-  std::optional<std::pair<std::string, std::string>> id;
+  // The trailer /ID: its first element (the file's permanent identifier)
+  // when given, else derived from the content like the second, which always
+  // is (the same objects give the same /ID). No /ID at all with noId.
+  std::optional<std::string> firstId;
   bool noId = false;
   // Encryption: `encrypt` is the Encrypt dictionary's object (written plain,
   // outside object streams), `security` encrypts every other object's strings

@@ -25,6 +25,10 @@ export interface VarnoltEngine {
   // brand mark from these; everything stays the caller's.
   _varnolt_put_asset(path: number, data: number, size: number, error: number): void;
 
+  // "Discrepancies.md" for a stored TakeoffResult's JSON (NUL-terminated
+  // UTF-8); "" when it is not a result. Valid until the next call.
+  _varnolt_discrepancies(resultJson: number): number;
+
   // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
   // height}, ...], ...]} or {"error": message}); a NUL-terminated string
   // that stays valid until the next call.

@@ -144,6 +144,7 @@ describe('handleTakeoffMessage', () => {
       _varnolt_page_count: () => -1,
       _varnolt_last_error: () => 0,
       _varnolt_text_runs: () => 0,
+      _varnolt_discrepancies: () => 0,
       _varnolt_put_asset: () => {},
       _varnolt_takeoff: () => {
         for (const m of messages) fake.onTakeoffMessage?.(JSON.stringify(m), new Uint8Array([37, 80, 68, 70]));

@@ -1,7 +1,9 @@
 // A TrueType font embedded into a PDF being written, as a subset of the
-// glyphs its text uses: Type0 with one CIDFontType2 descendant, Identity-H
-// (the codes are glyph numbers), /W widths, FontDescriptor, FontFile2 and a
-// ToUnicode map, so that the text is searchable and copies as written.
+// glyphs its text uses: Type0 with one CIDFontType2 descendant, Identity-H,
+// /W widths, FontDescriptor, FontFile2 and a ToUnicode map, so that the text
+// is searchable and copies as written. Each character gets its own code (in
+// order of first use, mapped to its glyph through /CIDToGIDMap), so even
+// characters the font lacks copy as themselves.
 //
 //   EmbeddedFont font(doc.objects(), SfntFont::load(bytes));
 //   std::string name = page.addFont(font);                 // resource name
@@ -19,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/object/object.h"
 #include "pdf/write/file_writer.h"
@@ -50,8 +53,8 @@ class EmbeddedFont {
  private:
   std::shared_ptr<const SfntFont> font_;
   Ref ref_;
-  std::set<uint16_t> used_;
-  std::map<uint16_t, std::u32string> unicode_;  // glyph -> text it stands for
+  std::map<char32_t, uint16_t> codes_;   // character -> its code (CID), from 1
+  std::vector<char32_t> characters_;      // code - 1 -> character
   // A subset tag (six capitals) unique to the font's used glyphs.
   std::string subsetTag() const;
 };

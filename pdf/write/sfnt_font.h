@@ -55,7 +55,7 @@ class SfntFont {
   // A TrueType file holding the given glyphs (plus .notdef and every
   // component of a composite glyph) at their own glyph numbers; every other
   // glyph is empty. Carries the tables a PDF viewer needs: head, hhea, hmtx,
-  // maxp, loca, glyf, and cvt/fpgm/prep when present.
+  // maxp, loca, glyf, and cvt/fpgm/prep, cmap, OS/2 and post when present.
   std::string subset(const std::set<uint16_t>& glyphs) const;
 
  private:

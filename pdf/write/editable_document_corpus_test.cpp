@@ -1,4 +1,4 @@
-// Every corpus PDF the reader opens, edited the way the overlay edits it (a
+// Every corpus PDF the reader opens (and the example plan set), edited the way the overlay edits it (a
 // page in front, a stream over every page) and checked by the peer tools:
 // qpdf finds no fault, the page count grows by one and poppler reads the
 // original pages' text as it read the input's. The encrypted files that need
@@ -28,6 +28,9 @@ std::vector<fs::path> corpusFiles() {
       if (e.path().extension() == ".pdf") files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
+  // The example plan set, when the build has made it.
+  fs::path example = fs::path(VARNOLT_SOURCE_DIR) / "web/public/example/Bramholt-LotF.pdf";
+  if (fs::exists(example)) files.push_back(example);
   return files;
 }
 

@@ -123,6 +123,12 @@ describe('handleTakeoffMessage', () => {
       _varnolt_page_count: () => -1,
       _varnolt_last_error: () => 0,
       _varnolt_text_runs: () => 0,
+      _varnolt_vocabulary: () => 0,
+      _varnolt_format_location: () => 0,
+      _varnolt_title_case: () => 0,
+      _varnolt_format_en_us: () => 0,
+      _varnolt_format_fixed1: () => 0,
+      _varnolt_format_shortest: () => 0,
       _varnolt_takeoff: () => {
         for (const m of messages) fake.onTakeoffMessage?.(JSON.stringify(m), new Uint8Array([37, 80, 68, 70]));
       },

@@ -19,6 +19,16 @@ export interface VarnoltEngine {
   _varnolt_takeoff(data: number, size: number, fileName: number, name: number): void;
   onTakeoffMessage?: (json: string, overlay: Uint8Array) => void;
 
+  // Hands over one of the page's own files (path NUL-terminated UTF-8): its
+  // bytes data[0, size), copied, or, when error (NUL-terminated) is not
+  // empty, why it could not be fetched. The takeoff reads the fonts and the
+  // brand mark from these; everything stays the caller's.
+  _varnolt_put_asset(path: number, data: number, size: number, error: number): void;
+
+  // "Discrepancies.md" for a stored TakeoffResult's JSON (NUL-terminated
+  // UTF-8); "" when it is not a result. Valid until the next call.
+  _varnolt_discrepancies(resultJson: number): number;
+
   // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
   // height}, ...], ...]} or {"error": message}); a NUL-terminated string
   // that stays valid until the next call.

@@ -33,6 +33,17 @@ export interface VarnoltEngine {
   // height}, ...], ...]} or {"error": message}); a NUL-terminated string
   // that stays valid until the next call.
   _varnolt_text_runs(data: number, size: number): number;
+
+  // The shared vocabulary as JSON (categories, product texts, deliverables);
+  // a NUL-terminated string the module keeps.
+  _varnolt_vocabulary(): number;
+  // The text formatters. Each answers a NUL-terminated string valid until the
+  // next formatter call; text arguments are NUL-terminated UTF-8 in the heap.
+  _varnolt_format_location(sheet: number, inX: number, inY: number): number;
+  _varnolt_title_case(text: number): number;
+  _varnolt_format_en_us(value: number, maxDecimals: number): number;
+  _varnolt_format_fixed1(value: number): number;
+  _varnolt_format_shortest(value: number): number;
 }
 
 export interface EngineOptions {

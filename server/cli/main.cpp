@@ -139,12 +139,7 @@ int main(int argc, char** argv) {
     server::Outbox outbox(args.data / "outbox");
 
     httplib::Server http;
-    int port = args.port;
-    if (port == 0) {
-      port = http.bind_to_any_port(args.host);
-    } else if (!http.bind_to_port(args.host, port)) {
-      port = -1;
-    }
+    int port = server::bindServer(http, args.host, args.port);
     if (port < 0) {
       std::cerr << "varnolt-server: cannot listen on " << args.host << ":" << args.port << "\n";
       return 1;

@@ -1,11 +1,13 @@
 #include "server/service/service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -113,7 +115,7 @@ class Routes {
     });
     http.Get("/auth/v1/user", [this](const httplib::Request& req, httplib::Response& res) {
       if (!apiKeyOk(req, res)) return;
-      if (auto who = authorise(req, res)) sendJson(res, 200, userJson(who->user));
+      if (auto who = authoriseAuth(req, res)) sendJson(res, 200, userJson(who->user));
     });
     http.Post("/auth/v1/logout", [this](const httplib::Request& req, httplib::Response& res) {
       if (apiKeyOk(req, res)) logout(req, res);
@@ -146,25 +148,37 @@ class Routes {
     return false;
   }
 
+  struct Unauthorised {
+    int status;
+    std::string code, message;
+  };
+
   // The user and session of a bearer token this server signed, unexpired,
-  // whose session has not ended; otherwise answers 401 and gives nullopt.
-  std::optional<Authorised> authorise(const httplib::Request& req, httplib::Response& res) {
+  // whose session has not ended.
+  std::variant<Authorised, Unauthorised> authorise(const httplib::Request& req) {
     std::string token = bearerToken(req);
     auto payload = token.empty() ? std::nullopt : verifyJwt(token, o_.jwtSecret);
     json claims = payload ? json::parse(*payload, nullptr, false) : json();
     if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number_integer() ||
         claims["exp"].get<int64_t>() <= now() || !claims.contains("session_id") || !claims["session_id"].is_string() ||
         !claims.contains("sub") || !claims["sub"].is_string()) {
-      authError(res, 401, "bad_jwt", "Sign in first: the access token is missing, invalid or expired.");
-      return std::nullopt;
+      return Unauthorised{401, "bad_jwt", "Sign in first: the access token is missing, invalid or expired."};
     }
     std::string sessionId = claims["session_id"];
     auto user = store_.sessionUser(sessionId);
     if (!user || user->id != claims["sub"].get<std::string>()) {
-      authError(res, 403, "session_not_found", "The session has ended.");
-      return std::nullopt;
+      return Unauthorised{403, "session_not_found", "The session has ended."};
     }
     return Authorised{*user, sessionId};
+  }
+
+  // authorise for the sign-in service's routes, which answer in its error shape.
+  std::optional<Authorised> authoriseAuth(const httplib::Request& req, httplib::Response& res) {
+    auto who = authorise(req);
+    if (auto* a = std::get_if<Authorised>(&who)) return *a;
+    const auto& u = std::get<Unauthorised>(who);
+    authError(res, u.status, u.code, u.message);
+    return std::nullopt;
   }
 
   json userJson(const User& u) const {
@@ -217,8 +231,9 @@ class Routes {
 
   void accept(const httplib::Request& req, httplib::Response& res) {
     if (!isJsonRequest(req)) return refuse(res, 415, "Send the request as JSON.");
-    auto who = authorise(req, res);
-    if (!who) return;
+    auto authorised = authorise(req);
+    if (auto* u = std::get_if<Unauthorised>(&authorised)) return refuse(res, u->status, u->message);
+    const Authorised* who = &std::get<Authorised>(authorised);
     auto parsed = readAccept(req.body, o_.limits);
     if (auto* r = std::get_if<Refusal>(&parsed)) return refuse(res, 400, r->reason);
     const auto& accountId = std::get<std::optional<std::string>>(parsed);
@@ -255,7 +270,7 @@ class Routes {
     else if (scope == "local") s = SignOutScope::local;
     else if (scope == "others") s = SignOutScope::others;
     else return authError(res, 400, "validation_failed", "`scope` must be global, local or others.");
-    auto who = authorise(req, res);
+    auto who = authoriseAuth(req, res);
     if (!who) return;
     store_.signOut(who->sessionId, s, now());
     res.status = 204;
@@ -283,6 +298,20 @@ class Routes {
   Store& store_;
   Outbox& outbox_;
 };
+
+int bindServer(httplib::Server& http, const std::string& host, int port) {
+  // cpp-httplib listens with a backlog of 5, which drops connections when a
+  // few hundred arrive at once; the listening socket is widened after the bind.
+  constexpr int kListenBacklog = 1024;
+  auto sock = std::make_shared<int>(-1);
+  http.set_socket_options([sock](socket_t fd) {
+    httplib::default_socket_options(fd);
+    *sock = fd;
+  });
+  int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+  if (bound >= 0 && *sock >= 0) ::listen(*sock, kListenBacklog);
+  return bound;
+}
 
 Service::Service(ServiceOptions options, Store& store, Outbox& outbox)
     : routes_(std::make_unique<Routes>(std::move(options), store, outbox)) {}

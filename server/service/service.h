@@ -38,6 +38,10 @@ struct ServiceOptions {
 
 class Routes;
 
+// Binds the server to host:port (0: a free port) with room for a burst of
+// waiting connections; answers the bound port, or -1.
+int bindServer(httplib::Server& http, const std::string& host, int port);
+
 // The routes over one store and outbox, which must outlive it.
 class Service {
  public:

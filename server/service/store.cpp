@@ -137,6 +137,19 @@ std::string addRefreshToken(sqlite3* db, std::string_view sessionId, int64_t now
   return token;
 }
 
+// Marks the token whose digest is ?1 spent at ?2 and answers the column the
+// statement returns; nullopt when nothing was spent. Spending and reading in
+// one statement: of racing callers only the first gets the row.
+std::optional<std::string> spend(sqlite3* db, const char* sql, std::string_view token, int64_t now) {
+  Stmt s(db, sql);
+  s.bind(1, sha256Hex(token)).bind(2, now);
+  if (!s.step()) return std::nullopt;
+  std::string value = s.text(0);
+  while (s.step()) {
+  }
+  return value;
+}
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, StoreOptions options) : options_(options) {
@@ -202,18 +215,12 @@ IssuedLink Store::issueLink(const SignUp& request, int64_t now) {
 std::optional<OpenedSession> Store::verifyLink(std::string_view token, int64_t now) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  std::string userId;
-  {
-    // Spending and reading in one statement: only the first caller gets a row.
-    Stmt s(db_,
-           "UPDATE link_tokens SET used_at = ?2 WHERE hash = ?1 AND used_at IS NULL AND expires_at > ?2 "
-           "RETURNING user_id");
-    s.bind(1, sha256Hex(token)).bind(2, now);
-    if (!s.step()) return std::nullopt;
-    userId = s.text(0);
-    while (s.step()) {
-    }
-  }
+  auto spent = spend(db_,
+                     "UPDATE link_tokens SET used_at = ?2 WHERE hash = ?1 AND used_at IS NULL AND expires_at > ?2 "
+                     "RETURNING user_id",
+                     token, now);
+  if (!spent) return std::nullopt;
+  const std::string& userId = *spent;
   auto user = userById(db_, userId);
   if (!user) return std::nullopt;
   std::string sessionId = randomUuid();
@@ -227,17 +234,13 @@ std::optional<OpenedSession> Store::verifyLink(std::string_view token, int64_t n
 std::optional<OpenedSession> Store::refresh(std::string_view refreshToken, int64_t now) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  std::string sessionId, userId;
-  {
-    Stmt s(db_,
-           "UPDATE refresh_tokens SET used_at = ?2 WHERE hash = ?1 AND used_at IS NULL AND expires_at > ?2 "
-           "AND session_id IN (SELECT id FROM sessions WHERE ended_at IS NULL) RETURNING session_id");
-    s.bind(1, sha256Hex(refreshToken)).bind(2, now);
-    if (!s.step()) return std::nullopt;
-    sessionId = s.text(0);
-    while (s.step()) {
-    }
-  }
+  auto spent = spend(db_,
+                     "UPDATE refresh_tokens SET used_at = ?2 WHERE hash = ?1 AND used_at IS NULL AND expires_at > ?2 "
+                     "AND session_id IN (SELECT id FROM sessions WHERE ended_at IS NULL) RETURNING session_id",
+                     refreshToken, now);
+  if (!spent) return std::nullopt;
+  const std::string& sessionId = *spent;
+  std::string userId;
   {
     Stmt s(db_, "SELECT user_id FROM sessions WHERE id = ?1");
     s.bind(1, sessionId);

@@ -127,6 +127,19 @@ TEST_F(StoreTest, RacingVerifiersSpendEachTokenExactlyOnce) {
   EXPECT_EQ(store.integrityCheck(), "ok");
 }
 
+TEST_F(StoreTest, TextThatLooksLikeSqlIsKeptAsText) {
+  Store store(db());
+  SignUp odd{"Robert'); DROP TABLE users;--", "O'Brien \"Paving\"", "bobby@example.com", "3+", "x' OR '1'='1"};
+  IssuedLink link = store.issueLink(odd, kNow);
+  auto session = store.verifyLink(link.token, kNow);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->user.name, odd.name);
+  EXPECT_EQ(session->user.orgName, odd.orgName);
+  EXPECT_FALSE(store.mayHold(link.user.id, "x' OR '1'='1"));
+  EXPECT_TRUE(store.issueLink(ann(), kNow).token.size() == 64) << "the tables are all still there";
+  EXPECT_EQ(store.integrityCheck(), "ok");
+}
+
 TEST_F(StoreTest, DataOutlivesTheStore) {
   std::string token;
   {

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react';
+import { useState, type FormEvent, type InputHTMLAttributes } from 'react';
 
 import { isDesktop } from '../runs/bridge';
 import { acceptSignInLink, MESSAGES, requestSignInLink, type SignInLinkRequest } from './backend';
@@ -71,24 +71,9 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
             <p className="signin__sub">
               Your own drawings come back marked up, with a schedule you can price and the conflicts between sheets.
             </p>
-            <label className="field">
-              <span>Your name</span>
-              <input required autoComplete="name" value={name} onChange={(e) => setName(e.target.value)} />
-            </label>
-            <label className="field">
-              <span>Business</span>
-              <input autoComplete="organization" value={org} onChange={(e) => setOrg(e.target.value)} />
-            </label>
-            <label className="field">
-              <span>Email</span>
-              <input
-                type="email"
-                required
-                autoComplete="email"
-                value={email}
-                onChange={(e) => setEmail(e.target.value)}
-              />
-            </label>
+            <Field label="Your name" value={name} onChange={setName} required autoComplete="name" />
+            <Field label="Business" value={org} onChange={setOrg} autoComplete="organization" />
+            <Field label="Email" value={email} onChange={setEmail} type="email" required autoComplete="email" />
             <div className="signin__label" id="signin-seats">
               How many people will use this?
             </div>
@@ -104,14 +89,13 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
                 </button>
               ))}
             </div>
-            <button type="submit" className="btn btn--primary signin__go" disabled={busy}>
-              {busy ? 'Sending…' : 'Send my link'}
-            </button>
-            <p className="signin__alt">
-              <button type="button" className="linkbtn" onClick={() => setMode('link')}>
-                I already have a link
-              </button>
-            </p>
+            <CardActions
+              busy={busy}
+              go="Send my link"
+              going="Sending…"
+              alt="I already have a link"
+              onAlt={() => setMode('link')}
+            />
           </form>
         ) : (
           <form onSubmit={sendLink}>
@@ -120,24 +104,21 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
               {sentTo}
               {howTo}
             </p>
-            <label className="field">
-              <span>Link from the email</span>
-              <input
-                required
-                autoComplete="off"
-                spellCheck={false}
-                value={link}
-                onChange={(e) => setLink(e.target.value)}
-              />
-            </label>
-            <button type="submit" className="btn btn--primary signin__go" disabled={busy}>
-              {busy ? 'Opening…' : 'Open my workspace'}
-            </button>
-            <p className="signin__alt">
-              <button type="button" className="linkbtn" onClick={() => setMode('form')}>
-                Send a new link
-              </button>
-            </p>
+            <Field
+              label="Link from the email"
+              value={link}
+              onChange={setLink}
+              required
+              autoComplete="off"
+              spellCheck={false}
+            />
+            <CardActions
+              busy={busy}
+              go="Open my workspace"
+              going="Opening…"
+              alt="Send a new link"
+              onAlt={() => setMode('form')}
+            />
           </form>
         )}
         {error && (
@@ -150,5 +131,35 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
         <PoweredByBadge />
       </footer>
     </div>
+  );
+}
+
+type FieldProps = { label: string; value: string; onChange: (value: string) => void } & Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  'value' | 'onChange'
+>;
+
+function Field({ label, value, onChange, ...input }: FieldProps) {
+  return (
+    <label className="field">
+      <span>{label}</span>
+      <input {...input} value={value} onChange={(e) => onChange(e.target.value)} />
+    </label>
+  );
+}
+
+/** The card's primary button, reading `going` and disabled while busy, and the line under it. */
+function CardActions(props: { busy: boolean; go: string; going: string; alt: string; onAlt: () => void }) {
+  return (
+    <>
+      <button type="submit" className="btn btn--primary signin__go" disabled={props.busy}>
+        {props.busy ? props.going : props.go}
+      </button>
+      <p className="signin__alt">
+        <button type="button" className="linkbtn" onClick={props.onAlt}>
+          {props.alt}
+        </button>
+      </p>
+    </>
   );
 }

@@ -8,24 +8,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Page, type Request } from 'playwright-core';
+import type { BrowserContext, Page, Request } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { launchChromium } from './chromium';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
 const binDir = process.env.VARNOLT_BIN ?? fileURLToPath(new URL('../../../build-release/bin', import.meta.url));
 const serverBin = join(binDir, 'varnolt-server');
 const shotsDir = process.env.VARNOLT_SCREENSHOTS; // when set, the card is photographed there
-const chromiumFlags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 const TEXT = {
   expired: 'That link has already been used or has expired. Send yourself a fresh one.',
@@ -61,12 +53,7 @@ describe('signing in against the real server', { timeout: 60_000 }, () => {
     profileDir = await mkdtemp(join(tmpdir(), 'varnolt-chromium-'));
     await build({ root: webDir, logLevel: 'warn', build: { outDir, emptyOutDir: true } });
     ({ proc: server, origin } = await startServer(outDir, dataDir));
-    context = await chromium.launchPersistentContext(profileDir, {
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: chromiumFlags,
-      viewport: { width: 1280, height: 900 },
-    });
+    context = await launchChromium(profileDir, { viewport: { width: 1280, height: 900 } });
     page = await context.newPage();
   }, 120_000);
 

@@ -117,9 +117,10 @@ describe('on the desktop', () => {
       ['/home/e/Documents/Varnolt', '/'],
     ]) {
       const shell = fakeShell(root);
+      vi.stubGlobal('location', { origin: 'https://app-varnolt.vercel.app' });
       const bridge = await loadBridge(shell.window);
       expect(bridge.isDesktop).toBe(true);
-      expect(bridge.apiOrigin).toBe(bridge.HOSTED_APP_ORIGIN);
+      expect(bridge.apiOrigin).toBe('https://app-varnolt.vercel.app');
       const folder = await bridge.writeDeliverables('Site/Civil: Lot 7', 3, files);
       const set = `${root}${sep}Site Civil Lot 7`;
       expect(folder).toBe(`${set}${sep}v3`);

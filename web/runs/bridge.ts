@@ -14,15 +14,22 @@ declare global {
   }
 }
 
-/** The hosted web application's origin, as the desktop shell is built with it. */
-export const HOSTED_APP_ORIGIN: string =
-  (import.meta.env?.VITE_HOSTED_APP_ORIGIN as string | undefined) || 'https://app-varnolt.vercel.app';
+/** True inside the desktop shell, which places shellBridge in its window; decided once, when this module loads. */
+export const isDesktop: boolean = typeof window !== 'undefined' && 'shellBridge' in window;
 
-/** True inside the desktop shell; decided once, when this module loads. */
-export const isDesktop: boolean = typeof window !== 'undefined' && window.shellBridge !== undefined;
-
-/** Put in front of the web application's API paths: the hosted origin on the desktop, the page's own in a browser. */
-export const apiOrigin: string = isDesktop ? HOSTED_APP_ORIGIN : '';
+/**
+ * The origin put in front of the web application's API paths: on the desktop
+ * the hosted application's origin (a setting, VITE_HOSTED_APP_ORIGIN at build
+ * time, else the page's own, which is the hosted origin there), written as
+ * scheme and host with no trailing "/"; in a browser the empty text, so that
+ * the paths go to the page's own origin.
+ */
+export const apiOrigin: string = isDesktop
+  ? String(import.meta.env.VITE_HOSTED_APP_ORIGIN ?? (typeof location !== 'undefined' ? location.origin : '')).replace(
+      /\/+$/,
+      '',
+    )
+  : '';
 
 /** One file handed to writeDeliverables: its name and its content. */
 export interface DeliverableContent {

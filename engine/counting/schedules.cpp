@@ -83,7 +83,9 @@ std::string ScheduleRow::size() const {
   return out;
 }
 
-bool ScheduleRow::hasSize() const { return !cell("size").empty() || (!cell("width").empty() && !cell("height").empty()); }
+bool ScheduleRow::hasSize() const {
+  return !cell("size").empty() || (!cell("width").empty() && !cell("height").empty());
+}
 
 std::string ScheduleRow::spec() const {
   std::string out;

@@ -1,6 +1,7 @@
+#include "engine/counting/schedules.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/counting/schedules.h"
 #include "engine/counting/test_pages.h"
 
 namespace engine {

@@ -4,7 +4,8 @@
 # line of digits, one of letters and one of mixed drawing text, natively and
 # in the WebAssembly build under Node.js, and grep -P (PCRE) on the same three
 # lines. Prints, per pattern, the milliseconds of each and the ratios engine /
-# grep. A crash or a failing run stops the script.
+# grep; then the whole takeoff of a sheet holding such lines, natively and in
+# WebAssembly, against pdftotext. A crash or a failing run stops the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
@@ -50,3 +51,24 @@ while IFS=$'\t' read -r flags pattern _; do
 done <"$patterns"
 printf '%10s %10s %10s %8s %8s  %s\n' "$tn" "$tw" "$tg" "$(awk -v a="$tn" -v b="$tg" 'BEGIN { printf "%.2f", a / b }')" \
   "$(awk -v a="$tw" -v b="$tg" 'BEGIN { printf "%.2f", a / b }')" "total"
+
+# The whole takeoff on a sheet holding such lines, natively, in WebAssembly
+# and against pdftotext on the same file.
+engine_js=$root/web/engine/wasm/varnolt-engine.mjs
+cli=$build/bin/varnolt-cli
+if [[ -x $cli && -f $engine_js ]]; then
+  python3 "$root/bench/long_lines_pdf.py" "$scratch/long.pdf"
+  start=$(date +%s%N)
+  "$cli" takeoff "$scratch/long.pdf" --out "$scratch/out" >/dev/null
+  n=$((($(date +%s%N) - start) / 1000000))
+  w=$(node "$root/bench/takeoff_wasm.mjs" "$engine_js" "$scratch/long.pdf" | cut -f1)
+  start=$(date +%s%N)
+  pdftotext -layout "$scratch/long.pdf" "$scratch/long.txt"
+  g=$((($(date +%s%N) - start) / 1000000))
+  echo
+  printf 'takeoff of a sheet with 1 MB lines: native %d ms, WebAssembly %d ms, pdftotext %d ms (ratios %s, %s)\n' \
+    "$n" "$w" "$g" "$(awk -v a="$n" -v b="$g" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v a="$w" -v b="$g" 'BEGIN { printf "%.2f", a / b }')"
+else
+  echo "regex_long_lines: no varnolt-cli or WebAssembly engine module; takeoff timing skipped" >&2
+fi

@@ -151,16 +151,16 @@ void countQuantities(const CountingSetup& setup, const PageText& page, std::set<
 // ---- Site data
 
 void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<SiteDataRow>& rows) {
-  static const Regex labelled(
-      "^([A-Z][A-Z \\/&-]{3,40}):\\s*(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)\\b", true);
+  static const Regex labelled("^([A-Z][A-Z \\/&-]{3,40}):\\s*(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)\\b",
+                              true);
   static const Regex value("^(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)$", true);
   const CalloutLimits limits;
   const Sheet* sheet = setup.sheetOf(page.page);
   for (const auto& line : page.lines) {
     auto m = labelled.exec(trim(line.text));
     if (!m) continue;
-    rows.push_back({titleCase(trim(m->group(1))), numberOf(m->group(2)), toUpper(m->group(3)),
-                    makeLocation(page, sheet, line)});
+    rows.push_back(
+        {titleCase(trim(m->group(1))), numberOf(m->group(2)), toUpper(m->group(3)), makeLocation(page, sheet, line)});
   }
   // A label line ending in a colon with its value on a line of its own to the right.
   const auto& up = setup.upright[page.page];
@@ -221,7 +221,7 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
   static const Regex existingTitle("EXISTING|SURVEY", true);
   const CalloutLimits limits;
   const auto& rules = keywordRules();
-  std::map<std::string, std::string> existingTexts;              // text -> sheet label
+  std::map<std::string, std::string> existingTexts;                 // text -> sheet label
   std::map<const KeywordRule*, std::vector<std::string>> onSurvey;  // rule -> sheet labels
   std::vector<KeywordGroup> groups;
   std::map<const KeywordRule*, size_t> groupOf;
@@ -255,8 +255,7 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
         if (made) groups.push_back({&rule, {}, {}});
         KeywordGroup& g = groups[it->second];
         if (!g.bySheet.count(page.page)) g.pages.push_back(page.page);
-        g.bySheet[page.page].push_back(
-            {makeLocation(page, sheet, block), typical.test(upper), squish(upper)});
+        g.bySheet[page.page].push_back({makeLocation(page, sheet, block), typical.test(upper), squish(upper)});
       }
     }
   }
@@ -265,7 +264,8 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
     const KeywordRule& rule = *g.rule;
     int busiest = g.pages.front();
     for (int p : g.pages)
-      if (g.bySheet.at(p).size() > g.bySheet.at(busiest).size() || (g.bySheet.at(p).size() == g.bySheet.at(busiest).size() && p < busiest))
+      if (g.bySheet.at(p).size() > g.bySheet.at(busiest).size() ||
+          (g.bySheet.at(p).size() == g.bySheet.at(busiest).size() && p < busiest))
         busiest = p;
     const auto& hits = g.bySheet.at(busiest);
     std::vector<const KeywordHit*> existing, proposed;
@@ -306,7 +306,8 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
       for (const auto& h : hits) typ = typ || h.typ;
       if (typ) reasons.push_back("a TYP call-out can cover more locations than it is written at");
       if (auto s = onSurvey.find(&rule); s != onSurvey.end())
-        reasons.push_back("also shown on the existing-conditions sheet " + join(s->second, ", ") + " — may be existing");
+        reasons.push_back("also shown on the existing-conditions sheet " + join(s->second, ", ") +
+                          " — may be existing");
       if (pages.size() > 1) {
         std::vector<std::string> others;
         for (int p : pages)
@@ -410,22 +411,26 @@ void addTreeRow(const CountingSetup& setup, Counting& out) {
     for (const auto& l : setup.pages[p].lines) {
       auto m = treeClass.exec(trim(l.text));
       if (!m) continue;
-      appendOnce(classes, titleCase(m->group(1)) + " — " + (toUpper(m->group(2)) == "REMAIN" ? "preserved" : "removed"));
+      appendOnce(classes,
+                 titleCase(m->group(1)) + " — " + (toUpper(m->group(2)) == "REMAIN" ? "preserved" : "removed"));
     }
   }
   const PageText& first = setup.pages[treePages.front()];
   if (first.lines.empty()) return;
   std::string sheets = join(labels, ", ");
-  TakeoffItem r = blankRow("T:trees", "trees",
-                           classes.empty() ? "Trees, preserved and removed"
-                                           : "Trees, preserved and removed (" + join(classes, "; ") + ")");
+  TakeoffItem r = blankRow(
+      "T:trees", "trees",
+      classes.empty() ? "Trees, preserved and removed" : "Trees, preserved and removed (" + join(classes, "; ") + ")");
   r.quantity = 0;
   r.quantityKnown = false;
   r.sheets = labels;
-  r.locs = {makeLocation(first, setup.sheetOf(first.page), boxOf(first.lines.front()), "Tree preservation plan " + sheets)};
+  r.locs = {
+      makeLocation(first, setup.sheetOf(first.page), boxOf(first.lines.front()), "Tree preservation plan " + sheets)};
   r.status = "VERIFY";
-  r.reason = "the tree preservation plan classifies trees as preserved or removed but the trees are drawn symbols "
-             "with no labels — count them by eye on " + sheets;
+  r.reason =
+      "the tree preservation plan classifies trees as preserved or removed but the trees are drawn symbols "
+      "with no labels — count them by eye on " +
+      sheets;
   r.source = "callout";
   out.items.push_back(std::move(r));
 }

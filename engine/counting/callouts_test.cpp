@@ -9,23 +9,7 @@ namespace {
 
 using testing::PageMaker;
 using testing::sheet;
-
-struct Sheets {
-  std::vector<PageText> pages;
-  std::vector<Sheet> sheets;
-  // A sheet whose blocks are the given texts, one line each, stacked down the page.
-  Sheets& add(const std::string& number, const std::string& title, const std::vector<std::string>& blocks) {
-    PageMaker p(static_cast<int>(pages.size()));
-    for (size_t i = 0; i < blocks.size(); ++i) p.line(blocks[i], 300, 1400 - 50.0 * i);
-    return add(p, number, title);
-  }
-  Sheets& add(PageMaker p, const std::string& number, const std::string& title) {
-    pages.push_back(p.page);
-    sheets.push_back(sheet(static_cast<int>(sheets.size()), number, title));
-    return *this;
-  }
-  Counting count() const { return countItems(pages, sheets); }
-};
+using Sheets = testing::PlanSet;
 
 std::vector<const TakeoffItem*> rowsOf(const Counting& c, const std::string& prefix) {
   std::vector<const TakeoffItem*> out;
@@ -118,8 +102,8 @@ TEST(KeywordCallouts, CountedMeasuredOrForReference) {
     p.line("SILT FENCE", 300, 1000 - 20.0 * i);
     s.add(p, "C-" + std::to_string(i + 2), "EROSION CONTROL PLAN");
   }
-  s.add("C-9", "SITE PLAN", {"FIRE HYDRANT", "FIRE HYDRANT (TYP.)", "CATCH BASIN", "THERMOPLASTIC STOP BAR", ninety,
-                             ninety + "X"});
+  s.add("C-9", "SITE PLAN",
+        {"FIRE HYDRANT", "FIRE HYDRANT (TYP.)", "CATCH BASIN", "THERMOPLASTIC STOP BAR", ninety, ninety + "X"});
   s.add("C-10", "SITE PLAN", {"FIRE HYDRANT"});
   s.add("C-11", "DETAILS", {"BOLLARD"});  // not a site or floor sheet
   Counting r = s.count();
@@ -160,13 +144,13 @@ TEST(SiteData, TableRowsAndTheRowsTheyGive) {
   p.line("PROPOSED PAVEMENT: 1.2 AC", 100, 1440);
   p.line("PROPOSED SIDEWALK:", 100, 1420).line("3,630 SF", 220, 1420).line("9 SF", 260, 1420);
   p.line("BUILDING AREA:", 100, 1400).line("12,400 SF", 500, 1400);  // beyond 30 text heights
-  p.line("HANDICAP SPACES: 4 SPACES", 100, 1380);                   // a repeat
+  p.line("HANDICAP SPACES: 4 SPACES", 100, 1380);                    // a repeat
   Counting r = Sheets().add(p, "C-0", "COVER SHEET").count();
   std::vector<std::string> areas;
   for (const auto& a : r.areas) areas.push_back(a.label + "|" + jsNumber(a.value) + "|" + a.unit);
-  EXPECT_EQ(areas, (std::vector<std::string>{"Total Site Area|4.52|AC", "Handicap Spaces|4|SPACES",
-                                             "Parking Spaces|40|SPACES", "Proposed Pavement|1.2|AC",
-                                             "Proposed Sidewalk|3630|SF"}));
+  EXPECT_EQ(areas,
+            (std::vector<std::string>{"Total Site Area|4.52|AC", "Handicap Spaces|4|SPACES", "Parking Spaces|40|SPACES",
+                                      "Proposed Pavement|1.2|AC", "Proposed Sidewalk|3630|SF"}));
   EXPECT_EQ(r.areas.back().loc.text, "PROPOSED SIDEWALK: 3,630 SF");
   auto rows = rowsOf(r, "A:");
   ASSERT_EQ(rows.size(), 2u);
@@ -190,13 +174,14 @@ TEST(SiteData, ValueBesideItsLabelOnARotatedSheet) {
 TEST(Ponds, NamesTreesAndTheNote) {
   PageMaker legend(0);
   legend.line("LEGEND", 1000, 1000).line("POND 9", 1050, 950);
-  Counting r = Sheets()
-                   .add("C-3", "GRADING PLAN", {"POND 1", "Basin: pond 1", "EXISTING POND 2"})
-                   .add("C-4", "DRAINAGE PLAN", {"Pond 2a", "BASIN A"})
-                   .add(legend, "C-5", "UTILITY PLAN")
-                   .add("C-7", "TREE PRESERVATION PLAN", {"OAK TREE TO REMAIN", "PINE TREE TO BE REMOVED", "OAK TREE TO REMAIN"})
-                   .add("C-8", "STREET IMPROVEMENT PLAN", {"PALM TREE TO REMAIN"})
-                   .count();
+  Counting r =
+      Sheets()
+          .add("C-3", "GRADING PLAN", {"POND 1", "Basin: pond 1", "EXISTING POND 2"})
+          .add("C-4", "DRAINAGE PLAN", {"Pond 2a", "BASIN A"})
+          .add(legend, "C-5", "UTILITY PLAN")
+          .add("C-7", "TREE PRESERVATION PLAN", {"OAK TREE TO REMAIN", "PINE TREE TO BE REMOVED", "OAK TREE TO REMAIN"})
+          .add("C-8", "STREET IMPROVEMENT PLAN", {"PALM TREE TO REMAIN"})
+          .count();
   std::vector<std::string> ponds;
   for (const auto& i : r.items)
     if (i.category == "drainage") ponds.push_back(i.key + "|" + i.description + "|" + std::to_string(i.locs.size()));
@@ -207,8 +192,9 @@ TEST(Ponds, NamesTreesAndTheNote) {
   EXPECT_EQ(trees[0]->description, "Trees, preserved and removed (Oak — preserved; Pine — removed)");
   EXPECT_EQ(trees[0]->sheets, (std::vector<std::string>{"C-7"}));
   EXPECT_EQ(trees[0]->locs[0].text, "Tree preservation plan C-7");
-  EXPECT_EQ(r.notes, (std::vector<std::string>{
-                         "No window, door or structure schedule was found in this set; plan-view counts stand alone."}));
+  EXPECT_EQ(r.notes,
+            (std::vector<std::string>{
+                "No window, door or structure schedule was found in this set; plan-view counts stand alone."}));
   // A row of category trees already made: no tree row.
   Counting counted = Sheets().add("C-7", "TREE PLAN", {"INSTALL 40 LF OF TREE BARRICADE"}).count();
   EXPECT_TRUE(rowsOf(counted, "T:").empty());

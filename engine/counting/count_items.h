@@ -10,8 +10,8 @@
 namespace engine {
 
 struct Counting {
-  std::vector<TakeoffItem> items;     // without `n`
-  std::vector<Conflict> conflicts;    // schedule conflicts, without `id`
+  std::vector<TakeoffItem> items;   // without `n`
+  std::vector<Conflict> conflicts;  // schedule conflicts, without `id`
   std::vector<SiteDataRow> areas;
   std::vector<std::string> notes;
 };

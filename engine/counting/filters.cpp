@@ -67,10 +67,18 @@ Box pageBoxOf(const PageText& page, const Box& u) {
     double vx = ux - page.ox, vy = size.vh - (uy - page.oy);
     double W = page.width, H = page.height, dx = 0, dy = 0;
     switch (quarterTurns(page)) {
-      case 90: dx = vy, dy = vx; break;
-      case 180: dx = W - vx, dy = vy; break;
-      case 270: dy = H - vx, dx = W - vy; break;
-      default: dx = vx, dy = H - vy; break;
+      case 90:
+        dx = vy, dy = vx;
+        break;
+      case 180:
+        dx = W - vx, dy = vy;
+        break;
+      case 270:
+        dy = H - vx, dx = W - vy;
+        break;
+      default:
+        dx = vx, dy = H - vy;
+        break;
     }
     return Point{dx + page.ox, dy + page.oy};
   };

@@ -77,8 +77,7 @@ std::string normaliseMark(std::string_view text) { return removeSpace(toUpper(te
 std::optional<std::string> dimensionOf(std::string_view text) {
   // A size: feet and inches (3'-0", 3' 0 1/2") or inches alone with the inch
   // mark (36", 36 1/2"). Bare numbers (36 x 80) are no size.
-  static const std::string size =
-      "(?:\\d{1,2}'\\s*-?\\s*\\d{1,2}(?:\\s?\\d/\\d)?\"?|\\d{2,3}(?:\\s?\\d/\\d)?\")";
+  static const std::string size = "(?:\\d{1,2}'\\s*-?\\s*\\d{1,2}(?:\\s?\\d/\\d)?\"?|\\d{2,3}(?:\\s?\\d/\\d)?\")";
   static const Regex re("(" + size + ")\\s*[xX×]\\s*(" + size + ")");
   auto m = re.exec(text);
   if (!m) return std::nullopt;

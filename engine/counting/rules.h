@@ -14,9 +14,9 @@
 namespace engine {
 
 struct TagRule {
-  Regex re;          // anchored; tested on one cleaned, upper-cased token
-  std::string cat;   // category key
-  std::string desc;  // description when no schedule row gives one
+  Regex re;             // anchored; tested on one cleaned, upper-cased token
+  std::string cat;      // category key
+  std::string desc;     // description when no schedule row gives one
   bool unique = false;  // a mark names one physical thing, counted once
 };
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/counting/rules.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -11,15 +11,28 @@ TEST(TagRules, FirstMatchingRuleDecides) {
     const char* cat;  // nullptr: no tag
     const char* desc;
   } cases[] = {
-      {"W1-1", "signs", "Sign"},          {"W1", "window", "Window"},        {"WIN4", "window", "Window"},
-      {"W1000", nullptr, nullptr},        {"D1-1", "signs", "Sign"},         {"D1", "door", "Door"},
-      {"D-4", "door", "Door"},            {"D101", "door", "Door"},          {"I-10", nullptr, nullptr},
-      {"TI1", "drainage", "Inlet / catch basin"},                            {"R7-8", "signs", "Sign"},
-      {"SGD-2", "door", "Sliding glass door"},                               {"OCS-1", "drainage", "Control structure"},
-      {"EW-1", "drainage", "Headwall / endwall"},                            {"MES-3", "drainage", "End section"},
-      {"FH-1", "water", "Fire hydrant"},  {"CO-2", "sewer", "Cleanout"},     {"B-1", "reference", "Soil boring / test location"},
-      {"SB-2", "reference", "Soil boring / test location"},                  {"B1", nullptr, nullptr},
-      {"SB1", nullptr, nullptr},          {"PBX-12", "reference", "Soil boring / test location"},
+      {"W1-1", "signs", "Sign"},
+      {"W1", "window", "Window"},
+      {"WIN4", "window", "Window"},
+      {"W1000", nullptr, nullptr},
+      {"D1-1", "signs", "Sign"},
+      {"D1", "door", "Door"},
+      {"D-4", "door", "Door"},
+      {"D101", "door", "Door"},
+      {"I-10", nullptr, nullptr},
+      {"TI1", "drainage", "Inlet / catch basin"},
+      {"R7-8", "signs", "Sign"},
+      {"SGD-2", "door", "Sliding glass door"},
+      {"OCS-1", "drainage", "Control structure"},
+      {"EW-1", "drainage", "Headwall / endwall"},
+      {"MES-3", "drainage", "End section"},
+      {"FH-1", "water", "Fire hydrant"},
+      {"CO-2", "sewer", "Cleanout"},
+      {"B-1", "reference", "Soil boring / test location"},
+      {"SB-2", "reference", "Soil boring / test location"},
+      {"B1", nullptr, nullptr},
+      {"SB1", nullptr, nullptr},
+      {"PBX-12", "reference", "Soil boring / test location"},
       {"cb-1", nullptr, nullptr},  // callers upper-case first
   };
   for (const auto& c : cases) {
@@ -43,7 +56,7 @@ TEST(SharedPatterns, ExistingWorkSizesAndRemoval) {
   struct Existing {
     const char* text;
     bool existing;
-  } existing[] = {{"EX.CB-1", true},     {"EX. CB-1", false}, {"EXIST. MH", true},   {"EXISTINGS", false},
+  } existing[] = {{"EX.CB-1", true},        {"EX. CB-1", false}, {"EXIST. MH", true},      {"EXISTINGS", false},
                   {"TREE TO REMAIN", true}, {"BY OTHERS", true}, {"PERMITTED WELL", true}, {"NEXT", false}};
   for (const auto& c : existing) EXPECT_EQ(isExisting(c.text), c.existing) << c.text;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
@@ -15,14 +16,15 @@ namespace {
 
 // How far a schedule table reaches from its title line (points), and when it ends.
 struct ScheduleReach {
-  double below = 1100;     // baselines less than this below the title
-  double left = 60;        // left edges after title x0 - left …
-  double right = 1400;     // … and before title x0 + right
-  size_t headerRows = 5;   // the header is among the first rows
-  size_t headerCells = 3;  // and has at least this many cells
-  double gapSizes = 6;     // a row further below the last accepted one, in text heights, ends the table
-  int misses = 3;          // rows in a row without a mark end the table
-  size_t titleChars = 60;  // a title line is shorter than this
+  double below = 1100;      // baselines less than this below the title
+  double left = 60;         // left edges after title x0 - left - the title's width …
+  double right = 1400;      // … and before title x0 + right
+  size_t headerRows = 5;    // the header is among the first rows
+  size_t headerCells = 3;   // and has at least this many cells
+  double gapSizes = 6;      // a row further below the last accepted one, in text heights, ends the table
+  int misses = 3;           // rows in a row without a mark end the table
+  size_t titleChars = 60;   // a title line is shorter than this
+  double stackSizes = 1.6;  // header lines this many text heights apart stack into one header
 };
 
 const Regex& titlePattern() {
@@ -38,7 +40,8 @@ const Regex& markHeader() {
   return re;
 }
 
-std::string columnName(const std::string& header) {
+// The column a header text names, or nullopt when it names none of the known ones.
+std::optional<std::string> knownColumn(const std::string& header) {
   static const std::vector<std::pair<std::string, Regex>> columns = [] {
     std::vector<std::pair<std::string, Regex>> c;
     auto add = [&](const char* name, const char* re) { c.emplace_back(name, Regex(re, true)); };
@@ -59,13 +62,90 @@ std::string columnName(const std::string& header) {
   }();
   for (const auto& [name, re] : columns)
     if (re.test(header)) return name;
-  return toLower(header);
+  return std::nullopt;
 }
+
 
 struct Column {
   std::string name;
   double x = 0;  // centre of the header cell
 };
+
+bool isMark(const std::string& text) {
+  static const Regex accepted("^([A-Z]{0,4}-?\\d{1,4}[A-Z]?|[A-Z]{1,2})$", true);
+  return accepted.test(text);
+}
+
+// The header band: the header row and the rows stacked right above and below
+// it that hold no mark (a header two or more lines tall: DOOR over NO., DOOR
+// over TYPE). Answers the first and last row of the band.
+std::pair<size_t, size_t> headerBand(const std::vector<std::vector<PlacedLine>>& rows, size_t header,
+                                     double stackSizes) {
+  auto stacked = [&](size_t a, size_t b) {  // row b lies right above or below row a
+    const PlacedLine& x = rows[a].front();
+    if (std::fabs(x.u.y - rows[b].front().u.y) > stackSizes * x.line->size) return false;
+    for (const auto& l : rows[b])
+      if (isMark(trim(l.line->text))) return false;
+    return true;
+  };
+  size_t first = header, last = header;
+  while (first > 0 && stacked(first, first - 1)) --first;
+  while (last + 1 < rows.size() && stacked(last, last + 1)) ++last;
+  return {first, last};
+}
+
+// The columns of a header band, left to right. The header row's cells start
+// the columns; a line of another band row joins the one column it overlaps,
+// starts a column where it overlaps none, and is left out where it spans
+// several (a group heading). A column of several lines reads them top down
+// and is named by the whole text, else by its lowest line that names a
+// column (DOOR over TYPE is a type, DOOR over NO. a mark, WIDTH over (IN) a
+// width), else by the whole text.
+std::vector<Column> bandColumns(const std::vector<std::vector<PlacedLine>>& rows, size_t header, size_t first,
+                                size_t last) {
+  struct Stack {
+    double x0, x1;
+    std::vector<const PlacedLine*> lines;
+  };
+  std::vector<Stack> stacks;
+  for (const auto& l : rows[header]) stacks.push_back({l.u.x0, l.u.x1, {&l}});
+  std::vector<size_t> order;
+  for (size_t d = 1; d <= last - first; ++d) {
+    if (header >= first + d) order.push_back(header - d);
+    if (header + d <= last) order.push_back(header + d);
+  }
+  for (size_t r : order) {
+    for (const auto& l : rows[r]) {
+      std::vector<size_t> over;
+      for (size_t c = 0; c < stacks.size(); ++c)
+        if (std::max(stacks[c].x0, l.u.x0) < std::min(stacks[c].x1, l.u.x1)) over.push_back(c);
+      if (over.size() > 1) continue;
+      if (over.empty()) {
+        stacks.push_back({l.u.x0, l.u.x1, {&l}});
+        continue;
+      }
+      Stack& s = stacks[over[0]];
+      s.x0 = std::min(s.x0, l.u.x0);
+      s.x1 = std::max(s.x1, l.u.x1);
+      s.lines.push_back(&l);
+    }
+  }
+  std::vector<Column> columns;
+  for (auto& s : stacks) {
+    std::stable_sort(s.lines.begin(), s.lines.end(), [](auto* a, auto* b) { return a->u.y > b->u.y; });
+    std::string whole;
+    for (auto* l : s.lines) {
+      if (!whole.empty()) whole += ' ';
+      whole += trim(l->line->text);
+    }
+    std::optional<std::string> name = knownColumn(whole);
+    for (size_t i = s.lines.size(); i-- > 0 && !name;) name = knownColumn(trim(s.lines[i]->line->text));
+    columns.push_back(
+        {name.value_or(toLower(whole)), s.lines.size() > 1 ? (s.x0 + s.x1) / 2 : s.lines.front()->u.cx()});
+  }
+  std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x < b.x; });
+  return columns;
+}
 
 }  // namespace
 
@@ -83,7 +163,9 @@ std::string ScheduleRow::size() const {
   return out;
 }
 
-bool ScheduleRow::hasSize() const { return !cell("size").empty() || (!cell("width").empty() && !cell("height").empty()); }
+bool ScheduleRow::hasSize() const {
+  return !cell("size").empty() || (!cell("width").empty() && !cell("height").empty());
+}
 
 std::string ScheduleRow::spec() const {
   std::string out;
@@ -118,7 +200,6 @@ std::vector<std::vector<PlacedLine>> groupRows(std::vector<PlacedLine> lines) {
 }
 
 std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
-  static const Regex acceptedMark("^([A-Z]{0,4}-?\\d{1,4}[A-Z]?|[A-Z]{1,2})$", true);
   const ScheduleReach reach;
   std::vector<ScheduleRow> out;
   for (const auto& page : pages) {
@@ -130,9 +211,12 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
     }
     for (const auto& title : level) {
       if (utf16Length(title.line->text) >= reach.titleChars || !titlePattern().test(title.line->text)) continue;
+      // A title often stands centred over its table: the table may begin
+      // left of it by up to the title's own width.
+      double titleWidth = title.u.x1 - title.u.x0;
       std::vector<PlacedLine> region;
       for (const auto& l : level) {
-        if (l.u.y < title.u.y && title.u.y - l.u.y < reach.below && l.u.x0 > title.u.x0 - reach.left &&
+        if (l.u.y < title.u.y && title.u.y - l.u.y < reach.below && l.u.x0 > title.u.x0 - reach.left - titleWidth &&
             l.u.x0 < title.u.x0 + reach.right)
           region.push_back(l);
       }
@@ -144,12 +228,12 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
           if (markHeader().test(trim(l.line->text))) header = i;
       }
       if (header >= rows.size() || header >= reach.headerRows) continue;
-      std::vector<Column> columns;
-      for (const auto& l : rows[header]) columns.push_back({columnName(trim(l.line->text)), l.u.cx()});
+      auto [bandFirst, bandLast] = headerBand(rows, header, reach.stackSizes);
+      std::vector<Column> columns = bandColumns(rows, header, bandFirst, bandLast);
 
       int misses = 0;
-      double last = rows[header].front().u.y;
-      for (size_t r = header + 1; r < rows.size(); ++r) {
+      double last = rows[bandLast].front().u.y;
+      for (size_t r = bandLast + 1; r < rows.size(); ++r) {
         const auto& row = rows[r];
         const PlacedLine& ref = row.front();
         if (last - ref.u.y > reach.gapSizes * ref.line->size) break;
@@ -164,7 +248,7 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
           cell += (cell.empty() ? "" : " ") + text;
         }
         std::string mark = trim(s.cell("mark"));
-        if (mark.empty() || !acceptedMark.test(mark)) {
+        if (mark.empty() || !isMark(mark)) {
           if (++misses >= reach.misses) break;
           continue;
         }

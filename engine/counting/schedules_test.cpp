@@ -1,6 +1,7 @@
+#include "engine/counting/schedules.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/counting/schedules.h"
 #include "engine/counting/test_pages.h"
 
 namespace engine {
@@ -71,6 +72,33 @@ TEST(Schedules, WhereATableIsNotReadOrEnds) {
   windowSchedule(gap, 200, 1500, {{"MARK", "SIZE", "QTY"}, {"W1"}});
   gap.line("W2", 200, 1450 - 20 - 61);
   EXPECT_EQ(readSchedules({gap.page}, {sheet(0, "A-6", "PLAN")}).size(), 1u);
+}
+
+// A header two or more lines tall, as door schedules draw it: DOOR over NO.
+// is the mark, DOOR over TYPE and FRAME over TYPE the type, WIDTH over (IN)
+// the width, and the numbers of the hardware notes above the header are no
+// part of it. The title stands centred over the table, whose first columns
+// begin left of the title itself.
+TEST(Schedules, HeaderStackedOverSeveralLines) {
+  PageMaker p(0);
+  p.line("DOOR, FRAME & HARDWARE SCHEDULE", 200, 1500, 12);
+  p.line("1", 400, 1470).line("2", 500, 1470);
+  p.line("DOOR", 100, 1455).line("ROOM", 200, 1455);
+  p.line("QTY", 300, 1445).line("DOOR", 400, 1445).line("FRAME", 500, 1445).line("WIDTH", 600, 1445);
+  p.line("NO.", 100, 1435).line("NAME", 200, 1435);
+  p.line("TYPE", 400, 1425).line("TYPE", 500, 1425).line("(IN)", 600, 1425);
+  p.line("1", 100, 1400).line("MEN'S", 200, 1400).line("1", 300, 1400).line("1a", 400, 1400).line("2a", 500, 1400);
+  p.line("36", 600, 1400);
+  p.line("2", 100, 1380).line("WOMEN'S", 200, 1380).line("2", 300, 1380);
+  auto rows = readSchedules({p.page}, {sheet(0, "A-1", "FLOOR PLAN")});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].mark, "1");
+  EXPECT_EQ(rows[0].cell("description"), "MEN'S");  // ROOM over NAME: a room is a description
+  EXPECT_EQ(rows[0].cell("qty"), "1");
+  EXPECT_EQ(rows[0].cell("type"), "1a 2a");
+  EXPECT_EQ(rows[0].cell("width"), "36");
+  EXPECT_EQ(rows[1].mark, "2");
+  EXPECT_EQ(rows[1].quantity(), 2);
 }
 
 // A schedule that reads upright on a sheet shown turned 270 degrees: its text

@@ -22,9 +22,9 @@ struct CountingSetup {
   bool buildingSheets = false;
   std::set<std::string> sheetNumbers;
   std::vector<ScheduleRow> rows;
-  std::set<std::pair<int, long long>> rowBands;      // page, rounded upright centre y of a row
-  std::vector<std::vector<int>> blockOf;             // page -> line -> block index, -1 when none
-  std::vector<std::vector<UprightLine>> upright;     // page -> line -> upright position
+  std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
+  std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
+  std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position
 
   const Sheet* sheetOf(int page) const;
   std::string labelOf(int page) const;

@@ -2,9 +2,9 @@
 // reconciled against its schedule entry, and the schedule conflicts.
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
@@ -114,6 +114,12 @@ std::string descriptionOf(const ScheduleRow* row, const std::string& fallback) {
 void addReason(TakeoffItem& item, const std::string& reason) {
   item.reason += (item.reason.empty() ? "" : "; ") + reason;
   item.status = "VERIFY";
+}
+
+Conflict conflict(std::string kind, std::string attribute, std::string subject, std::string severity,
+                  std::vector<ConflictValue> values, std::string headline, std::string why, std::string delta) {
+  return Conflict{std::move(kind), std::move(attribute), std::move(subject),  std::move(values), std::move(headline),
+                  std::move(why),  std::move(delta),     std::move(severity), std::nullopt};
 }
 
 void appendOnce(std::vector<std::string>& list, const std::string& s) {
@@ -234,43 +240,29 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
     if (q && *q != c) {
       double d = std::fabs(*q - c);
-      Conflict k;
-      k.kind = "schedule-vs-plan";
-      k.attribute = "Quantity";
-      k.subject = mark;
-      k.severity = "high";
-      k.values = {{num(*q), num(*q) + " in the schedule", {row->loc}}, {num(c), num(c) + " placed on the plans", locs}};
-      k.headline = mark + ": the schedule calls for " + num(*q) + " but the plans show " + num(c);
-      k.why = "Order off the schedule and you are " + num(d) + (d == 1 ? " unit " : " units ") +
-              (*q > c ? "over" : "short") + " — material, labour and lead time on every one.";
-      k.delta = "count " + num(*q) + " vs " + num(c);
-      out.conflicts.push_back(std::move(k));
+      out.conflicts.push_back(conflict(
+          "schedule-vs-plan", "Quantity", mark, "high",
+          {{num(*q), num(*q) + " in the schedule", {row->loc}}, {num(c), num(c) + " placed on the plans", locs}},
+          mark + ": the schedule calls for " + num(*q) + " but the plans show " + num(c),
+          "Order off the schedule and you are " + num(d) + (d == 1 ? " unit " : " units ") +
+              (*q > c ? "over" : "short") + " — material, labour and lead time on every one.",
+          "count " + num(*q) + " vs " + num(c)));
     }
     if (!row && scheduledCats.count(rule->cat) && !existing) {
-      Conflict k;
-      k.kind = "missing-from-schedule";
-      k.attribute = "Schedule entry";
-      k.subject = mark;
-      k.severity = "high";
-      k.values = {{"plan", mark + " placed on the plans", locs}};
-      k.headline = mark + " is on the plans but not in the schedule — no size, no spec";
-      k.why = "An opening with no schedule entry has no size or glazing to price. It is either left out of the bid or "
-              "priced on a guess.";
-      k.delta = num(c) + " unscheduled";
-      out.conflicts.push_back(std::move(k));
+      out.conflicts.push_back(conflict(
+          "missing-from-schedule", "Schedule entry", mark, "high", {{"plan", mark + " placed on the plans", locs}},
+          mark + " is on the plans but not in the schedule — no size, no spec",
+          "An opening with no schedule entry has no size or glazing to price. It is either left out of the bid or "
+          "priced on a guess.",
+          num(c) + " unscheduled"));
     }
     if (row && !row->size().empty() && !planDims.empty() && normaliseSize(row->size()) != normaliseSize(planDims)) {
-      Conflict k;
-      k.kind = "cross-sheet";
-      k.attribute = "Dimensions";
-      k.subject = mark;
-      k.severity = "high";
-      k.values = {{normaliseSize(row->size()), row->size() + " (schedule)", {row->loc}},
-                  {normaliseSize(planDims), planDims + " (plan note)", planDimLocs}};
-      k.headline = mark + " is " + row->size() + " in the schedule but " + planDims + " on the plan";
-      k.why = "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.";
-      k.delta = "sizes differ";
-      out.conflicts.push_back(std::move(k));
+      out.conflicts.push_back(conflict(
+          "cross-sheet", "Dimensions", mark, "high",
+          {{normaliseSize(row->size()), row->size() + " (schedule)", {row->loc}},
+           {normaliseSize(planDims), planDims + " (plan note)", planDimLocs}},
+          mark + " is " + row->size() + " in the schedule but " + planDims + " on the plan",
+          "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.", "sizes differ"));
     }
   }
 
@@ -294,29 +286,19 @@ void countTags(const CountingSetup& setup, Counting& out) {
       item.source = "schedule";
       out.items.push_back(std::move(item));
 
-      Conflict k;
-      k.kind = "not-on-plans";
-      k.attribute = "Plan placement";
-      k.subject = r.mark;
-      k.severity = "medium";
-      k.values = {{"schedule", r.mark + " in " + r.schedule, {r.loc}}};
-      k.headline = r.mark + " is scheduled but never placed on a plan sheet";
-      k.why = "Either the schedule carries an item that was deleted, or a plan is missing a tag. One of them is a "
-              "pricing error.";
-      k.delta = q ? num(*q) + " scheduled, 0 placed" : "0 placed";
-      out.conflicts.push_back(std::move(k));
+      out.conflicts.push_back(conflict(
+          "not-on-plans", "Plan placement", r.mark, "medium", {{"schedule", r.mark + " in " + r.schedule, {r.loc}}},
+          r.mark + " is scheduled but never placed on a plan sheet",
+          "Either the schedule carries an item that was deleted, or a plan is missing a tag. One of them is a "
+          "pricing error.",
+          q ? num(*q) + " scheduled, 0 placed" : "0 placed"));
     }
     if (!r.hasSize() && rule && isBuildingCategory(rule->cat)) {
-      Conflict k;
-      k.kind = "missing-dimension";
-      k.attribute = "Dimensions";
-      k.subject = r.mark;
-      k.severity = "medium";
-      k.values = {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}};
-      k.headline = r.mark + " has no dimensions in the schedule";
-      k.why = "Nothing to price or order against until the architect gives a size.";
-      k.delta = "size missing";
-      out.conflicts.push_back(std::move(k));
+      out.conflicts.push_back(conflict("missing-dimension", "Dimensions", r.mark, "medium",
+                                       {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
+                                       r.mark + " has no dimensions in the schedule",
+                                       "Nothing to price or order against until the architect gives a size.",
+                                       "size missing"));
       const std::string reason = "schedule row has no size";
       for (auto& item : out.items) {
         if (item.key != r.mark) continue;

@@ -9,25 +9,7 @@ namespace {
 
 using testing::PageMaker;
 using testing::sheet;
-
-struct Set {
-  std::vector<PageText> pages;
-  std::vector<Sheet> sheets;
-  // A sheet with its title and tag lines at (x, 1000 - 40 i), each a block.
-  Set& add(const std::string& number, const std::string& title, const std::vector<std::string>& lines = {}) {
-    PageMaker p(static_cast<int>(pages.size()));
-    for (size_t i = 0; i < lines.size(); ++i) p.line(lines[i], 300 + 37 * i, 1000 - 40.0 * i);
-    pages.push_back(p.page);
-    sheets.push_back(sheet(static_cast<int>(sheets.size()), number, title));
-    return *this;
-  }
-  Set& add(PageMaker p, const std::string& number, const std::string& title) {
-    pages.push_back(p.page);
-    sheets.push_back(sheet(static_cast<int>(sheets.size()), number, title));
-    return *this;
-  }
-  Counting count() const { return countItems(pages, sheets); }
-};
+using Set = testing::PlanSet;
 
 const TakeoffItem* itemOf(const Counting& c, const std::string& key) {
   for (const auto& i : c.items)
@@ -45,8 +27,8 @@ TEST(SheetKind, FromTheTitle) {
   struct Case {
     const char* title;
     const char* kind;
-  } cases[] = {{"FIRST FLOOR PLAN", "floor"}, {"ROOF PLAN", "other"},   {"OVERALL FLOOR PLAN", "site"},
-               {"STREET PLAN", "site"},       {"DESIGN NOTES", "site"}, {"", "other"},
+  } cases[] = {{"FIRST FLOOR PLAN", "floor"}, {"ROOF PLAN", "other"},      {"OVERALL FLOOR PLAN", "site"},
+               {"STREET PLAN", "site"},       {"DESIGN NOTES", "site"},    {"", "other"},
                {"Grading Plan", "site"},      {"NORTH ELEVATION", "other"}};
   for (const auto& c : cases) EXPECT_EQ(sheetKind(c.title), c.kind) << c.title;
 }
@@ -73,11 +55,13 @@ TEST(Tags, QuantityPerMarkAcrossSheets) {
       {"floor plan and elevation: only the floor plan counts",
        Set().add("A1", "FIRST FLOOR PLAN", {W3}).add("A4", "NORTH ELEVATION", {W3, W3}), "W3", 1, "OK", "", ""},
       {"a structure is counted once",
-       Set().add("C1", "GRADING PLAN", {"CB-1"}).add("C2", "DRAINAGE PLAN", {"CB-1", "CB-1"}).add("C3", "UTILITY PLAN", {"CB-1"}),
+       Set()
+           .add("C1", "GRADING PLAN", {"CB-1"})
+           .add("C2", "DRAINAGE PLAN", {"CB-1", "CB-1"})
+           .add("C3", "UTILITY PLAN", {"CB-1"}),
        "CB-1", 1, "OK", "", "same mark shown on 3 sheets — counted once"},
-      {"a sign on two signing sheets",
-       Set().add("C5", "SIGNING PLAN", {"R1-1"}).add("C6", "SIGNING PLAN", {"R1-1"}), "R1-1", 1, "VERIFY",
-       "shown on 2 sheets; counted on the sheet with the most placements", ""},
+      {"a sign on two signing sheets", Set().add("C5", "SIGNING PLAN", {"R1-1"}).add("C6", "SIGNING PLAN", {"R1-1"}),
+       "R1-1", 1, "VERIFY", "shown on 2 sheets; counted on the sheet with the most placements", ""},
   };
   for (const auto& c : cases) {
     Counting r = c.set.count();
@@ -270,8 +254,10 @@ TEST(Tags, ScheduleAgainstPlan) {
       {"schedule-vs-plan", "W3", "high",
        "Order off the schedule and you are 1 unit over — material, labour and lead time on every one.", "count 4 vs 3"},
       {"schedule-vs-plan", "W5", "high",
-       "Order off the schedule and you are 3 units short — material, labour and lead time on every one.", "count 2 vs 5"},
-      {"cross-sheet", "W8", "high", "W8 is 3'-0\" x 7'-0\" in the schedule but 36\" x 84\" on the plan", "sizes differ"},
+       "Order off the schedule and you are 3 units short — material, labour and lead time on every one.",
+       "count 2 vs 5"},
+      {"cross-sheet", "W8", "high", "W8 is 3'-0\" x 7'-0\" in the schedule but 36\" x 84\" on the plan",
+       "sizes differ"},
       {"missing-from-schedule", "W6", "high", "W6 is on the plans but not in the schedule — no size, no spec",
        "1 unscheduled"},
       {"missing-dimension", "W4", "medium", "W4 has no dimensions in the schedule", "size missing"},

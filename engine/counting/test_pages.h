@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/counting/count_items.h"
 #include "engine/model/records.h"
 #include "engine/text/text.h"
 
@@ -67,7 +68,8 @@ struct PageMaker {
   // A block of lines 1.2 sizes apart, from (x, y) down.
   PageMaker& note(const std::vector<std::string>& texts, double x, double y, double size = 10) {
     std::vector<TextLine> lines;
-    for (size_t i = 0; i < texts.size(); ++i) lines.push_back(make(page.page, texts[i], x, y - 1.2 * size * i, size, 0));
+    for (size_t i = 0; i < texts.size(); ++i)
+      lines.push_back(make(page.page, texts[i], x, y - 1.2 * size * i, size, 0));
     return block(std::move(lines));
   }
 };
@@ -83,5 +85,26 @@ inline Sheet sheet(int page, std::string number, std::string title) {
   s.label = number.empty() ? "Page " + std::to_string(page + 1) : number;
   return s;
 }
+
+// A plan set of made pages and their sheets, counted whole.
+struct PlanSet {
+  std::vector<PageText> pages;
+  std::vector<Sheet> sheets;
+
+  PlanSet& add(PageMaker p, const std::string& number, const std::string& title) {
+    p.page.page = static_cast<int>(pages.size());
+    for (auto& l : p.page.lines) l.page = p.page.page;
+    pages.push_back(p.page);
+    sheets.push_back(sheet(static_cast<int>(sheets.size()), number, title));
+    return *this;
+  }
+  // A sheet whose lines are blocks of their own, stacked down from (300, 1400).
+  PlanSet& add(const std::string& number, const std::string& title, const std::vector<std::string>& lines = {}) {
+    PageMaker p(static_cast<int>(pages.size()));
+    for (size_t i = 0; i < lines.size(); ++i) p.line(lines[i], 300, 1400 - 50.0 * i);
+    return add(p, number, title);
+  }
+  Counting count() const { return countItems(pages, sheets); }
+};
 
 }  // namespace engine::testing

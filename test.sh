@@ -99,7 +99,8 @@ fi
 banner "web tests"
 if ((wasm_ok)); then
   (cd web && npx tsc --noEmit) || fail "web type check"
-  (cd web && NO_COLOR=1 npx vitest run --reporter=default --reporter=json --outputFile.json="$logs/vitest.json") ||
+  # The sign-in tests start the server binary of the Release build.
+  (cd web && VARNOLT_BIN=$root/build-release/bin NO_COLOR=1 npx vitest run --reporter=default --reporter=json --outputFile.json="$logs/vitest.json") ||
     fail "web tests"
   if [[ -f $logs/vitest.json ]]; then
     read -r p f < <(node -e 'const r = require(process.argv[1]); console.log(r.numPassedTests, r.numFailedTests)' "$logs/vitest.json")

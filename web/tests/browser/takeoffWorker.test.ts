@@ -9,14 +9,17 @@ import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { launchChromium } from './chromium';
 import type { PostSpec, Recorded } from './page/main';
 import { planSetPdf, type FixtureSheet } from './planSetPdf';
 
 const pageDir = fileURLToPath(new URL('./page', import.meta.url));
+// The page's own files (fonts and mark under /assets/), as the real page has them.
+const publicDir = fileURLToPath(new URL('../../public', import.meta.url));
 const corpus = process.env.VARNOLT_CORPUS_DIR ?? fileURLToPath(new URL('../../../../shared/corpus', import.meta.url));
 const contentTypes: Record<string, string> = {
   '.html': 'text/html',
@@ -24,16 +27,6 @@ const contentTypes: Record<string, string> = {
   '.mjs': 'text/javascript',
   '.wasm': 'application/wasm',
 };
-const chromiumFlags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 const settleMs = 300;
 
 // Serves the built page from root, and the test corpus under /corpus/.
@@ -109,16 +102,13 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
     await build({
       root: pageDir,
       configFile: false,
+      publicDir,
       logLevel: 'warn',
       build: { outDir, emptyOutDir: true, target: 'es2022' },
       worker: { format: 'es' },
     });
     server = await serve(outDir);
-    context = await chromium.launchPersistentContext(profileDir, {
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: chromiumFlags,
-    });
+    context = await launchChromium(profileDir);
     page = await context.newPage();
     const { port } = server.address() as AddressInfo;
     await page.goto(`http://127.0.0.1:${port}/`);

@@ -1,0 +1,163 @@
+import { useCallback, useEffect, useState } from 'react';
+
+import {
+  acceptSignInLink,
+  currentAccount,
+  currentSession,
+  getSupabase,
+  signOut,
+  type SignedInAccount,
+} from '../account/backend';
+import { PoweredByBadge } from '../account/PoweredByBadge';
+import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
+import { SignInCard } from '../account/SignInCard';
+
+export type AppRootState = 'loading' | 'offline' | 'signin' | 'ready';
+
+/** A sign-in link waiting for the user's word because someone is signed in already. */
+interface PendingLink {
+  query: string;
+  resolve: (use: boolean) => void;
+}
+
+const isWelcomeLink = () => location.pathname === '/welcome' && !!new URLSearchParams(location.search).get('t');
+
+/** The page's root: starts the backend client, completes a link the page was opened on, then shows the right card. */
+export function AppRoot() {
+  const [state, setState] = useState<AppRootState>('loading');
+  const [notice, setNotice] = useState<string | null>(null);
+  const [pending, setPending] = useState<PendingLink | null>(null);
+
+  const start = useCallback(async () => {
+    setState('loading');
+    try {
+      await getSupabase();
+      if (isWelcomeLink()) {
+        const query = location.search;
+        // A link from outside must not silently put another account in place of this one.
+        const use = (await currentSession())
+          ? await new Promise<boolean>((resolve) => setPending({ query, resolve }))
+          : true;
+        setPending(null);
+        // A failure to reach the service throws past this, leaving the
+        // address as it is so that "Try again" can complete the link.
+        const result = use ? await acceptSignInLink(query) : { ok: true as const };
+        history.replaceState(null, '', '/');
+        setNotice(result.ok ? null : result.message);
+      }
+      setState((await currentSession()) ? 'ready' : 'signin');
+    } catch {
+      setState('offline');
+    }
+  }, []);
+
+  useEffect(() => {
+    void start();
+  }, [start]);
+
+  if (pending) return <ReplaceSessionCard onAnswer={pending.resolve} />;
+  switch (state) {
+    case 'loading':
+      return <div className="boot" aria-busy="true" />;
+    case 'offline':
+      return <OfflineCard onRetry={() => void start()} />;
+    case 'signin':
+      return (
+        <>
+          {notice && (
+            <div className="toast" role="alert">
+              {notice}
+            </div>
+          )}
+          <SignInCard onSignedIn={() => setState('ready')} />
+        </>
+      );
+    case 'ready':
+      return <SignedInPlaceholder />;
+  }
+}
+
+function OfflineCard({ onRetry }: { onRetry: () => void }) {
+  return (
+    <div className="signin">
+      <div className="signin__card">
+        <h1>Can’t reach Tovik OS.</h1>
+        <p className="signin__sub">
+          Varnolt signs you in over the internet the first time. Check the connection, then try again.
+        </p>
+        <button type="button" className="btn btn--primary signin__go" onClick={onRetry}>
+          Try again
+        </button>
+      </div>
+      <footer className="signin__foot">
+        <PoweredByBadge />
+      </footer>
+    </div>
+  );
+}
+
+function ReplaceSessionCard({ onAnswer }: { onAnswer: (use: boolean) => void }) {
+  return (
+    <div className="signin">
+      <div className="signin__card" role="dialog" aria-labelledby="replace-h">
+        <h1 id="replace-h">You’re signed in already.</h1>
+        <p className="signin__sub">
+          This link signs you in afresh, perhaps to another account. Use it in place of the current session?
+        </p>
+        <button type="button" className="btn btn--primary signin__go" onClick={() => onAnswer(true)}>
+          Use the link
+        </button>
+        <p className="signin__alt">
+          <button type="button" className="linkbtn" onClick={() => onAnswer(false)}>
+            Stay signed in
+          </button>
+        </p>
+      </div>
+    </div>
+  );
+}
+
+/** Stands in for the workspace: who is signed in, and the way out. */
+function SignedInPlaceholder() {
+  const [account, setAccount] = useState<SignedInAccount | null>(null);
+  useEffect(() => {
+    let live = true;
+    void currentAccount().then((a) => live && setAccount(a), () => undefined);
+    return () => {
+      live = false;
+    };
+  }, []);
+  const name = account?.owner_name || account?.org_name || 'Your account';
+  return (
+    <div className="app app--first">
+      <header className="app__bar">
+        <div className="brand">
+          <img src={LOGO_PATH} alt="" width={28} height={28} />
+          <span className="brand__name">{PRODUCT_NAME}</span>
+          <span className="brand__desc">{PRODUCT_TAGLINE}</span>
+        </div>
+        <div className="bar__sp" />
+        <span className="mc-who" data-account-id={account?.account_id ?? ''}>
+          {name}
+        </span>
+        <button
+          type="button"
+          className="btn btn--quiet"
+          onClick={() => void signOut().finally(() => location.reload())}
+        >
+          Sign out
+        </button>
+      </header>
+      <main className="app__doc">
+        <p className="meta">
+          Signed in{account?.org_name ? ` · ${account.org_name}` : ''}
+          {account?.account_id ? '' : ' · no account opened'}
+        </p>
+      </main>
+      <footer className="app__foot">
+        <span className="foot__l" />
+        <PoweredByBadge />
+      </footer>
+    </div>
+  );
+}

@@ -88,20 +88,23 @@ struct TakeoffItem {
   std::optional<int> n;             // added when the items are numbered
 };
 
+// One reading of a conflict.
 struct ConflictValue {
-  std::string value;
-  std::string display;
-  std::vector<Location> locs;
+  std::string value;           // the normalised key that was compared (plan, schedule, missing for one-sided kinds)
+  std::string display;         // as shown to the user
+  std::vector<Location> locs;  // never empty
 };
 
+// One disagreement, written by every conflict check and read by every
+// deliverable and view.
 struct Conflict {
-  std::string kind;
-  std::string attribute;
-  std::string subject;
-  std::vector<ConflictValue> values;
-  std::string headline;
-  std::string why;
-  std::string delta;
+  std::string kind;       // cross-sheet, scale, schedule-vs-plan, missing-from-schedule, not-on-plans, missing-dimension
+  std::string attribute;  // reader-facing: "Top of bank elevation", "Drawing scale"
+  std::string subject;    // a pond, a building, a sheet label, a tag mark; or empty
+  std::vector<ConflictValue> values;  // two or more; one for the one-sided kinds
+  std::string headline;   // one sentence, no closing full stop
+  std::string why;        // what the difference costs
+  std::string delta;      // its size in words: "0.50 ft", "33%", "values differ"
   std::string severity;           // high, medium
   std::optional<std::string> id;  // added when the conflicts are numbered
 };

@@ -120,16 +120,16 @@ class Copier {
  private:
   Object copyStream(const Stream& s, Ref from) {
     Dict dict = s.dict;
-    std::string data = s.raw;
-    const Object& type = dict.get("Type");
+    const Object type = dict.get("Type");
     const Ref self = s.self.num ? s.self : from;
+    dict.erase("Length");
     if (security_ && self.num != encryptNum_ && !type.isName("XRef") &&
         !(type.isName("Metadata") && !security_->encryptMetadata())) {
-      data = security_->decryptStream(self, data, dict);
+      std::string data = security_->decryptStream(self, s.raw, dict);
       dropCryptFilter(dict);
+      return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
     }
-    dict.erase("Length");
-    return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
+    return FileWriter::stream(translateDict(dict), s.raw, Compression::None);
   }
 
   // Decrypted data no longer passes through a crypt filter; the file's

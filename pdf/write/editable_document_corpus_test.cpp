@@ -2,7 +2,7 @@
 // page in front, a stream over every page) and checked by the peer tools:
 // qpdf finds no fault, the page count grows by one and poppler reads the
 // original pages' text as it read the input's. The encrypted files that need
-// no user password must come out encrypted the same way.
+// no user password must come out encrypted the same way, and draw as before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +98,8 @@ Outcome checkFile(const fs::path& file, int slot) {
   EXPECT_NE(toolOutput("pdftotext -l 1 '" + path + "' -").find("Inserted index page"), std::string::npos);
   if (!source->encrypted()) return Outcome::Edited;
   EXPECT_TRUE(Document::open(out)->encrypted());
+  // It draws as the input did (the small mark added aside).
+  EXPECT_LT(test::Rendering(path, 2, 20).meanDifference(test::Rendering(file.string(), 1, 20)), 2.0);
   EXPECT_NE(toolOutput("qpdf --show-encryption '" + path + "'").find("R = "), std::string::npos);
   return Outcome::EditedEncrypted;
 }

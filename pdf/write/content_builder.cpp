@@ -126,7 +126,11 @@ ContentBuilder& ContentBuilder::text(std::string_view font, double size, double 
     for (double v : {c, s, -s, c}) out_ += formatReal(v, 6) + ' ';
     num(x).num(y).op("Tm");
   }
-  appendString(out_, String{std::string(bytes), false});
+  // Two-byte codes of embedded fonts are mostly unprintable: hex is shorter
+  // than octal escapes for them.
+  size_t unprintable = 0;
+  for (unsigned char c : bytes) unprintable += c < 0x20 || c > 0x7E;
+  appendString(out_, String{std::string(bytes), unprintable * 4 > bytes.size()});
   out_ += " Tj\n";
   return op("ET");
 }

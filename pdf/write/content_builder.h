@@ -57,7 +57,8 @@ class ContentBuilder {
 
   // One text object: `bytes` (already in the font's encoding) in the font
   // resource `font` at `size`, its baseline origin at (x, y), turned by
-  // `angleDeg` counter-clockwise around that origin.
+  // `angleDeg` counter-clockwise around that origin. Mostly unprintable
+  // bytes (two-byte codes) are written as a hex string.
   ContentBuilder& text(std::string_view font, double size, double x, double y, std::string_view bytes,
                        double angleDeg = 0);
 

@@ -1,5 +1,6 @@
 #include "pdf/write/document_builder.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace pdf {
@@ -23,6 +24,78 @@ String textString(std::string_view utf8) {
     }
   }
   return String{out, false};
+}
+
+void mergeInfo(Dict& info, const DocumentInfo& fields) {
+  auto text = [&](const char* key, const std::string& v) {
+    if (!v.empty()) info.set(key, Object(textString(v)));
+  };
+  text("Title", fields.Title);
+  text("Author", fields.Author);
+  text("Subject", fields.Subject);
+  text("Keywords", fields.Keywords);
+  text("Creator", fields.Creator);
+  text("Producer", fields.Producer);
+  auto date = [&](const char* key, const std::string& v) {
+    if (v.empty()) return;
+    std::string d = pdfDate(v);
+    if (d.empty()) info.erase(key);
+    else info.set(key, Object::string(d));  // ASCII by definition
+  };
+  date("CreationDate", fields.CreationDate);
+  date("ModDate", fields.ModDate);
+}
+
+std::string pdfDate(std::string_view date) {
+  if (date.substr(0, 2) == "D:") return std::string(date);
+  // ISO 8601: YYYY[-MM[-DD[(T| )hh:mm[:ss[.fff]][Z|±hh[:mm]]]]]
+  size_t i = 0;
+  auto digits = [&](size_t n, std::string& out) {
+    if (i + n > date.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (!std::isdigit(static_cast<unsigned char>(date[i + k]))) return false;
+    out.append(date.substr(i, n));
+    i += n;
+    return true;
+  };
+  auto sep = [&](char c) {
+    if (i < date.size() && date[i] == c) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  std::string out = "D:";
+  if (!digits(4, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('-') || !digits(2, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('-') || !digits(2, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('T') && !sep(' ')) return "";
+  if (!digits(2, out) || !sep(':') || !digits(2, out)) return "";
+  if (sep(':')) {
+    if (!digits(2, out)) return "";
+    if (sep('.') || sep(',')) {
+      while (i < date.size() && std::isdigit(static_cast<unsigned char>(date[i]))) ++i;
+    }
+  } else {
+    out += "00";
+  }
+  if (i == date.size()) return out;
+  if (sep('Z')) return i == date.size() ? out + "Z" : "";
+  if (date[i] != '+' && date[i] != '-') return "";
+  out += date[i++];
+  std::string hh, mm;
+  if (!digits(2, hh)) return "";
+  if (i < date.size()) {
+    sep(':');
+    if (!digits(2, mm)) return "";
+  } else {
+    mm = "00";
+  }
+  if (i != date.size()) return "";
+  return out + hh + "'" + mm + "'";
 }
 
 DocumentBuilder::DocumentBuilder() : pages_(file_.reserve()) {}
@@ -70,18 +143,7 @@ std::string DocumentBuilder::save() const {
   std::optional<Ref> info;
   if (info_) {
     Dict d;
-    auto put = [&](const char* key, const std::string& v) {
-      if (!v.empty()) d.set(key, Object(textString(v)));
-    };
-    put("Title", info_->Title);
-    put("Author", info_->Author);
-    put("Subject", info_->Subject);
-    put("Keywords", info_->Keywords);
-    put("Creator", info_->Creator);
-    put("Producer", info_->Producer);
-    // Dates are ASCII by definition.
-    if (!info_->CreationDate.empty()) d.set("CreationDate", Object::string(info_->CreationDate));
-    if (!info_->ModDate.empty()) d.set("ModDate", Object::string(info_->ModDate));
+    mergeInfo(d, *info_);
     info = file.add(Object(std::move(d)));
   }
   return file.save(root, info);

@@ -23,7 +23,8 @@ struct PageSpec {
 };
 
 // The document information dictionary; empty fields are left out. Dates are
-// PDF date strings ("D:20260302090000Z").
+// PDF date strings ("D:20260302090000Z") or ISO 8601 dates, which are written
+// as PDF dates (see pdfDate).
 struct DocumentInfo {
   std::string Title{}, Author{}, Subject{}, Keywords{}, Creator{}, Producer{}, CreationDate{}, ModDate{};
 };
@@ -31,6 +32,14 @@ struct DocumentInfo {
 // A text string for metadata: ASCII as it is, anything else (UTF-8 input) as
 // UTF-16BE with its byte-order mark, as PDF text strings require.
 String textString(std::string_view utf8);
+
+// A PDF date ("D:20260302090000Z", "D:20260302103000+01'30'") for an ISO 8601
+// date or date-time; a PDF date is returned as it is; "" when unreadable.
+std::string pdfDate(std::string_view date);
+
+// Sets the non-empty fields in `info` (text as PDF text strings, dates as PDF
+// dates); an unreadable date removes the entry.
+void mergeInfo(Dict& info, const DocumentInfo& fields);
 
 class DocumentBuilder {
  public:

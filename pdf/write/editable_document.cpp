@@ -1,7 +1,6 @@
 #include "pdf/write/editable_document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <map>
 #include <set>
@@ -120,16 +119,16 @@ class Copier {
  private:
   Object copyStream(const Stream& s, Ref from) {
     Dict dict = s.dict;
-    std::string data = s.raw;
-    const Object& type = dict.get("Type");
+    const Object type = dict.get("Type");
     const Ref self = s.self.num ? s.self : from;
+    dict.erase("Length");
     if (security_ && self.num != encryptNum_ && !type.isName("XRef") &&
         !(type.isName("Metadata") && !security_->encryptMetadata())) {
-      data = security_->decryptStream(self, data, dict);
+      std::string data = security_->decryptStream(self, s.raw, dict);
       dropCryptFilter(dict);
+      return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
     }
-    dict.erase("Length");
-    return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
+    return FileWriter::stream(translateDict(dict), s.raw, Compression::None);
   }
 
   // Decrypted data no longer passes through a crypt filter; the file's
@@ -420,25 +419,7 @@ std::string EditableDocument::save() {
 
   // The document information, merged.
   Dict info = copier.translateDict(doc.info());
-  if (info_) {
-    auto put = [&](const char* key, const std::string& v) {
-      if (!v.empty()) info.set(key, Object(textString(v)));
-    };
-    put("Title", info_->Title);
-    put("Author", info_->Author);
-    put("Subject", info_->Subject);
-    put("Keywords", info_->Keywords);
-    put("Creator", info_->Creator);
-    put("Producer", info_->Producer);
-    auto date = [&](const char* key, const std::string& v) {
-      if (v.empty()) return;
-      std::string d = pdfDate(v);
-      if (d.empty()) info.erase(key);
-      else info.set(key, Object::string(d));
-    };
-    date("CreationDate", info_->CreationDate);
-    date("ModDate", info_->ModDate);
-  }
+  if (info_) mergeInfo(info, *info_);
   std::optional<Ref> infoRef;
   if (!info.empty()) infoRef = out.add(Object(std::move(info)));
 
@@ -464,58 +445,6 @@ std::string EditableDocument::save() {
     options.firstId = id0;
   }
   return out.save(catalogRef, infoRef, options);
-}
-
-std::string pdfDate(std::string_view date) {
-  if (date.substr(0, 2) == "D:") return std::string(date);
-  // ISO 8601: YYYY[-MM[-DD[(T| )hh:mm[:ss[.fff]][Z|±hh[:mm]]]]]
-  size_t i = 0;
-  auto digits = [&](size_t n, std::string& out) {
-    if (i + n > date.size()) return false;
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isdigit(static_cast<unsigned char>(date[i + k]))) return false;
-    out.append(date.substr(i, n));
-    i += n;
-    return true;
-  };
-  auto sep = [&](char c) {
-    if (i < date.size() && date[i] == c) {
-      ++i;
-      return true;
-    }
-    return false;
-  };
-  std::string out = "D:";
-  if (!digits(4, out)) return "";
-  if (i == date.size()) return out;
-  if (!sep('-') || !digits(2, out)) return "";
-  if (i == date.size()) return out;
-  if (!sep('-') || !digits(2, out)) return "";
-  if (i == date.size()) return out;
-  if (!sep('T') && !sep(' ')) return "";
-  if (!digits(2, out) || !sep(':') || !digits(2, out)) return "";
-  if (sep(':')) {
-    if (!digits(2, out)) return "";
-    if (sep('.') || sep(',')) {
-      while (i < date.size() && std::isdigit(static_cast<unsigned char>(date[i]))) ++i;
-    }
-  } else {
-    out += "00";
-  }
-  if (i == date.size()) return out;
-  if (sep('Z')) return i == date.size() ? out + "Z" : "";
-  if (date[i] != '+' && date[i] != '-') return "";
-  out += date[i++];
-  std::string hh, mm;
-  if (!digits(2, hh)) return "";
-  if (i < date.size()) {
-    sep(':');
-    if (!digits(2, mm)) return "";
-  } else {
-    mm = "00";
-  }
-  if (i != date.size()) return "";
-  return out + hh + "'" + mm + "'";
 }
 
 }  // namespace pdf

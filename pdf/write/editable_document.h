@@ -157,8 +157,6 @@ class EditableDocument {
   std::unique_ptr<SecurityHandler> security_;
 };
 
-// A PDF date ("D:20260302090000Z", "D:20260302103000+01'30'") for an ISO 8601
-// date or date-time; a PDF date is returned as it is; "" when unreadable.
-std::string pdfDate(std::string_view date);
+// pdfDate() is declared with DocumentInfo in document_builder.h.
 
 }  // namespace pdf

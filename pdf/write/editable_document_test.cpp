@@ -45,18 +45,6 @@ std::string sourceFile() {
   return w.save(root, info);
 }
 
-// The RGB pixel at (x, y) of a binary PPM.
-std::array<int, 3> pixel(const std::string& ppm, int x, int y) {
-  std::istringstream in(ppm);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  size_t start = size_t(in.tellg()) + 1;
-  size_t at = start + (size_t(y) * size_t(w) + size_t(x)) * 3;
-  if (magic != "P6" || at + 2 >= ppm.size()) return {-1, -1, -1};
-  return {uint8_t(ppm[at]), uint8_t(ppm[at + 1]), uint8_t(ppm[at + 2])};
-}
-
 TEST(EditableDocument, WritesInheritedAttributesOnEachPageAndKeepsLabelsAndInfo) {
   auto doc = EditableDocument::open(sourceFile());
   ASSERT_EQ(doc->pageCount(), 2);
@@ -115,9 +103,9 @@ TEST(EditableDocument, WritesInheritedAttributesOnEachPageAndKeepsLabelsAndInfo)
   // Rotated a quarter turn, page point (x, y) is viewed at pixel (y, x). The
   // old content's square stays where it drew it; the appended square lands
   // at its own coordinates, not moved by the old content's transformation.
-  std::string ppm = test::toolOutput("pdftoppm -r 72 -f 3 -l 3 '" + path + "'");
-  EXPECT_EQ(pixel(ppm, 175, 225), (std::array<int, 3>{0, 0, 255}));
-  std::array<int, 3> added = pixel(ppm, 20, 20);
+  test::Rendering sheetImage(path, 3);
+  EXPECT_EQ(sheetImage.rgb(175, 225), (std::array<int, 3>{0, 0, 255}));
+  std::array<int, 3> added = sheetImage.rgb(20, 20);
   EXPECT_EQ(added[0], 255);
   EXPECT_NEAR(added[1], 128, 2) << "half opacity over white";
 }

@@ -93,20 +93,6 @@ TEST(SfntFont, SubsetKeepsTheGlyphsAskedForAndTheirComponents) {
   EXPECT_EQ(back->subset({a}).size(), subset.size());
 }
 
-// The pixels of a PPM darker than mid grey in a band of rows.
-int inkInRows(const std::string& ppm, int y0, int y1) {
-  std::istringstream in(ppm);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  const size_t start = size_t(in.tellg()) + 1;
-  int ink = 0;
-  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-    for (int x = 0; x < w; ++x)
-      if (uint8_t(ppm[start + (size_t(y) * size_t(w) + size_t(x)) * 3]) < 128) ++ink;
-  return ink;
-}
-
 TEST(EmbeddedFont, TextIsEmbeddedAsSubsetsSearchableAndRendered) {
   if (!test::haveTool("pdffonts -v") || !test::haveTool("qpdf --version")) GTEST_SKIP() << "no poppler/qpdf";
   DocumentBuilder doc;
@@ -143,8 +129,8 @@ TEST(EmbeddedFont, TextIsEmbeddedAsSubsetsSearchableAndRendered) {
 
   // An accented letter is a composite glyph: without its components it
   // would draw nothing; with them it has the base letter's ink and more.
-  std::string ppm = test::toolOutput("pdftoppm -r 72 '" + path + "'");
-  const int e = inkInRows(ppm, 792 - 640, 792 - 590), eAcute = inkInRows(ppm, 792 - 580, 792 - 530);
+  test::Rendering page(path, 1);
+  const int e = page.inkInRows(792 - 640, 792 - 590), eAcute = page.inkInRows(792 - 580, 792 - 530);
   EXPECT_GT(e, 200);
   EXPECT_GT(eAcute, e);
 }

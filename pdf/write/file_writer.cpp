@@ -129,6 +129,10 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
   const uint32_t encryptNum = options.encrypt ? options.encrypt->num : 0;
 
   std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  size_t streamBytes = 0;
+  for (const auto& obj : objects_)
+    if (obj && obj->asStream()) streamBytes += obj->asStream()->raw.size();
+  out.reserve(streamBytes + streamBytes / 8 + 4096);
   struct Entry {
     int type = 0;  // 0 free, 1 at an offset, 2 in an object stream
     uint64_t a = 0, b = 0;
@@ -145,12 +149,14 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
     const bool encrypt = security && num != encryptNum;
     if (const Stream* s = obj->asStream()) {
       Dict dict = s->dict;
-      std::string data = s->raw;
+      std::string_view data = s->raw;
+      std::string encrypted;
       const bool plainMetadata =
           security && dict.get("Type").isName("Metadata") && !security->encryptMetadata();
       if (encrypt && !plainMetadata) {
         dict = encryptStrings(Object(std::move(dict)), ref, *security).asDict();
-        data = security->encryptStream(ref, data);
+        encrypted = security->encryptStream(ref, data);
+        data = encrypted;
       }
       dict.set("Length", Object(int64_t(data.size())));
       entries[num] = {1, out.size(), 0};
@@ -197,7 +203,7 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
   if (options.encrypt) trailer.set("Encrypt", Object(*options.encrypt));
   if (!options.noId) {
     // Derived from everything written so far: the same objects, the same /ID.
-    std::string digest = crypto::md5(out + serialize(Object(trailer)));
+    std::string digest = crypto::md5(crypto::md5(out) + serialize(Object(trailer)));
     String first{options.firstId ? *options.firstId : digest, true};
     trailer.set("ID", Object(Array{Object(first), Object(String{digest, true})}));
   }

@@ -94,9 +94,11 @@ TEST(ContentBuilder, WritesOperatorsWithCompactNumbers) {
 
   ContentBuilder t;
   t.text("F1", 12, 10, 20, "a(b)\xB1").text("F2", 8, 5, 5, "up", 90);
+  t.text("F3", 9, 1, 2, std::string("\0\x01\0\x29", 4)).graphicsState("GS1").raw("0 g").raw("f\n");
   EXPECT_EQ(t.data(),
             "BT\n/F1 12 Tf\n10 20 Td\n(a\\(b\\)\\261) Tj\nET\n"
-            "BT\n/F2 8 Tf\n0 1 -1 0 5 5 Tm\n(up) Tj\nET\n");
+            "BT\n/F2 8 Tf\n0 1 -1 0 5 5 Tm\n(up) Tj\nET\n"
+            "BT\n/F3 9 Tf\n1 2 Td\n<00010029> Tj\nET\n/GS1 gs\n0 g\nf\n");
 }
 
 TEST(TextString, AsciiStaysUnicodeBecomesUtf16) {

@@ -14,9 +14,9 @@ namespace {
 
 constexpr const char* kNotPng = "This image is not a PNG file.";
 constexpr const char* kDamaged = "This PNG image is damaged and cannot be used.";
-// Big enough for any mark or logo; keeps a hostile header from asking for
-// gigabytes.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+// 2048 by 2048 pixels: far more than any mark or logo, and a bound on what a
+// hostile header can make the decoder allocate (in WebAssembly too).
+constexpr uint64_t kMaxPixels = uint64_t(1) << 22;
 
 uint32_t be32(std::string_view d, size_t at) {
   return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |

@@ -245,17 +245,9 @@ TEST(Png, EmbeddedWithItsAlphaAsASoftMask) {
   doc.addPage({200, 120, 0, cb.take(), Object(Dict{{"XObject", Object(Dict{{"Im", Object(image)}})}})});
   std::string path = test::writeTemp("png.pdf", doc.save());
   EXPECT_TRUE(test::qpdfClean(path));
-  std::string ppm = test::toolOutput("pdftoppm -r 72 '" + path + "'");
-  std::istringstream in(ppm);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  const size_t start = size_t(in.tellg()) + 1;
-  auto at = [&](int x, int y) {
-    size_t i = start + (size_t(y) * size_t(w) + size_t(x)) * 3;
-    return std::array<int, 3>{uint8_t(ppm[i]), uint8_t(ppm[i + 1]), uint8_t(ppm[i + 2])};
-  };
-  ASSERT_EQ(magic, "P6");
+  test::Rendering page(path, 1);
+  ASSERT_GT(page.width(), 0);
+  auto at = [&](int x, int y) { return page.rgb(x, y); };
   EXPECT_EQ(at(60, 60), (std::array<int, 3>{255, 0, 0}));
   std::array<int, 3> blend = at(140, 60);  // half blue over the white page
   EXPECT_NEAR(blend[0], 127, 3);

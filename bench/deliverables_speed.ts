@@ -3,16 +3,19 @@
 //
 //   bench/deliverables_speed.sh [REPETITIONS]
 //
-// The takeoff and the workbook run under Node.js through the engine module;
+// The takeoff, the workbook and the summary run under Node.js (the summary
+// through the engine module, as on the page's main thread);
 // the walkthrough is recorded in headless Chromium on the page's main thread
 // (the example set's own result, and a result with items of several
 // categories over the same sheets). Prints the best wall time of each and its
 // ratio to the best takeoff time.
 import { buildScheduleXlsx } from '../web/runs/scheduleWorkbook';
+import { buildSummaryPdf } from '../web/runs/summaryPdf';
 import { examplePlanSet, takeoffInNode } from '../web/runs/testing/exampleTakeoff';
 import { fixtureResult } from '../web/runs/testing/fixtureResult';
 import { openWalkthroughPage } from '../web/tests/browser/walkthrough/harness';
 import type { TakeoffResult } from '../web/engine/records';
+import { deliverableFontsFromDisk } from '../web/tests/deliverableFontsFromDisk';
 
 const reps = Number(process.argv[2] ?? 3);
 if (!Number.isInteger(reps) || reps < 1) throw new Error('REPETITIONS must be a whole number above 0');
@@ -36,6 +39,9 @@ try {
     keep('takeoff (engine module, Node.js)', takeoffMs);
     keep('Schedule.xlsx, example result', (await timed(() => buildScheduleXlsx(done.result)))[1]);
     keep('Schedule.xlsx, result with items', (await timed(() => buildScheduleXlsx(fixtureResult())))[1]);
+    const fonts = await deliverableFontsFromDisk();
+    keep('Summary.pdf, example result', (await timed(() => buildSummaryPdf(done.result, fonts, takeoffMs)))[1]);
+    keep('Summary.pdf, result with items', (await timed(() => buildSummaryPdf(fixtureResult(), fonts, takeoffMs)))[1]);
     for (const [name, result] of [
       ['Walkthrough.mp4, example result', done.result],
       ['Walkthrough.mp4, result with items', fixtureResult()],

@@ -1,5 +1,6 @@
 // varnolt-cli takeoff FILE [--name NAME] --out DIR: runs the worker's job on a
-// plan set, prints its progress and writes what it answers into DIR.
+// plan set, prints its progress and writes what it answers into DIR, with the
+// run's "Summary.pdf".
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cli/commands.h"
+#include "engine/markup/fonts.h"
+#include "engine/markup/result_from_json.h"
+#include "engine/summary/summary_pdf.h"
 #include "engine/takeoff/takeoff.h"
 #include "engine/text/json_writer.h"
 
@@ -78,6 +82,8 @@ int takeoff(const Args& args) {
       writeFile(dir / "result.json", engine::writeJson(fromParsed(message["result"])) + "\n");
       writeFile(dir / "Overlay.pdf", overlay);
       writeFile(dir / "Discrepancies.md", message["discrepancies"].get<std::string>());
+      engine::TakeoffResult result = engine::resultFromJson(message["result"].dump());
+      writeFile(dir / "Summary.pdf", engine::buildSummaryPdf(result, engine::loadDeliverableFonts(), result.elapsedMs));
       code = 0;
     }
   });

@@ -132,6 +132,14 @@ TakeoffResult resultFromJson(std::string_view text) {
     get(e, "empty", t.empty);
     return t;
   });
+  list(j, "areas", r.areas, [](const J& e) {
+    SiteDataRow a;
+    get(e, "label", a.label);
+    get(e, "value", a.value);
+    get(e, "unit", a.unit);
+    if (auto loc = e.find("loc"); loc != e.end() && loc->is_object()) a.loc = location(*loc);
+    return a;
+  });
   get(j, "notes", r.notes);
   get(j, "startedAt", r.startedAt);
   get(j, "finishedAt", r.finishedAt);

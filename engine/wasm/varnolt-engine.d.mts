@@ -29,6 +29,14 @@ export interface VarnoltEngine {
   // UTF-8); "" when it is not a result. Valid until the next call.
   _varnolt_discrepancies(resultJson: number): number;
 
+  // "Summary.pdf" for a TakeoffResult's JSON (NUL-terminated UTF-8) and the
+  // elapsed milliseconds, with the fonts handed over by _varnolt_put_asset:
+  // its size, the bytes at _varnolt_summary_bytes(); or -1 with the reason
+  // in _varnolt_summary_error(). Valid until the next call.
+  _varnolt_summary(resultJson: number, elapsedMs: number): number;
+  _varnolt_summary_bytes(): number;
+  _varnolt_summary_error(): number;
+
   // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
   // height}, ...], ...]} or {"error": message}); a NUL-terminated string
   // that stays valid until the next call.

@@ -152,6 +152,9 @@ describe('handleTakeoffMessage', () => {
       _varnolt_format_shortest: () => 0,
       _varnolt_discrepancies: () => 0,
       _varnolt_put_asset: () => {},
+      _varnolt_summary: () => -1,
+      _varnolt_summary_bytes: () => 0,
+      _varnolt_summary_error: () => 0,
       _varnolt_takeoff: () => {
         for (const m of messages) fake.onTakeoffMessage?.(JSON.stringify(m), new Uint8Array([37, 80, 68, 70]));
       },

@@ -33,7 +33,7 @@ async function fileIntoHeap(engine: VarnoltEngine, file: Blob): Promise<{ data: 
 
 // Hands the fonts and mark (or why they could not be had) to the engine,
 // which reads them when it writes the overlay.
-function fontsIntoEngine(engine: VarnoltEngine, fonts: { fonts: DeliverableFonts } | { error: string }): void {
+export function fontsIntoEngine(engine: VarnoltEngine, fonts: { fonts: DeliverableFonts } | { error: string }): void {
   for (const [key, path] of Object.entries(DELIVERABLE_FONT_PATHS) as [keyof DeliverableFonts, string][]) {
     const bytes = 'fonts' in fonts ? fonts.fonts[key] : new Uint8Array();
     const pathPtr = heapString(engine, path);

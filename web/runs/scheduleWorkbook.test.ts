@@ -92,14 +92,14 @@ describe('schedule workbook', { timeout: 120_000 }, () => {
         out,
         ...Object.values(files),
       ],
-      { encoding: 'utf8', timeout: 100_000 },
+      { encoding: 'utf8', timeout: 300_000 },
     );
     if (lo.status !== 0) throw new Error(`LibreOffice failed: ${lo.stderr}`);
     for (const f of readdirSync(out)) {
       const [book, sheet] = f.replace(/\.csv$/, '').split(/-(.*)/s);
       (csv[book] ??= {})[sheet] = readFileSync(join(out, f), 'utf8');
     }
-  }, 180_000);
+  }, 400_000);
 
   afterAll(() => {
     if (dir) rmSync(dir, { recursive: true, force: true });

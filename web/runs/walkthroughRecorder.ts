@@ -8,7 +8,8 @@ import type { PDFDocumentProxy } from 'pdfjs-dist';
 import type { TakeoffResult } from '../engine/records';
 import { pdfjs } from '../shared/pdfRenderer';
 import { loadVocabulary } from '../shared/vocabulary';
-import { CANNOT_RECORD, MARK_PNG_PATH } from './walkthroughTexts';
+import { loadDeliverableFonts } from '../markup/deliverableFonts';
+import { CANNOT_RECORD } from './walkthroughTexts';
 import { paintWalkthroughFrame, type FrameImages, type FrameTexts, type RenderedImage } from './walkthroughFrame';
 import {
   detailBox,
@@ -311,10 +312,10 @@ export async function encodeShots(
   return recordWithStreamRecorder(canvas, shots, scene, progress);
 }
 
-async function loadMark(url: string): Promise<ImageBitmap> {
-  const response = await fetch(new URL(url, document.baseURI));
-  if (!response.ok) throw new Error(`Could not load the brand mark (the server answered ${response.status}).`);
-  return createImageBitmap(await response.blob());
+// The brand mark the documents embed, fetched once with the document fonts.
+async function loadMark(): Promise<ImageBitmap> {
+  const { markPng } = await loadDeliverableFonts();
+  return createImageBitmap(new Blob([markPng as Uint8Array<ArrayBuffer>], { type: 'image/png' }));
 }
 
 async function waitForFonts() {
@@ -334,11 +335,10 @@ export async function recordWalkthrough(
   result: TakeoffResult,
   indexCount: number,
   progress: WalkthroughProgress,
-  options: { markUrl?: string } = {},
 ): Promise<Uint8Array> {
   const v = await loadVocabulary();
   await waitForFonts();
-  const mark = await loadMark(options.markUrl ?? MARK_PNG_PATH);
+  const mark = await loadMark();
   const loading = pdfjs.getDocument({ data: overlay.slice() });
   let scene: ReturnType<typeof pageScene> | undefined;
   try {

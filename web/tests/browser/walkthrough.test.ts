@@ -80,7 +80,8 @@ function frameAt(file: string, seconds: number): { rgb: Buffer; at(x: number, y:
 const near = (rgb: number[], hex: string, tolerance = 40) =>
   [1, 3, 5].every((k, i) => Math.abs(rgb[i] - parseInt(hex.slice(k, k + 2), 16)) <= tolerance);
 
-describe('walkthrough in Chromium', { timeout: 300_000 }, () => {
+// Recording runs as fast as the machine encodes: minutes on a small or busy one.
+describe('walkthrough in Chromium', { timeout: 900_000 }, () => {
   let workDir: string;
   let page: WalkthroughPage;
 

@@ -1,8 +1,7 @@
 // The walkthrough test page built with Vite, served on 127.0.0.1 with the
 // page files the recorder fetches, and opened in Debian's headless Chromium
 // through playwright-core; shared by the browser test and the benchmark.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
@@ -14,10 +13,10 @@ import { build } from 'vite';
 
 import type { TakeoffResult } from '../../../engine/records';
 import { examplePlanSet } from '../../../runs/testing/exampleTakeoff';
-import { MARK_PNG_PATH } from '../../../runs/walkthroughTexts';
 import type { Breakage, Recorded } from './main';
 
 const pageDir = fileURLToPath(new URL('.', import.meta.url));
+const publicDir = fileURLToPath(new URL('../../../public', import.meta.url));
 const contentTypes: Record<string, string> = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -82,11 +81,8 @@ export async function openWalkthroughPage(): Promise<WalkthroughPage> {
       build: { outDir, emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 4096 },
       worker: { format: 'es' },
     });
-    // The page files the recorder fetches: the brand mark and the example set.
-    mkdirSync(join(outDir, 'assets'), { recursive: true });
-    execFileSync('convert', [
-      '-size', '256x256', 'xc:#B08D3F', '-fill', 'white', '-draw', 'circle 128,128 128,60', join(outDir, MARK_PNG_PATH),
-    ]);
+    // The page files the recorder fetches: the fonts and mark, and the example set.
+    cpSync(publicDir + '/assets', join(outDir, 'assets'), { recursive: true });
     mkdirSync(join(outDir, 'example'));
     writeFileSync(join(outDir, exampleUrl), readFileSync(examplePlanSet));
     server = await serve(outDir);

@@ -1,7 +1,9 @@
 // varnolt-cli text FILE: every text run of every page, one per line:
-// page index, text, matrix a b c d e f, width, separated by tabs.
+// page index, text, matrix a b c d e f, width, separated by tabs. A page
+// past a bound of reading is named on standard error and left out.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/cli/commands.h"
@@ -42,8 +44,15 @@ int text(const Args& args) {
   pdf::FontCache fonts(*doc);
   std::string out;
   for (int p = 0; p < doc->pageCount(); ++p) {
-    pdf::PageContent page(*doc, p, fonts);
-    for (const pdf::TextRun& run : page.textRuns()) {
+    std::optional<pdf::PageContent> page;
+    try {
+      page.emplace(*doc, p, fonts);
+    } catch (const pdf::PageLimitError& e) {
+      // The page is left out, the others are read.
+      std::fprintf(stderr, "Page %d was not read: %s.\n", p + 1, e.reason());
+      continue;
+    }
+    for (const pdf::TextRun& run : page->textRuns()) {
       out += std::to_string(p);
       out += '\t';
       appendText(out, run.text);

@@ -1,8 +1,88 @@
 #include "engine/counting/count_items.h"
 
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/counting/setup.h"
+#include "engine/text/numbers.h"
+#include "engine/text/text.h"
+#include "engine/titleblock/title_block.h"
+
 namespace engine {
 
-// The counting rules are not in yet: nothing is counted.
-Counting countItems(const std::vector<PageText>&, const std::vector<Sheet>&) { return {}; }
+namespace {
+
+std::string lineKey(const TextLine& l) {
+  std::string k = l.text;
+  k.append(reinterpret_cast<const char*>(&l.x), sizeof l.x);
+  k.append(reinterpret_cast<const char*>(&l.y), sizeof l.y);
+  return k;
+}
+
+}  // namespace
+
+CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vector<Sheet>& sheets_)
+    : pages(pages_), sheets(sheets_), filters(pages_) {
+  buildingSheets = familiesOf(sheets).count("building") > 0;
+  for (const auto& s : sheets)
+    if (!s.number.empty()) sheetNumbers.insert(s.number);
+  rows = readSchedules(pages, sheets);
+  for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
+  for (const auto& page : pages) {
+    if (static_cast<int>(blockOf.size()) <= page.page) {
+      blockOf.resize(page.page + 1);
+      upright.resize(page.page + 1);
+    }
+    // Blocks hold copies of the page's lines: match them by text and origin.
+    std::unordered_map<std::string, int> blockByLine;
+    for (size_t b = 0; b < page.blocks.size(); ++b)
+      for (const auto& l : page.blocks[b].lines) blockByLine.emplace(lineKey(l), static_cast<int>(b));
+    auto& of = blockOf[page.page];
+    for (const auto& l : page.lines) {
+      auto it = blockByLine.find(lineKey(l));
+      of.push_back(it == blockByLine.end() ? -1 : it->second);
+    }
+    upright[page.page] = uprightLines(page);
+  }
+}
+
+const Sheet* CountingSetup::sheetOf(int page) const {
+  return page >= 0 && page < static_cast<int>(sheets.size()) ? &sheets[page] : nullptr;
+}
+
+std::string CountingSetup::labelOf(int page) const {
+  const Sheet* s = sheetOf(page);
+  return s ? s->label : "Page " + std::to_string(page + 1);
+}
+
+std::string CountingSetup::blockTextOf(int page, size_t line) const {
+  int b = blockOf[page][line];
+  return b < 0 ? toUpper(pages[page].lines[line].text) : toUpper(pages[page].blocks[b].text);
+}
+
+std::string sheetKind(const std::string& title) {
+  std::string t = toUpper(title);
+  auto any = [&](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (t.find(w) != std::string::npos) return true;
+    return false;
+  };
+  if (any({"SITE", "GRADING", "DRAINAGE", "PAVING", "PAVEMENT", "UTILITY", "EROSION", "SIGNING", "SIGN", "STRIP",
+           "LANDSCAPE", "TREE", "CIVIL", "OVERALL"}))
+    return "site";
+  if (any({"ELEVATION", "SECTION", "DETAIL", "SCHEDULE", "CEILING", "ROOF", "DEMOLITION", "LIFE SAFETY", "COVER",
+           "INDEX", "NOTES"}))
+    return "other";
+  if (any({"PLAN"})) return "floor";
+  return "other";
+}
+
+Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+  Counting out;
+  CountingSetup setup(pages, sheets);
+  countTags(setup, out);
+  countCallouts(setup, out);
+  return out;
+}
 
 }  // namespace engine

@@ -1,7 +1,14 @@
-// The fonts and mark the deliverables embed.
+// The fonts and brand mark the deliverables embed, fetched once per thread.
+//
+// Each thread has its own asset source: natively the files under the page's
+// assets folder (web/public/assets, or $VARNOLT_ASSETS_DIR); in the
+// WebAssembly module the bytes the page fetched and handed over.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,8 +20,31 @@ struct DeliverableFonts {
   std::string markPng;      // the brand mark, 256 px PNG
 };
 
-// Fetched once per thread; throws with a user-facing message when a file
-// cannot be had.
+// The page files of the five, in the order of DeliverableFonts.
+inline constexpr std::array<std::string_view, 5> DELIVERABLE_FONT_PATHS = {
+    "/assets/Geist-Regular-BhgZPHH5.ttf",
+    "/assets/Geist-SemiBold-DCfRkxMd.ttf",
+    "/assets/Newsreader-Regular-gRTjlS2D.woff",
+    "/assets/Newsreader-Medium-DFwuUcdu.woff",
+    "/assets/varnolt-mark-256-4v-JIRSM.png",
+};
+
+// One page file's bytes by its path ("/assets/…"); throws with a
+// user-facing message when it cannot be had.
+using AssetFetcher = std::function<std::string(std::string_view path)>;
+
+// Replaces this thread's asset source (an empty function restores the
+// default) and forgets what was loaded through the old one.
+void setAssetFetcher(AssetFetcher fetcher);
+
+// One page file through this thread's source.
+std::string fetchAsset(std::string_view path);
+
+// The five files, fetched on the first call in a thread and kept for the
+// thread's life; later calls return the same record. Throws with a
+// user-facing message when a file cannot be fetched or is not what it
+// should be (an error page in place of a font); a failure is not kept, so
+// the next call tries again.
 const DeliverableFonts& loadDeliverableFonts();
 
 }  // namespace engine

@@ -1,15 +1,34 @@
 // "Discrepancies.md" and the count of index pages in front of the sheets.
+// Neither throws for any result.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/model/records.h"
 
 namespace engine {
 
 // 1 for up to 26 sheets, then one more for every further 40 or part of 40.
+// Sheet page p (0-based) is page indexPageCount + p of "Overlay.pdf".
 int indexPageCount(const TakeoffResult& result);
 
+// The reader-facing name of a conflict kind; an unknown kind as itself.
+std::string_view conflictKindLabel(std::string_view kind);
+
+// Drawing text made inert for Markdown: line breaks (CR, LF, CR LF, U+2028,
+// U+2029) become spaces and every character that could start markup (emphasis,
+// code, links, HTML, entities, table pipes, a leading heading, quote or list
+// marker) is backslash-escaped, so the text renders as written.
+std::string escapeMarkdown(std::string_view text);
+// The same for a table cell ("|" becomes "\|").
+inline std::string escapeCell(std::string_view text) { return escapeMarkdown(text); }
+
+// The sentence that explains the conflict box, shared with the overlay.
+inline constexpr std::string_view CONFLICT_BOX_SENTENCE =
+    "Each conflict is boxed on Overlay.pdf with a dashed ochre outline and tagged with its ID.";
+
+// The Markdown of "Discrepancies.md".
 std::string writeDiscrepancies(const TakeoffResult& result);
 
 }  // namespace engine

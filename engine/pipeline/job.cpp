@@ -24,6 +24,20 @@ Json progressJson(const Progress& p) {
   return j;
 }
 
+// The operator lists the site step holds at once, in bytes: a long set of
+// dense scaled sheets would otherwise hold every sheet's drawing together
+// and grow with the sheets. Sheets past it are left out of the model.
+constexpr size_t kMaxSiteOperatorBytes = size_t(256) << 20;
+
+size_t heldBytes(const std::vector<pdf::Op>& ops) {
+  size_t bytes = ops.capacity() * sizeof(pdf::Op);
+  for (const pdf::Op& op : ops) {
+    bytes += op.args.capacity() * sizeof(double);
+    if (op.path) bytes += sizeof(pdf::PathObject) + op.path->segments.capacity() * sizeof(pdf::Segment);
+  }
+  return bytes;
+}
+
 // The site model, or null when it cannot be built or holds too little.
 Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
   try {
@@ -32,9 +46,12 @@ Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& pro
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
+    size_t held = 0;
     for (int p : scaledSheetPages(run.result.sheets)) {
-      SourcePage page = document.page(p);
-      input.operatorLists[p] = page.operators ? page.operators() : std::vector<pdf::Op>{};
+      std::vector<pdf::Op> ops = document.operators(p);
+      held += heldBytes(ops);
+      if (held > kMaxSiteOperatorBytes) break;
+      input.operatorLists[p] = std::move(ops);
     }
     SiteModel model = buildSiteModel(input);
     if (siteModelUsable(model)) return toJson(model);

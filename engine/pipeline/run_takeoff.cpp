@@ -22,9 +22,11 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
   report("open", std::nullopt, n, n == 1 ? "Opened 1 sheet" : "Opened " + std::to_string(n) + " sheets");
 
   TakeoffRun run;
+  std::vector<UnreadPage> unread;
   for (int i = 1; i <= n; ++i) {
     report("read", i, n, "Reading sheet " + std::to_string(i) + " of " + std::to_string(n));
     SourcePage page = document.page(i - 1);
+    if (!page.unread.empty()) unread.push_back(UnreadPage{i - 1, page.unread});
     run.pages.push_back(readPage(page, i - 1, imageOps));
   }  // each SourcePage, and what the reader holds for it, goes here
 
@@ -46,6 +48,7 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
   r.totals = buildTotals(r.items, sheets);
   r.truth = buildTruth(r.items, sheets, offSheet);
   r.notes = buildNotes(counting.notes, sheets);
+  for (auto& note : unreadNotes(unread, sheets)) r.notes.push_back(std::move(note));
   int64_t finished = clock();
   report("done", std::nullopt, n, "Done");
 

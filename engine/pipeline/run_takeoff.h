@@ -21,6 +21,12 @@ class PageSource {
   // Fetches a page by 0-based index; its resources go with the SourcePage.
   // Throws with a user-facing message when the page cannot be read.
   virtual SourcePage page(int index) = 0;
+  // The page's operator list alone, for the steps after reading; may throw.
+  // By default through page(); a reader can spare the text pass.
+  virtual std::vector<pdf::Op> operators(int index) {
+    SourcePage p = page(index);
+    return p.operators ? p.operators() : std::vector<pdf::Op>{};
+  }
 };
 
 struct TakeoffMeta {

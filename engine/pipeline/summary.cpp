@@ -100,6 +100,18 @@ TruthSummary buildTruth(const std::vector<TakeoffItem>& items, const std::vector
   return t;
 }
 
+std::vector<std::string> unreadNotes(const std::vector<UnreadPage>& unread, const std::vector<Sheet>& sheets) {
+  std::vector<std::string> notes;
+  for (const UnreadPage& u : unread) {
+    std::string label = "Page " + std::to_string(u.page + 1);
+    for (const auto& s : sheets)
+      if (s.page == u.page && !s.label.empty()) label = s.label;
+    const std::string sheet = label.starts_with("Page ") ? label : "Sheet " + label;
+    notes.push_back(sheet + " was not read: " + u.reason + ", so nothing on it is counted — review it by eye.");
+  }
+  return notes;
+}
+
 std::vector<std::string> buildNotes(const std::vector<std::string>& countingNotes, const std::vector<Sheet>& sheets) {
   std::vector<std::string> notes = countingNotes;
   std::vector<std::string> raster;

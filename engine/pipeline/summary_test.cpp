@@ -155,5 +155,14 @@ TEST(Notes, ScannedAndUnnumberedSheets) {
   for (const auto& c : cases) EXPECT_EQ(buildNotes({"from counting"}, c.sheets), c.notes);
 }
 
+TEST(Notes, UnreadSheetsAreNamed) {
+  std::vector<Sheet> sheets{sheet("C-1", "C-1"), sheet("Page 2"), sheet("C-3", "C-3")};
+  for (int i = 0; i < 3; ++i) sheets[i].page = i;
+  EXPECT_EQ(unreadNotes({{2, "its drawing is too big"}, {1, "its drawing is odd"}}, sheets),
+            (std::vector<std::string>{
+                "Sheet C-3 was not read: its drawing is too big, so nothing on it is counted — review it by eye.",
+                "Page 2 was not read: its drawing is odd, so nothing on it is counted — review it by eye."}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,8 +1,147 @@
 #include "engine/scalebar/scale_bars.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/crosssheet/viewed_lines.h"
+#include "engine/sheet/location.h"
+#include "engine/text/numbers.h"
+#include "engine/text/regex.h"
+#include "engine/text/text.h"
+
 namespace engine {
 
-// Scale bars are not read yet: no conflicts.
-std::vector<Conflict> checkScaleBars(const std::vector<PageText>&, const std::vector<Sheet>&) { return {}; }
+namespace {
+
+struct Tick {
+  double feet;
+  double x;  // centre of its number along the viewed bar
+};
+
+// Feet per inch of a one-inch engineering scale ("1\" = 30'"), else none.
+std::optional<double> statedScale(const std::string& text) {
+  static const Regex scale("(\\d+)\\s*(?:\"|''|IN\\.?)\\s*=\\s*(\\d+(?:\\.\\d+)?)\\s*(?:'|FT)", true);
+  auto m = scale.exec(text);
+  if (!m || m->group(1) != "1") return std::nullopt;
+  double feet = std::strtod(m->group(2).c_str(), nullptr);
+  // A scale of 0 feet to the inch measures nothing.
+  if (!(feet > 0) || !std::isfinite(feet)) return std::nullopt;
+  return feet;
+}
+
+bool isBarLabel(const std::string& text) {
+  static const Regex label("^(GRAPHIC\\s+)?SCALE(\\s+IN\\s+FEET)?(\\s*\\(IN FEET\\))?$", true);
+  std::string t = trim(text);
+  return toUpper(t) != "SCALE" && label.test(t);
+}
+
+bool isTickNumber(const std::string& text) {
+  std::string t = trim(text);
+  if (t.empty() || t.size() > 4) return false;
+  return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The ticks beside label line L, one per signed value. Numbers left of the
+// zero tick count as distances to the left: the common bar 20 10 0 20 40
+// reads -20, -10, 0, 20, 40.
+std::vector<Tick> ticksOf(const std::vector<TextLine>& view, const TextLine& L, const ScaleBarOptions& o) {
+  double centre = (L.x0 + L.x1) / 2;
+  std::vector<Tick> found;
+  for (const TextLine& t : view) {
+    double x = (t.x0 + t.x1) / 2;
+    if (wholeDegrees(t.angle) != 0 || std::fabs(t.y - L.y) >= o.tickRows * L.size ||
+        std::fabs(x - centre) >= o.tickReachPt || !isTickNumber(t.text))
+      continue;
+    found.push_back({std::strtod(trim(t.text).c_str(), nullptr), x});
+  }
+  auto zero = std::find_if(found.rbegin(), found.rend(), [](const Tick& t) { return t.feet == 0; });
+  if (zero == found.rend()) return {};
+  double zeroX = zero->x;
+  std::vector<Tick> ticks;  // where a value repeats, the last line stands for it
+  for (Tick t : found) {
+    if (t.x < zeroX) t.feet = -t.feet;
+    auto same = std::find_if(ticks.begin(), ticks.end(), [&](const Tick& u) { return u.feet == t.feet; });
+    if (same != ticks.end()) *same = t;
+    else ticks.push_back(t);
+  }
+  return ticks;
+}
+
+// Points per foot along the bar by least squares, or none when the ticks do
+// not fix a slope (all at one value or all at one place).
+std::optional<double> pointsPerFoot(const std::vector<Tick>& ticks) {
+  double mv = 0, mx = 0;
+  for (const Tick& t : ticks) mv += t.feet, mx += t.x;
+  mv /= ticks.size();
+  mx /= ticks.size();
+  double num = 0, den = 0;
+  for (const Tick& t : ticks) {
+    num += (t.feet - mv) * (t.x - mx);
+    den += (t.feet - mv) * (t.feet - mv);
+  }
+  if (den == 0) return std::nullopt;
+  double slope = num / den;
+  if (slope == 0 || !std::isfinite(slope)) return std::nullopt;
+  return slope;
+}
+
+std::string wholeFeet(double v) { return jsNumber(std::round(v)); }
+
+}  // namespace
+
+std::vector<Conflict> checkScaleBars(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
+                                     const ScaleBarOptions& options) {
+  std::vector<Conflict> out;
+  for (const PageText& page : pages) {
+    if (page.page < 0 || static_cast<size_t>(page.page) >= sheets.size()) continue;
+    const Sheet& sheet = sheets[page.page];
+    if (!sheet.scale || sheet.scale->empty()) continue;
+    auto stated = statedScale(*sheet.scale);
+    if (!stated) continue;
+    const double S = *stated;
+
+    std::vector<TextLine> view;  // made once, only on pages that have a bar label
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+      const TextLine& label = page.lines[i];
+      if (toUpper(label.text).find("SCALE") == std::string::npos || !isBarLabel(label.text)) continue;
+      if (view.empty()) view = viewedLines(page);
+      std::vector<Tick> ticks = ticksOf(view, view[i], options);
+      if (ticks.size() < 3) continue;
+      auto slope = pointsPerFoot(ticks);
+      if (!slope) continue;
+      double M = 72 / *slope, R = M / S;
+      // A bar that runs backwards even with its left-hand numbers signed is
+      // not a bar this check can read.
+      if (!(M > 0) || !std::isfinite(R)) continue;
+      if (R > options.agreeLow && R < options.agreeHigh) continue;
+
+      const TextLine* scaleLine = &label;
+      for (const TextLine& l : page.lines)
+        if (squish(l.text).find(*sheet.scale) != std::string::npos) {
+          scaleLine = &l;
+          break;
+        }
+      std::string s = jsNumber(S), m = wholeFeet(M), p = jsNumber(roundWhole(std::fabs(R - 1) * 100));
+      Conflict c;
+      c.kind = "scale";
+      c.attribute = "Drawing scale";
+      c.subject = sheet.label;
+      c.values.push_back(ConflictValue{
+          s, "1\" = " + s + "' (title block)",
+          {makeLocation(page, &sheet, Box{scaleLine->x0, scaleLine->y0, scaleLine->x1, scaleLine->y1}, *sheet.scale)}});
+      c.values.push_back(ConflictValue{
+          m, "1\" = " + m + "' (graphic scale)",
+          {makeLocation(page, &sheet, Box{label.x0, label.y0, label.x1, label.y1}, "graphic scale reads 1\" = " + m + "'")}});
+      c.headline = sheet.label + ": the title block says 1\" = " + s + "' but the graphic scale bar measures 1\" = " + m + "'";
+      c.why = "Anything scaled off this sheet — curb, fence, pipe, pavement — is off by " + p +
+              "% if the wrong scale is used.";
+      c.delta = p + "%";
+      c.severity = "high";
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
 
 }  // namespace engine

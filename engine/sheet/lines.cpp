@@ -105,9 +105,11 @@ std::vector<TextLine> assembleLines(const std::vector<pdf::TextRun>& runs, int i
         double gap = r->u - (lu + line.w);
         if (std::fabs(r->v - lv) < 0.25 * s && std::fabs(r->size - s) <= 0.18 * s && gap > -0.3 * s &&
             gap < 0.55 * s) {
-          std::string joined = line.text;
-          if (gap > 0.12 * s && !endsWith(joined, " ") && !startsWith(r->text, " ")) joined += ' ';
-          line.text = collapseSpace(joined + r->text);
+          // Both texts are collapsed already, so only their junction can
+          // hold two spaces: appending in place keeps a long line linear.
+          const bool lineSpace = endsWith(line.text, " "), runSpace = startsWith(r->text, " ");
+          if (gap > 0.12 * s && !lineSpace && !runSpace) line.text += ' ';
+          line.text.append(r->text, lineSpace && runSpace ? 1 : 0);
           line.w = r->u + r->width - lu;
           textBox(line.x, line.y, line.w, s, line.angle, line.x0, line.y0, line.x1, line.y1);
           continue;

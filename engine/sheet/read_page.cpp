@@ -35,42 +35,41 @@ ImageOps readerImageOps() {
   return ops;
 }
 
-double measureImageCoverage(const SourcePage& page, double pageArea, const ImageOps& io) {
-  if (!page.operators || !(pageArea > 0)) return 0;
-  double sum = 0;
-  try {
-    std::vector<pdf::Op> ops = page.operators();
-    Matrix ctm = kIdentity;
-    std::vector<Matrix> stack;
-    auto restore = [&] {
-      if (stack.empty()) {
-        ctm = kIdentity;
-      } else {
-        ctm = stack.back();
-        stack.pop_back();
-      }
-    };
-    for (const pdf::Op& op : ops) {
-      if (op.code == io.save) {
-        stack.push_back(ctm);
-      } else if (op.code == io.restore || has(io.endGroup, op.code)) {
-        restore();
-      } else if (op.code == io.transform || has(io.beginGroup, op.code)) {
-        if (has(io.beginGroup, op.code)) stack.push_back(ctm);
-        if (op.args.size() >= 6) {
-          Matrix n = {op.args[0], op.args[1], op.args[2], op.args[3], op.args[4], op.args[5]};
-          ctm = concat(n, ctm);
-        }
-      } else if (has(io.paintImage, op.code)) {
-        if (op.code == io.imageMask && !op.args.empty() && op.args[0] == 1) continue;
-        double area = std::fabs(ctm[0] * ctm[3] - ctm[1] * ctm[2]);
-        if (std::isfinite(area)) sum += area / pageArea;
-      }
+void CoverageMeter::add(const pdf::Op& op) {
+  const ImageOps& io = io_;
+  if (op.code == io.save) {
+    stack_.push_back(ctm_);
+  } else if (op.code == io.restore || has(io.endGroup, op.code)) {
+    if (stack_.empty()) {
+      ctm_ = kIdentity;
+    } else {
+      ctm_ = stack_.back();
+      stack_.pop_back();
     }
+  } else if (op.code == io.transform || has(io.beginGroup, op.code)) {
+    if (has(io.beginGroup, op.code)) stack_.push_back(ctm_);
+    if (op.args.size() >= 6) {
+      Matrix n = {op.args[0], op.args[1], op.args[2], op.args[3], op.args[4], op.args[5]};
+      ctm_ = concat(n, ctm_);
+    }
+  } else if (has(io.paintImage, op.code)) {
+    if (op.code == io.imageMask && !op.args.empty() && op.args[0] == 1) return;
+    double area = std::fabs(ctm_[0] * ctm_[3] - ctm_[1] * ctm_[2]);
+    if (std::isfinite(area) && area_ > 0) sum_ += area / area_;
+  }
+}
+
+double measureImageCoverage(const SourcePage& page, double pageArea, const ImageOps& io) {
+  if (!(pageArea > 0)) return 0;
+  if (page.coverage) return std::min(1.0, *page.coverage);
+  if (!page.operators) return 0;
+  CoverageMeter meter(io, pageArea);
+  try {
+    for (const pdf::Op& op : page.operators()) meter.add(op);
   } catch (...) {
     // Coverage is a hint for the page kind; a damaged list keeps what was summed.
   }
-  return std::min(1.0, sum);
+  return std::min(1.0, meter.sum());
 }
 
 std::string pageKind(double coverage, size_t characters) {

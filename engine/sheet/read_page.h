@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/records.h"
@@ -18,6 +20,13 @@ struct SourcePage {
   int rotate = 0;
   std::vector<pdf::TextRun> runs;
   std::function<std::vector<pdf::Op>()> operators;  // may throw; may be empty
+  // The image coverage when the reader measured it in the pass that gave
+  // the runs (uncapped sum); then the operator list is not walked again.
+  std::optional<double> coverage;
+  // Why the reader left the page unread (it went past a bound of reading a
+  // page), as a clause: "its drawing …". Empty when it was read; an unread
+  // page has no runs and no operators, as a scanned sheet has no text.
+  std::string unread;
 };
 
 // The operator codes that image coverage walks. Forms and annotation
@@ -41,6 +50,22 @@ PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps);
 // Sum of the painted images' areas over the page area, at most 1. A failure
 // while fetching or walking the operators keeps what was summed until then.
 double measureImageCoverage(const SourcePage& page, double pageArea, const ImageOps& imageOps);
+
+// The same walk over operators handed over one at a time, as a reader's
+// pass delivers them; sum() is not capped.
+class CoverageMeter {
+ public:
+  CoverageMeter(ImageOps imageOps, double pageArea) : io_(std::move(imageOps)), area_(pageArea) {}
+  void add(const pdf::Op& op);
+  double sum() const { return sum_; }
+
+ private:
+  ImageOps io_;
+  double area_;
+  pdf::Matrix ctm_{1, 0, 0, 1, 0, 0};
+  std::vector<pdf::Matrix> stack_;
+  double sum_ = 0;
+};
 
 // raster, mixed or vector from coverage and the count of characters.
 std::string pageKind(double coverage, size_t characters);

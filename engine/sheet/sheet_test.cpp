@@ -102,6 +102,33 @@ TEST(Lines, JoiningRunsOnOneBaseline) {
   }
 }
 
+TEST(Lines, SpacesAtTheJunctionAndLongLines) {
+  struct Case {
+    const char* first;
+    const char* second;
+    double x2;
+    const char* want;
+  } cases[] = {
+      {"AB ", " CD", 121, "AB CD"},   // two spaces meet: one stays
+      {"AB ", "CD", 122, "AB CD"},    // a space already there: none added
+      {"AB", "\t\tCD", 122, "AB CD"},
+      {"AB", "C  D", 120, "ABC D"},
+  };
+  for (const auto& c : cases) {
+    auto lines = assembleLines({run(c.first, 100, 500, 10, 20), run(c.second, c.x2, 500, 10, 20)}, 0);
+    ASSERT_EQ(lines.size(), 1u) << c.want;
+    EXPECT_EQ(lines[0].text, c.want);
+  }
+  // One line of 300,000 runs, as a hostile page draws it: joined run by run
+  // without copying the line each time.
+  std::vector<pdf::TextRun> runs;
+  for (int i = 0; i < 300000; ++i) runs.push_back(run(i % 2 ? "B" : "A", 100 + 5.0 * i, 500, 10, 5));
+  auto lines = assembleLines(runs, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text.size(), 300000u);
+  EXPECT_EQ(lines[0].text.substr(0, 4), "ABAB");
+}
+
 TEST(Lines, OrderBoxesAndDroppedRuns) {
   auto lines = assembleLines({run("WORLD", 160, 500, 10, 50), run("   ", 300, 500, 10, 10),
                               run("HELLO", 100, 501, 10, 55), run("  LOW  ", 100, 480, 10, 0),
@@ -226,6 +253,17 @@ TEST(ReadPage, CoverageAndKind) {
     EXPECT_EQ(pt.kind, c.kind) << c.name;
     EXPECT_EQ(pt.page, 3);
     EXPECT_EQ(pt.lines.size(), static_cast<size_t>(c.lines));
+    // Measured on the way, as the reader's one pass does: the same figure,
+    // and the operator list is never fetched.
+    CoverageMeter meter(readerImageOps(), 1000 * 1000);
+    for (const auto& o : c.ops) meter.add(o);
+    int fetches = 0;
+    SourcePage measured = pageWithLines(c.lines, c.lastChars, c.ops, &fetches);
+    measured.coverage = meter.sum();
+    PageText again = readPage(measured, 3, readerImageOps());
+    EXPECT_NEAR(again.imageCoverage, c.coverage, 1e-9) << c.name;
+    EXPECT_EQ(again.kind, c.kind) << c.name;
+    EXPECT_EQ(fetches, 0) << c.name;
   }
 }
 

@@ -1,5 +1,9 @@
 #include "engine/takeoff/takeoff.h"
 
+#include <new>
+#include <string>
+#include <vector>
+
 #include "pdf/content/font_cache.h"
 #include "pdf/content/page_content.h"
 #include "pdf/document/document.h"
@@ -8,6 +12,26 @@ namespace engine {
 
 namespace {
 
+// The read pass: text runs kept, operators measured for image coverage and
+// let go.
+struct ReadingSink final : pdf::ContentSink {
+  ReadingSink(const ImageOps& io, double pageArea) : meter(io, pageArea) {}
+  void text(pdf::TextRun run) override { runs.push_back(std::move(run)); }
+  void op(pdf::Op op) override { meter.add(op); }
+  bool keepsOperators() const override { return false; }
+
+  std::vector<pdf::TextRun> runs;
+  CoverageMeter meter;
+};
+
+struct OperatorSink final : pdf::ContentSink {
+  void text(pdf::TextRun) override {}
+  void op(pdf::Op op) override { ops.push_back(std::move(op)); }
+  bool wantsText() const override { return false; }
+
+  std::vector<pdf::Op> ops;
+};
+
 class PdfSource : public PageSource {
  public:
   explicit PdfSource(std::unique_ptr<pdf::Document> doc) : doc_(std::move(doc)), fonts_(*doc_) {}
@@ -15,21 +39,47 @@ class PdfSource : public PageSource {
   int pageCount() const override { return doc_->pageCount(); }
 
   SourcePage page(int index) override {
-    auto content = std::make_shared<pdf::PageContent>(*doc_, index, fonts_);
     SourcePage page;
-    page.box = content->info().box;
-    page.rotate = content->info().rotate;
-    page.runs = content->textRuns();
-    // The content stays alive while the page may still ask for its operators.
-    page.operators = [content] {
-      std::vector<pdf::Op> ops = content->operators();
-      content->releaseOperators();
-      return ops;
-    };
+    const pdf::PageInfo& info = doc_->page(index);
+    page.box = info.box;
+    page.rotate = info.rotate;
+    // One pass gives the runs and measures the image coverage on the way.
+    ReadingSink sink(imageOps_, info.box.width() * info.box.height());
+    if (std::string why = read(index, sink); !why.empty()) {
+      page.unread = std::move(why);
+      return page;
+    }
+    page.runs = std::move(sink.runs);
+    page.coverage = sink.meter.sum();
+    page.operators = [this, index] { return operators(index); };
     return page;
   }
 
+  // Later steps ask for the operators of a few sheets again.
+  std::vector<pdf::Op> operators(int index) override {
+    OperatorSink ops;
+    pdf::readPageContent(*doc_, index, fonts_, ops);
+    return std::move(ops.ops);
+  }
+
  private:
+  // Reads a page into the sink; a page past a bound of reading gives why,
+  // and the set reads on.
+  std::string read(int index, pdf::ContentSink& sink) {
+    try {
+      pdf::readPageContent(*doc_, index, fonts_, sink);
+    } catch (const pdf::PageLimitError& e) {
+      return e.reason();
+    } catch (const pdf::Error& e) {
+      if (e.kind() != pdf::ErrorKind::TooLarge) throw;
+      return pdf::reasonFor(pdf::PageLimit::Memory);
+    } catch (const std::bad_alloc&) {
+      return pdf::reasonFor(pdf::PageLimit::Memory);
+    }
+    return {};
+  }
+
+  const ImageOps imageOps_ = readerImageOps();
   std::unique_ptr<pdf::Document> doc_;
   // Fonts are shared by the pages of a set; loading them once per document
   // keeps a long set fast.

@@ -74,6 +74,33 @@ TEST(Takeoff, ReadsTitleBlocksThroughThePdfReader) {
   EXPECT_EQ(messages[1]["message"], "Opened 2 sheets");
 }
 
+TEST(Takeoff, ASheetPastABoundOfReadingIsNotedAndTheRestIsRead) {
+  std::string tooMany;
+  for (int i = 0; i < 5'000'001; ++i) tooMany += "h\n";
+  std::string pdf = tinyPdf({
+      {"BT /F1 24 Tf 2450 60 Td (C-1) Tj ET", 0},
+      {"BT /F1 24 Tf 2450 60 Td (C-2) Tj ET " + tooMany, 0},
+      {"BT /F1 24 Tf 2450 60 Td (C-3) Tj ET", 0},
+      // A scan: an image over the whole sheet, measured in the same pass.
+      {"q 2592 0 0 1728 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID x EI Q", 0},
+  });
+  auto messages = run("Lot_7.pdf", pdf);
+  const Json& done = messages.back();
+  ASSERT_EQ(done["type"], "done") << done.dump();
+  const Json& sheets = done["result"]["sheets"];
+  ASSERT_EQ(sheets.size(), 4u);
+  EXPECT_EQ(sheets[3]["kind"], "raster");
+  EXPECT_EQ(sheets[0]["kind"], "vector");
+  EXPECT_EQ(sheets[0]["number"], "C-1");
+  EXPECT_EQ(sheets[1]["number"], "");  // nothing of it was read
+  EXPECT_EQ(sheets[2]["number"], "C-3");
+  bool noted = false;
+  for (const Json& note : done["result"]["notes"])
+    noted = noted || note == "Page 2 was not read: its drawing holds more operations than one sheet may, "
+                             "so nothing on it is counted — review it by eye.";
+  EXPECT_TRUE(noted) << done["result"]["notes"].dump();
+}
+
 TEST(Takeoff, AFileTheReaderCannotOpenIsAnError) {
   auto messages = run("notes.pdf", "just some text, not a PDF");
   ASSERT_EQ(messages.size(), 2u);

@@ -17,9 +17,11 @@ std::string jsNumber(double v);
 // Exactly one decimal (the value is rounded to a tenth first): 0.0, 12.5.
 std::string fixed1(double v);
 
-// en-US grouping with at most two decimals, rounded half away from zero,
-// without trailing zeros: 1,234.57; 1,200; 0.5.
-std::string formatEnUs(double v);
+// en-US grouping with at most maxDecimals (0 to 6) decimals, without trailing
+// zeros, as Intl.NumberFormat("en-US") writes it: the shortest decimal form of
+// the value rounded half away from zero (2.675 gives 2.68), 1,234.57; 1,200;
+// 0.5; -0.
+std::string formatEnUs(double v, int maxDecimals = 2);
 
 // Two-digit or wider decimal with leading zeros: pad(7, 2) is "07".
 std::string zeroPad(long long v, int width);

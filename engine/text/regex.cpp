@@ -1,6 +1,7 @@
 #include "engine/text/regex.h"
 
-#include <regex>
+#include <boost/regex.hpp>
+#include <stdexcept>
 
 #include "engine/text/text.h"
 
@@ -11,21 +12,27 @@ namespace engine {
 namespace {
 
 // Character classes limited to ASCII, except that every JavaScript white-space
-// character belongs to the classes the space belongs to.
-struct JsTraits : std::regex_traits<wchar_t> {
-  using Base = std::regex_traits<wchar_t>;
+// character belongs to the classes the space belongs to; case folding is ASCII
+// only, as for the engine's upper-cased texts.
+struct JsTraits : boost::cpp_regex_traits<wchar_t> {
+  using Base = boost::cpp_regex_traits<wchar_t>;
+  static wchar_t lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
+  static wchar_t upper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
   bool isctype(wchar_t c, char_class_type f) const {
     if (c >= 0 && c < 0x80) return Base::isctype(c, f);
     if (isSpace(static_cast<char32_t>(c))) return Base::isctype(L' ', f);
     return false;
   }
-  wchar_t translate_nocase(wchar_t c) const {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-  }
+  wchar_t translate(wchar_t c) const { return c; }
+  wchar_t translate(wchar_t c, bool icase) const { return icase ? lower(c) : c; }
+  wchar_t translate_nocase(wchar_t c) const { return lower(c); }
+  wchar_t tolower(wchar_t c) const { return lower(c); }
+  wchar_t toupper(wchar_t c) const { return upper(c); }
 };
 
-using WRegex = std::basic_regex<wchar_t, JsTraits>;
+using WRegex = boost::basic_regex<wchar_t, JsTraits>;
 using WIter = std::wstring::const_iterator;
+using WMatch = boost::match_results<WIter>;
 
 std::wstring wide(std::string_view utf8) {
   std::u32string s = toUtf32(utf8);
@@ -38,7 +45,7 @@ std::string narrow(WIter b, WIter e) {
   return out;
 }
 
-RegexMatch convert(const std::match_results<WIter>& m, WIter begin) {
+RegexMatch convert(const WMatch& m, WIter begin) {
   RegexMatch r;
   r.index = static_cast<size_t>(m[0].first - begin);
   r.text = narrow(m[0].first, m[0].second);
@@ -50,6 +57,34 @@ RegexMatch convert(const std::match_results<WIter>& m, WIter begin) {
     }
   }
   return r;
+}
+
+// Calls found(match) for every non-overlapping match from left to right;
+// after an empty match the next one starts one character further on, as in
+// JavaScript. The matcher keeps its backtracking on the heap and gives up
+// (std::runtime_error) past a bound on the work for one search; that ends
+// the walk with the matches found before.
+template <class Found>
+void eachMatch(const WRegex& re, const std::wstring& w, Found&& found) {
+  WIter at = w.cbegin();
+  const WIter end = w.cend();
+  WMatch m;
+  while (at <= end) {
+    try {
+      // Searching from `at` with the whole text as base: ^, \b and lookbehind
+      // see the characters before `at`.
+      if (!boost::regex_search(at, end, m, re, boost::match_default, w.cbegin())) return;
+    } catch (const std::runtime_error&) {
+      return;
+    }
+    found(m);
+    if (m[0].second == m[0].first) {
+      if (m[0].second == end) return;
+      at = m[0].second + 1;
+    } else {
+      at = m[0].second;
+    }
+  }
 }
 
 }  // namespace
@@ -66,28 +101,31 @@ const std::string& RegexMatch::group(size_t i) const {
 }
 
 Regex::Regex(std::string_view pattern, bool ignoreCase) {
-  auto flags = std::regex_constants::ECMAScript;
-  if (ignoreCase) flags |= std::regex_constants::icase;
+  // ^ and $ hold at the ends of the text only and . stops at line breaks, as
+  // in JavaScript without flags.
+  auto flags = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m |
+               boost::regex_constants::no_mod_s;
+  if (ignoreCase) flags |= boost::regex_constants::icase;
   impl_ = std::make_shared<Impl>(Impl{WRegex(wide(pattern), flags)});
 }
 
-bool Regex::test(std::string_view text) const {
-  std::wstring w = wide(text);
-  return std::regex_search(w, impl_->re);
-}
+bool Regex::test(std::string_view text) const { return exec(text).has_value(); }
 
 std::optional<RegexMatch> Regex::exec(std::string_view text) const {
   std::wstring w = wide(text);
-  std::match_results<WIter> m;
-  if (!std::regex_search(w.cbegin(), w.cend(), m, impl_->re)) return std::nullopt;
-  return convert(m, w.cbegin());
+  std::optional<RegexMatch> first;
+  try {
+    WMatch m;
+    if (boost::regex_search(w.cbegin(), w.cend(), m, impl_->re)) first = convert(m, w.cbegin());
+  } catch (const std::runtime_error&) {
+  }
+  return first;
 }
 
 std::vector<RegexMatch> Regex::matchAll(std::string_view text) const {
   std::wstring w = wide(text);
   std::vector<RegexMatch> out;
-  for (std::regex_iterator<WIter, wchar_t, JsTraits> it(w.cbegin(), w.cend(), impl_->re), end; it != end; ++it)
-    out.push_back(convert(*it, w.cbegin()));
+  eachMatch(impl_->re, w, [&](const WMatch& m) { out.push_back(convert(m, w.cbegin())); });
   return out;
 }
 
@@ -95,11 +133,11 @@ std::string Regex::replaceAll(std::string_view text, std::string_view with) cons
   std::wstring w = wide(text);
   std::string out;
   WIter last = w.cbegin();
-  for (std::regex_iterator<WIter, wchar_t, JsTraits> it(w.cbegin(), w.cend(), impl_->re), end; it != end; ++it) {
-    out += narrow(last, (*it)[0].first);
+  eachMatch(impl_->re, w, [&](const WMatch& m) {
+    out += narrow(last, m[0].first);
     out += with;
-    last = (*it)[0].second;
-  }
+    last = m[0].second;
+  });
   out += narrow(last, w.cend());
   return out;
 }

@@ -22,7 +22,10 @@ struct RegexMatch {
 
 class Regex {
  public:
-  // Throws std::regex_error for a malformed pattern (a programming error).
+  // Throws std::runtime_error (boost::regex_error) for a malformed pattern, a
+  // programming error. Matching never throws: the matcher keeps its
+  // backtracking on the heap, and a search that exceeds its bound on work
+  // (far beyond any real line of a drawing) counts as finding nothing more.
   explicit Regex(std::string_view pattern, bool ignoreCase = false);
 
   // Whether the pattern matches anywhere in text.

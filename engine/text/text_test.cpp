@@ -43,10 +43,18 @@ TEST(Numbers, EnUsGroupingAndTwoDecimals) {
     const char* text;
   } cases[] = {
       {1234.567, "1,234.57"}, {1200, "1,200"}, {0.5, "0.5"},   {1234567.891, "1,234,567.89"},
-      {0.125, "0.13"},        {0.375, "0.38"}, {2.675, "2.67"},  // 2.675 is 2.67499… in binary
-      {999.999, "1,000"},     {100, "100"},    {-1234.5, "-1,234.5"}, {0.001, "0"},
+      {0.125, "0.13"},        {0.375, "0.38"}, {999.999, "1,000"},    {100, "100"},
+      {-1234.5, "-1,234.5"},  {0.001, "0"},    {-0.001, "-0"},        {0, "0"},
+      // Ties of the decimal form round up, though the binary value lies below:
+      // 2.675 is 2.67499… and 1.005 is 1.00499… as doubles.
+      {2.675, "2.68"},        {1.005, "1.01"}, {-2.675, "-2.68"},     {1234.565, "1,234.57"},
+      {99.995, "100"},        {2.6749999999, "2.67"}, {1e21, "1,000,000,000,000,000,000,000"},
+      {1e-7, "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatEnUs(c.v), c.text) << c.v;
+  EXPECT_EQ(formatEnUs(1234.5675, 3), "1,234.568");
+  EXPECT_EQ(formatEnUs(12.5, 3), "12.5");
+  EXPECT_EQ(formatEnUs(2.5, 0), "3");
 }
 
 TEST(Text, CountsUtf16UnitsAndJavaScriptWhiteSpace) {

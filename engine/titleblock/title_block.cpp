@@ -29,8 +29,10 @@ const Regex& labelPattern() {
 }
 
 const Regex& scalePattern() {
+  // A match starts where a run of digits starts: the same match is found, and
+  // a long run of digits costs one pass instead of one per digit.
   static const Regex re(
-      "\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
+      "(?<!\\d)\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
       // The word forms stand alone: the NTS in REQUIREMENTS or COMPONENTS is no scale.
       "|\\bN\\.?T\\.?S\\b\\.?|\\bNOT TO SCALE\\b|\\bAS SHOWN\\b",
       true);
@@ -149,10 +151,20 @@ Sheet readTitleBlock(const PageText& page) {
     static const Regex titleLabel("^(?:SHEET|DRAWING)\\s+TITLE\\s*:?$", true);
     for (const auto& label : lines) {
       if (!titleLabel.test(trim(label.text))) continue;
+      // Compared as the sheet is viewed, so that a rotated sheet reads the same
+      // (on an unrotated sheet these are the page's own coordinates).
+      ViewPoint at = toView(page, label.x, label.y);
+      ViewPoint c0 = toView(page, label.x0, label.y0), c1 = toView(page, label.x1, label.y1);
+      double rightEdge = std::max(c0.vx, c1.vx);
       const TextLine* right = nullptr;
+      double rightX = 0;
       for (const auto& l : lines) {
         if (&l == &label) continue;
-        if (std::fabs(l.y - label.y) < 0.4 * label.size && l.x > label.x1 && (!right || l.x < right->x)) right = &l;
+        ViewPoint o = toView(page, l.x, l.y);
+        if (std::fabs(o.vy - at.vy) < 0.4 * label.size && o.vx > rightEdge && (!right || o.vx < rightX)) {
+          right = &l;
+          rightX = o.vx;
+        }
       }
       if (right) title = right->text;
       break;

@@ -127,6 +127,20 @@ TEST(TitleBlock, TitleFallbacks) {
   Sheet firstLabel = readTitleBlock(page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10},
                                           {"ROOF PLAN", 300, 300, 10}}));
   EXPECT_EQ(firstLabel.title, "");
+
+  // The same label on a sheet shown turned 90 degrees, its text upright on
+  // screen (running at 90 degrees in page space): viewed (vx, vy) is page
+  // (vy, vx), so the title lies to the label's right as displayed.
+  PageText turned;
+  turned.width = 1000;
+  turned.height = 1000;
+  turned.rotate = 90;
+  for (const L& l : {L{"SHEET TITLE:", 500, 100, 10}, L{"OTHER", 500, 400, 10}, L{"GRADING PLAN", 502, 200, 10},
+                     L{"X", 500, 50, 10}, L{"BELOW", 560, 200, 10}}) {
+    auto lines = assembleLines({pdf::TextRun{l.text, {0, l.size, -l.size, 0, l.x, l.y}, 0, l.size}}, 0);
+    turned.lines.insert(turned.lines.end(), lines.begin(), lines.end());
+  }
+  EXPECT_EQ(readTitleBlock(turned).title, "GRADING PLAN");
 }
 
 TEST(TitleBlock, IndexGivesUniqueLabels) {

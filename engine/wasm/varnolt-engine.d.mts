@@ -19,10 +19,31 @@ export interface VarnoltEngine {
   _varnolt_takeoff(data: number, size: number, fileName: number, name: number): void;
   onTakeoffMessage?: (json: string, overlay: Uint8Array) => void;
 
+  // Hands over one of the page's own files (path NUL-terminated UTF-8): its
+  // bytes data[0, size), copied, or, when error (NUL-terminated) is not
+  // empty, why it could not be fetched. The takeoff reads the fonts and the
+  // brand mark from these; everything stays the caller's.
+  _varnolt_put_asset(path: number, data: number, size: number, error: number): void;
+
+  // "Discrepancies.md" for a stored TakeoffResult's JSON (NUL-terminated
+  // UTF-8); "" when it is not a result. Valid until the next call.
+  _varnolt_discrepancies(resultJson: number): number;
+
   // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
   // height}, ...], ...]} or {"error": message}); a NUL-terminated string
   // that stays valid until the next call.
   _varnolt_text_runs(data: number, size: number): number;
+
+  // The shared vocabulary as JSON (categories, product texts, deliverables);
+  // a NUL-terminated string the module keeps.
+  _varnolt_vocabulary(): number;
+  // The text formatters. Each answers a NUL-terminated string valid until the
+  // next formatter call; text arguments are NUL-terminated UTF-8 in the heap.
+  _varnolt_format_location(sheet: number, inX: number, inY: number): number;
+  _varnolt_title_case(text: number): number;
+  _varnolt_format_en_us(value: number, maxDecimals: number): number;
+  _varnolt_format_fixed1(value: number): number;
+  _varnolt_format_shortest(value: number): number;
 }
 
 export interface EngineOptions {

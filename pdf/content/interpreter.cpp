@@ -54,25 +54,79 @@ std::vector<double> toArgs(const Matrix& m) { return {m.begin(), m.end()}; }
 
 }  // namespace
 
+namespace {
+
+class ListSink final : public ContentSink {
+ public:
+  ListSink(std::vector<TextRun>* runs, std::vector<Op>* ops) : runs_(runs), ops_(ops) {}
+  void text(TextRun run) override { runs_->push_back(std::move(run)); }
+  void op(Op op) override { ops_->push_back(std::move(op)); }
+  bool wantsText() const override { return runs_ != nullptr; }
+  bool wantsOperators() const override { return ops_ != nullptr; }
+
+ private:
+  std::vector<TextRun>* runs_;
+  std::vector<Op>* ops_;
+};
+
+}  // namespace
+
+Interpreter::Interpreter(const Document& doc, FontCache& fonts, ContentSink& sink, const ContentLimits& limits)
+    : doc_(doc), fonts_(fonts), sink_(sink), text_(sink.wantsText()), ops_(sink.wantsOperators()),
+      keepsOps_(sink.keepsOperators()), optional_(doc), limits_(limits) {}
+
 Interpreter::Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
-                         std::vector<Op>* ops)
-    : doc_(doc), fonts_(fonts), runs_(runs), ops_(ops), optional_(doc) {}
+                         std::vector<Op>* ops, const ContentLimits& limits)
+    : doc_(doc), fonts_(fonts), lists_(std::make_unique<ListSink>(runs, ops)), sink_(*lists_),
+      text_(runs != nullptr), ops_(ops != nullptr), keepsOps_(true), optional_(doc), limits_(limits) {}
+
+Interpreter::~Interpreter() = default;
+
+void Interpreter::charge(size_t bytes) {
+  held_ += bytes;
+  if (held_ > limits_.maxHeldBytes) throw PageLimitError(PageLimit::Memory);
+}
+
+void Interpreter::require(size_t bytes) {
+  if (bytes > limits_.maxHeldBytes - std::min(held_, limits_.maxHeldBytes))
+    throw PageLimitError(PageLimit::Memory);
+}
+
+std::string Interpreter::decode(const Stream& stream) {
+  const size_t budget = limits_.maxHeldBytes - std::min(held_, limits_.maxHeldBytes);
+  std::string data;
+  try {
+    data = doc_.decodeStream(stream, budget);
+  } catch (const Error& e) {
+    if (e.kind() == ErrorKind::TooLarge) throw PageLimitError(PageLimit::Memory);
+    throw;
+  }
+  charge(data.size());
+  return data;
+}
 
 void Interpreter::runPage(const PageInfo& page) {
   Object contents = doc_.get(page.dict.asDict(), "Contents");
-  std::string content;
-  auto append = [&](const Object& s) {
-    if (const Stream* st = s.asStream()) {
-      if (!content.empty()) content += ' ';
-      content += doc_.decodeStream(*st);
-    }
-  };
+  std::vector<Object> parts;
   if (contents.isArray()) {
-    for (const Object& part : contents.asArray()) append(doc_.resolve(part));
+    parts = contents.asArray();
   } else {
-    append(contents);
+    parts.push_back(contents);
   }
-  runContent(content, page.resources);
+  // One stream decoded at a time: a page never holds its whole content.
+  const size_t base = stackBase_;
+  stackBase_ = stack_.size();
+  std::vector<Object> args;
+  for (const Object& part : parts) {
+    Object stream = doc_.resolve(part);
+    const Stream* st = stream.asStream();
+    if (!st) continue;
+    const std::string data = decode(*st);
+    execute(data, page.resources, args);
+    release(data.size());
+  }
+  while (stack_.size() > stackBase_) restore();
+  stackBase_ = base;
   truncateMarks(0);  // a section the page leaves open does not reach its annotations
   for (const Appearance& ap : pageAppearances(doc_, page))
     if (optional_.visible(ap.oc))
@@ -83,39 +137,57 @@ void Interpreter::runPage(const PageInfo& page) {
 void Interpreter::runContent(std::string_view content, const Object& resources) {
   const size_t base = stackBase_;
   stackBase_ = stack_.size();
-  execute(content, resources);
+  std::vector<Object> args;
+  execute(content, resources, args);
   while (stack_.size() > stackBase_) restore();
   stackBase_ = base;
 }
 
-void Interpreter::execute(std::string_view content, const Object& resources) {
+void Interpreter::execute(std::string_view content, const Object& resources, std::vector<Object>& args) {
+  work_ += content.size();
+  if (work_ > limits_.maxWorkBytes) throw PageLimitError(PageLimit::Work);
   Lexer lex(content);
   ObjectReader reader(lex, false);
-  std::vector<Object> args;
   Object operand;
+  // What the operands in hand hold; those carried over from the page's
+  // previous stream are charged again here.
+  size_t argBytes = 0;
+  for (const Object& a : args) argBytes += sizeof(Object) + a.asString().size();
+  charge(argBytes);
+  auto clearArgs = [&] {
+    args.clear();
+    release(argBytes);
+    argBytes = 0;
+  };
   for (;;) {
+    reader.setBudget(limits_.maxHeldBytes - std::min(held_, limits_.maxHeldBytes));
     if (reader.read(operand)) {
-      if (args.size() >= ContentLimits::kMaxOperands) args.clear();  // runaway operands: junk
+      if (args.size() >= limits_.maxOperands) clearArgs();  // runaway operands: junk
+      const size_t cost = sizeof(Object) + reader.lastCost();
+      charge(cost);
+      argBytes += cost;
       args.push_back(std::move(operand));
       continue;
     }
+    if (reader.exhausted()) throw PageLimitError(PageLimit::Memory);
     const Token& stop = reader.stop();
     if (stop.kind == Tok::Eof) break;
     if (stop.kind != Tok::Keyword) continue;  // a stray delimiter
-    if (++operators_ > ContentLimits::kMaxOperators) throw Error(ErrorKind::TooLarge);
+    if (++operators_ > limits_.maxOperators) throw PageLimitError(PageLimit::Operators);
     Operator op = lookupOperator(stop.text);
     if (op == Operator::BeginInline) {
       inlineImage(lex, reader, resources);
     } else if (op != Operator::Unknown) {
       apply(op, args, resources);
     }
-    args.clear();
+    clearArgs();
   }
+  release(argBytes);
 }
 
 void Interpreter::apply(Operator op, std::vector<Object>& args, const Object& resources) {
   double v[6];
-  const bool text = runs_ != nullptr, paths = ops_ != nullptr;
+  const bool text = text_, paths = ops_;
   switch (op) {
     case Operator::Save: save(); break;
     case Operator::Restore: restore(); break;
@@ -138,42 +210,42 @@ void Interpreter::apply(Operator op, std::vector<Object>& args, const Object& re
 
     case Operator::MoveTo:
       if (paths && numbers(args, 2, v)) {
-        path_.push_back({SegKind::MoveTo, {v[0], v[1]}});
+        addSegment({SegKind::MoveTo, {v[0], v[1]}});
         sx_ = cx_ = v[0];
         sy_ = cy_ = v[1];
       }
       break;
     case Operator::LineTo:
       if (paths && !path_.empty() && numbers(args, 2, v)) {
-        path_.push_back({SegKind::LineTo, {v[0], v[1]}});
+        addSegment({SegKind::LineTo, {v[0], v[1]}});
         cx_ = v[0];
         cy_ = v[1];
       }
       break;
     case Operator::CurveTo:
       if (paths && !path_.empty() && numbers(args, 6, v)) {
-        path_.push_back({SegKind::CurveTo, {v[0], v[1], v[2], v[3], v[4], v[5]}});
+        addSegment({SegKind::CurveTo, {v[0], v[1], v[2], v[3], v[4], v[5]}});
         cx_ = v[4];
         cy_ = v[5];
       }
       break;
     case Operator::CurveToV:  // first control point on the current point
       if (paths && !path_.empty() && numbers(args, 4, v)) {
-        path_.push_back({SegKind::CurveTo, {cx_, cy_, v[0], v[1], v[2], v[3]}});
+        addSegment({SegKind::CurveTo, {cx_, cy_, v[0], v[1], v[2], v[3]}});
         cx_ = v[2];
         cy_ = v[3];
       }
       break;
     case Operator::CurveToY:  // second control point on the end point
       if (paths && !path_.empty() && numbers(args, 4, v)) {
-        path_.push_back({SegKind::CurveTo, {v[0], v[1], v[2], v[3], v[2], v[3]}});
+        addSegment({SegKind::CurveTo, {v[0], v[1], v[2], v[3], v[2], v[3]}});
         cx_ = v[2];
         cy_ = v[3];
       }
       break;
     case Operator::ClosePath:
       if (paths && !path_.empty()) {
-        path_.push_back({SegKind::Close, {}});
+        addSegment({SegKind::Close, {}});
         cx_ = sx_;
         cy_ = sy_;
       }
@@ -181,15 +253,15 @@ void Interpreter::apply(Operator op, std::vector<Object>& args, const Object& re
     case Operator::Rectangle:
       if (paths && numbers(args, 4, v)) {
         const double x = v[0], y = v[1], w = v[2], h = v[3];
-        path_.push_back({SegKind::MoveTo, {x, y}});
+        addSegment({SegKind::MoveTo, {x, y}});
         if (w == 0 || h == 0) {
-          path_.push_back({SegKind::LineTo, {x + w, y + h}});
+          addSegment({SegKind::LineTo, {x + w, y + h}});
         } else {
-          path_.push_back({SegKind::LineTo, {x + w, y}});
-          path_.push_back({SegKind::LineTo, {x + w, y + h}});
-          path_.push_back({SegKind::LineTo, {x, y + h}});
+          addSegment({SegKind::LineTo, {x + w, y}});
+          addSegment({SegKind::LineTo, {x + w, y + h}});
+          addSegment({SegKind::LineTo, {x, y + h}});
         }
-        path_.push_back({SegKind::Close, {}});
+        addSegment({SegKind::Close, {}});
         sx_ = cx_ = x;
         sy_ = cy_ = y;
       }
@@ -330,19 +402,18 @@ void Interpreter::invokeXObject(const std::string& name, const Object& resources
 void Interpreter::runForm(const Object& form, Ref ref, const Object& resources,
                           const Matrix& matrix, OpCode begin, OpCode end, bool freshState) {
   const Stream* st = form.asStream();
-  if (!st || depth_ >= ContentLimits::kMaxFormDepth) return;
+  if (!st || depth_ >= limits_.maxFormDepth) return;
   const bool indirect = ref != Ref{};
   if (indirect && std::find(activeForms_.begin(), activeForms_.end(), ref) != activeForms_.end())
     return;  // a form that draws itself
 
-  std::shared_ptr<const std::string> content;
-  if (indirect) {
-    auto& cached = formContent_[ref];
-    if (!cached) cached = std::make_shared<const std::string>(doc_.decodeStream(*st));
-    content = cached;
-  } else {
-    content = std::make_shared<const std::string>(doc_.decodeStream(*st));
+  // Decoded once per page; every use is charged to the page's work again.
+  FormContent& cached = indirect ? formsByRef_[ref] : formsByStream_[st];
+  if (!cached.data) {
+    cached.stream = form.streamPtr();
+    cached.data = std::make_shared<const std::string>(decode(*st));
   }
+  const std::shared_ptr<const std::string> content = cached.data;
   Object own = doc_.get(st->dict, "Resources");
   const Object& formResources = own.isDict() ? own : resources;
 
@@ -362,6 +433,7 @@ void Interpreter::runForm(const Object& form, Ref ref, const Object& resources,
   truncateMarks(marks);  // sections left open end with the form
   --depth_;
   if (indirect) activeForms_.pop_back();
+  clearPath();  // a path the form left unpainted
   path_.swap(path);
   tm_ = tm;
   tlm_ = tlm;
@@ -379,7 +451,7 @@ void Interpreter::extGState(const std::string& name, const Object& resources) {
     gs_.lineWidth = lw.asNumber();
     emit(OpCode::SetLineWidth, {gs_.lineWidth});
   }
-  if (runs_) {
+  if (text_) {
     Object font = doc_.get(d, "Font");
     const Array& a = font.asArray();
     if (a.size() >= 2) {
@@ -420,7 +492,7 @@ void Interpreter::setFont(const Object& entry, double size) {
 }
 
 void Interpreter::save() {
-  if (stack_.size() >= ContentLimits::kMaxSaveDepth) {
+  if (stack_.size() >= limits_.maxSaveDepth) {
     ++droppedSaves_;
     return;
   }
@@ -440,20 +512,42 @@ void Interpreter::restore() {
 }
 
 void Interpreter::emit(OpCode code, std::vector<double> args) {
-  if (ops_) ops_->push_back(Op{code, std::move(args), nullptr});
+  if (ops_) push(Op{code, std::move(args), nullptr});
+}
+
+void Interpreter::push(Op op) {
+  // A path's segments were charged as they were added; a sink that lets
+  // its operators go gives them back.
+  const size_t segments = op.path ? op.path->segments.size() * sizeof(Segment) : 0;
+  if (keepsOps_) {
+    charge(sizeof(Op) + op.args.size() * sizeof(double) + (op.path ? sizeof(PathObject) : 0));
+  } else {
+    release(segments);
+  }
+  sink_.op(std::move(op));
+}
+
+void Interpreter::addSegment(const Segment& s) {
+  charge(sizeof(Segment));
+  path_.push_back(s);
+}
+
+void Interpreter::clearPath() {
+  release(path_.size() * sizeof(Segment));
+  path_.clear();
 }
 
 void Interpreter::paint(PaintOp op, bool close) {
   if (!ops_ || path_.empty()) return;
   if (hiding_ > 0) {
-    path_.clear();
+    clearPath();
     return;
   }
-  if (close && path_.back().kind != SegKind::Close) path_.push_back({SegKind::Close, {}});
+  if (close && path_.back().kind != SegKind::Close) addSegment({SegKind::Close, {}});
   auto path = std::make_shared<PathObject>();
   path->paint = op;
   path->segments.swap(path_);
-  ops_->push_back(Op{OpCode::Path, {}, std::move(path)});
+  push(Op{OpCode::Path, {}, std::move(path)});
 }
 
 // ---------------------------------------------------------------------------
@@ -507,7 +601,8 @@ void Interpreter::endRun(bool atInk) {
   if (text.empty() || !finite(rb_.run.matrix) || !std::isfinite(rb_.run.width) ||
       !std::isfinite(rb_.run.height) || drawnBefore(rb_.run))
     return;
-  runs_->push_back(std::move(rb_.run));
+  charge(sizeof(TextRun) + rb_.run.text.size());
+  sink_.text(std::move(rb_.run));
 }
 
 // CAD plots and fake-bold producers draw the same text twice on the same
@@ -537,6 +632,7 @@ bool Interpreter::drawnBefore(const TextRun& run) {
       }
     }
   }
+  charge(run.text.size() + 2 * sizeof(double) + sizeof(Matrix) + 64);  // the entry and its node
   shown_[key(cx, cy)].push_back(m);
   return false;
 }
@@ -553,6 +649,10 @@ void Interpreter::showGlyphs(const std::string& bytes) {
   const bool vertical = font->vertical();
   const double em = std::abs(ts.size);
   glyphs_.clear();
+  // The glyphs of one string live only while it is shown, but a huge string
+  // would need far more for them than it holds itself.
+  require(bytes.size() * sizeof(Glyph));
+  if (glyphs_.capacity() > 4096) std::vector<Glyph>().swap(glyphs_);
   font->decode(bytes, glyphs_);
   for (const Glyph& g : glyphs_) {
     const double spacing = ts.charSpacing + (g.wordSpace ? ts.wordSpacing : 0);

@@ -18,21 +18,18 @@
 
 namespace pdf {
 
-// Bounds that keep hostile content from exhausting the stack, memory or time.
-struct ContentLimits {
-  static constexpr int kMaxFormDepth = 32;            // forms inside forms
-  static constexpr size_t kMaxOperators = 5'000'000;  // per page, forms and annotations included
-  static constexpr size_t kMaxOperands = 64;          // more before one operator: junk, dropped
-  static constexpr size_t kMaxSaveDepth = 1024;       // q inside q
-};
-
 class Interpreter {
  public:
+  Interpreter(const Document& doc, FontCache& fonts, ContentSink& sink, const ContentLimits& limits = {});
+  // Collects into lists instead; either may be null, and is then not built.
   Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
-              std::vector<Op>* ops);
+              std::vector<Op>* ops, const ContentLimits& limits = {});
+  ~Interpreter();
 
-  // The page's content streams, then its annotation appearances. Throws
-  // pdf::Error(TooLarge) past the limits; anything else damaged is skipped.
+  // The page's content streams, read one after the other as one content
+  // (operands carry over from a stream to the next), then its annotation
+  // appearances. Throws PageLimitError past the limits; anything damaged is
+  // skipped.
   void runPage(const PageInfo& page);
   // One content stream with these resources, drawn from the current state
   // (at first the identity matrix); saves it leaves open are closed.
@@ -61,7 +58,15 @@ class Interpreter {
     double adjusted = 0;   // TJ adjustments since the last glyph that shows something
   };
 
-  void execute(std::string_view content, const Object& resources);
+  void execute(std::string_view content, const Object& resources, std::vector<Object>& args);
+  // A stream's decoded bytes within what the page may still hold; charged.
+  std::string decode(const Stream& stream);
+  void charge(size_t bytes);   // throws PageLimitError(Memory) past the bound
+  void require(size_t bytes);  // the same for memory needed only a moment
+  void release(size_t bytes) { held_ -= std::min(held_, bytes); }
+  void addSegment(const Segment& s);
+  void clearPath();
+  void push(Op op);
   void apply(Operator op, std::vector<Object>& args, const Object& resources);
   void inlineImage(Lexer& lex, ObjectReader& reader, const Object& resources);
   void invokeXObject(const std::string& name, const Object& resources);
@@ -92,8 +97,9 @@ class Interpreter {
 
   const Document& doc_;
   FontCache& fonts_;
-  std::vector<TextRun>* runs_;
-  std::vector<Op>* ops_;
+  std::unique_ptr<ContentSink> lists_;  // the sink of the list constructor
+  ContentSink& sink_;
+  const bool text_, ops_, keepsOps_;  // what the sink asks for
 
   GState gs_;
   std::vector<GState> stack_;
@@ -114,10 +120,19 @@ class Interpreter {
   std::vector<bool> marks_;  // open marked-content sections: whether each hides its content
   size_t hiding_ = 0;        // how many of them do
 
+  ContentLimits limits_;
+  size_t held_ = 0;  // bytes the page holds now (see ContentLimits)
+  size_t work_ = 0;  // content bytes interpreted so far
   size_t operators_ = 0;
   int depth_ = 0;
   std::vector<Ref> activeForms_;
-  std::map<Ref, std::shared_ptr<const std::string>> formContent_;
+  // Forms decoded once per page, by object or, when direct, by stream.
+  struct FormContent {
+    std::shared_ptr<const Stream> stream;  // keeps a direct stream's address unique
+    std::shared_ptr<const std::string> data;
+  };
+  std::map<Ref, FormContent> formsByRef_;
+  std::unordered_map<const Stream*, FormContent> formsByStream_;
 };
 
 }  // namespace pdf

@@ -5,15 +5,20 @@
 
 namespace pdf {
 
+void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, ContentSink& sink,
+                     const ContentLimits& limits) {
+  Interpreter(doc, fonts, sink, limits).runPage(doc.page(pageIndex));
+}
+
 PageContent::PageContent(const Document& doc, int pageIndex)
     : doc_(doc), info_(&doc.page(pageIndex)), ownFonts_(std::make_unique<FontCache>(doc)),
       fonts_(ownFonts_.get()) {
   Interpreter(doc_, *fonts_, &runs_, nullptr).runPage(*info_);
 }
 
-PageContent::PageContent(const Document& doc, int pageIndex, FontCache& fonts)
-    : doc_(doc), info_(&doc.page(pageIndex)), fonts_(&fonts) {
-  Interpreter(doc_, *fonts_, &runs_, nullptr).runPage(*info_);
+PageContent::PageContent(const Document& doc, int pageIndex, FontCache& fonts, const ContentLimits& limits)
+    : doc_(doc), info_(&doc.page(pageIndex)), fonts_(&fonts), limits_(limits) {
+  Interpreter(doc_, *fonts_, &runs_, nullptr, limits_).runPage(*info_);
 }
 
 PageContent::PageContent(PageContent&&) noexcept = default;
@@ -22,7 +27,7 @@ PageContent::~PageContent() = default;
 const std::vector<Op>& PageContent::operators() {
   if (!opsFetched_) {
     std::vector<Op> ops;
-    Interpreter(doc_, *fonts_, nullptr, &ops).runPage(*info_);
+    Interpreter(doc_, *fonts_, nullptr, &ops, limits_).runPage(*info_);
     ops_ = std::move(ops);
     opsFetched_ = true;
   }

@@ -67,17 +67,59 @@ struct Op {
   std::shared_ptr<const PathObject> path;  // for OpCode::Path
 };
 
+// Bounds that keep hostile content from exhausting the stack, memory or time.
+// Past one of the per-page bounds the page ends with PageLimitError; the
+// numbers sit far above the densest real drawing sheets.
+struct ContentLimits {
+  int maxFormDepth = 32;         // forms inside forms
+  size_t maxOperands = 64;       // more before one operator: junk, dropped
+  size_t maxSaveDepth = 1024;    // q inside q
+  // Memory a page holds at once: the content stream being read, the forms it
+  // decoded, its operands and the glyphs of the string in hand, its text runs
+  // and operators. A sheet of 6 MB of drawing holds about a tenth of it.
+  size_t maxHeldBytes = size_t(256) << 20;
+  // Content bytes interpreted for a page, white space and comments included
+  // and every use of a form counted again: what bounds the time a page takes
+  // (a few seconds at this size).
+  size_t maxWorkBytes = size_t(512) << 20;
+  size_t maxOperators = 5'000'000;  // per page, forms and annotations included
+};
+
+// Receives what a page shows as one interpreter pass reads it: text runs and
+// drawing operations, each in content order, as a display list would.
+class ContentSink {
+ public:
+  virtual ~ContentSink() = default;
+  virtual void text(TextRun run) = 0;
+  virtual void op(Op op) = 0;
+  // What the sink asks for: without text, fonts are not loaded; without
+  // operators, paths are not built.
+  virtual bool wantsText() const { return true; }
+  virtual bool wantsOperators() const { return true; }
+  // Whether the sink keeps the operators it receives, so that they count
+  // towards what the page holds (text runs always do).
+  virtual bool keepsOperators() const { return true; }
+};
+
 class FontCache;
+
+// Reads a page once into a sink: its content streams, then its annotation
+// appearances. Throws PageLimitError past a bound of the limits, and what
+// the sink throws; damaged content yields what could be read.
+void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, ContentSink& sink,
+                     const ContentLimits& limits = {});
 
 // A page's content, fetched from an open document. Releasing the object frees
 // everything it holds.
 class PageContent {
  public:
   // Interprets the page's content streams and annotation appearances.
-  // Damaged content yields what could be read; only resource limits throw.
+  // Damaged content yields what could be read; past a bound of the limits
+  // it throws PageLimitError (the page is lost, the document stays usable),
+  // and only other resource limits throw otherwise.
   PageContent(const Document& doc, int pageIndex);
   // The same with fonts shared across pages; the cache must outlive this.
-  PageContent(const Document& doc, int pageIndex, FontCache& fonts);
+  PageContent(const Document& doc, int pageIndex, FontCache& fonts, const ContentLimits& limits = {});
   PageContent(PageContent&&) noexcept;
   ~PageContent();
 
@@ -96,6 +138,7 @@ class PageContent {
   std::vector<TextRun> runs_;
   std::vector<Op> ops_;
   bool opsFetched_ = false;
+  ContentLimits limits_;
 };
 
 }  // namespace pdf

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -252,6 +253,49 @@ TEST(Operators, FormWithMatrixPaintsImagesAndStopsAtLoops) {
   EXPECT_EQ(page.operators().size(), count);  // fetched again on request
 }
 
+TEST(Operators, OnePassDeliversWhatTheTwoListsHold) {
+  // Text, a form with an image, paths and a text run inside the form, and
+  // an annotation: the sink sees runs and operators interleaved in content
+  // order, the same as the two lists fetched apart.
+  auto doc = onePage(
+      "BT /F1 10 Tf 100 700 Td (Top) Tj ET 1 2 m 3 4 l S q /Fm Do Q BT /F1 10 Tf 100 600 Td (End) Tj ET",
+      "/Font << /F1 5 0 R >> /XObject << /Fm 10 0 R >>",
+      [](PdfBuilder& b) {
+        b.stream(10, "BT /F1 8 Tf 0 0 Td (In) Tj ET 100 0 0 50 0 0 cm /Im Do 0 0 5 5 re f",
+                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                 "/Resources << /Font << /F1 5 0 R >> /XObject << /Im 11 0 R >> >>");
+        b.stream(11, "0123456789AB", "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8");
+      });
+  struct Recorder : ContentSink {
+    std::vector<std::string> order;
+    std::vector<TextRun> runs;
+    std::vector<Op> ops;
+    void text(TextRun run) override {
+      order.push_back("text " + run.text);
+      runs.push_back(std::move(run));
+    }
+    void op(Op op) override {
+      order.push_back("op " + std::to_string(int(op.code)));
+      ops.push_back(std::move(op));
+    }
+  } sink;
+  FontCache fonts(*doc);
+  readPageContent(*doc, 0, fonts, sink);
+  PageContent apart(*doc, 0);
+  ASSERT_EQ(texts(sink.runs), texts(apart.textRuns()));
+  EXPECT_EQ(texts(sink.runs), (std::vector<std::string>{"Top", "In", "End"}));
+  for (size_t i = 0; i < sink.runs.size(); ++i) expectMatrix(sink.runs[i].matrix, apart.textRuns()[i].matrix);
+  ASSERT_EQ(codes(sink.ops), codes(apart.operators()));
+  for (size_t i = 0; i < sink.ops.size(); ++i) EXPECT_EQ(sink.ops[i].args, apart.operators()[i].args);
+  const auto at = [&](const std::string& what) {
+    return std::find(sink.order.begin(), sink.order.end(), what) - sink.order.begin();
+  };
+  EXPECT_LT(at("text Top"), at("op " + std::to_string(int(OpCode::Path))));
+  EXPECT_LT(at("op " + std::to_string(int(OpCode::BeginForm))), at("text In"));
+  EXPECT_LT(at("text In"), at("op " + std::to_string(int(OpCode::PaintImage))));
+  EXPECT_LT(at("op " + std::to_string(int(OpCode::EndForm))), at("text End"));
+}
+
 TEST(Operators, PathsAsPaintedSegments) {
   auto doc = onePage(
       "2 w 1 2 m 3 4 l 5 6 7 8 v 1 1 2 2 y s "
@@ -408,16 +452,108 @@ TEST(Robustness, FormsNestTooDeepAndDrawThemselves) {
   EXPECT_EQ(begins, 2u + 32u);  // A and B once each; the chain cut at the depth limit
 }
 
-TEST(Robustness, OperatorCountIsLimited) {
-  std::string content;
-  for (int i = 0; i < 5'000'001; ++i) content += "h\n";
-  auto doc = onePage(content);
-  try {
-    PageContent page(*doc, 0);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::TooLarge);
+// Small bounds, so that small files show what the default ones do to
+// large hostile ones.
+ContentLimits smallLimits() {
+  ContentLimits l;
+  l.maxHeldBytes = 1 << 20;
+  l.maxWorkBytes = 8 << 20;
+  l.maxOperators = 10'000;
+  return l;
+}
+
+std::string repeat(const std::string& piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// The page's contents: stream 4 listed `copies` times.
+std::string listed(size_t copies) { return "/Contents [" + repeat("4 0 R ", copies) + "]"; }
+
+TEST(Robustness, PagesPastABoundEndWithTheBoundNamed) {
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 1 1]";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::function<void(PdfBuilder&)> more;
+    std::string pageExtra;
+    PageLimit want;
+  } cases[] = {
+      {"one string whose glyphs outgrow the page",
+       "BT /F1 10 Tf (" + std::string(100'000, 'A') + ") Tj ET", {}, "", PageLimit::Memory},
+      {"an array operand of 100,000 numbers", "[" + repeat("1 ", 100'000) + "] pop", {}, "", PageLimit::Memory},
+      {"a TJ of 100,000 pieces", "BT /F1 10 Tf [" + repeat("(A) -1 ", 100'000) + "] TJ ET", {}, "",
+       PageLimit::Memory},
+      {"a dictionary of 100,000 keys", "/P <<" + repeat("/K 1 ", 1) + repeat("/a 1 /b 2 ", 50'000) + ">> BDC EMC",
+       {}, "", PageLimit::Memory},
+      {"a path of 45,000 segments", repeat("0 0 5 5 re ", 9'000) + "S", {}, "", PageLimit::Memory},
+      {"a stream listed 100 times, 100 KB each",
+       std::string(100'000, ' '), {}, listed(100), PageLimit::Work},
+      {"a form of white space drawn 100 times",
+       repeat("/X Do ", 100),
+       [&](PdfBuilder& b) { b.stream(10, std::string(100'000, ' '), form); },
+       "", PageLimit::Work},
+      {"more operators than a page may hold", repeat("h\n", 10'001), {}, "", PageLimit::Operators},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = onePage(c.content, "/Font << /F1 5 0 R >> /XObject << /X 10 0 R >>", c.more, c.pageExtra);
+    FontCache fonts(*doc);
+    try {
+      PageContent page(*doc, 0, fonts, smallLimits());
+      page.operators();
+      ADD_FAILURE() << "read in full";
+    } catch (const PageLimitError& e) {
+      EXPECT_EQ(e.limit(), c.want);
+      EXPECT_EQ(e.kind(), ErrorKind::TooLarge);
+    }
   }
+  // The default bound on operators, at its real size.
+  auto doc = onePage(repeat("h\n", 5'000'001));
+  EXPECT_THROW(PageContent(*doc, 0), PageLimitError);
+}
+
+TEST(Robustness, StreamsAreReadInTurnAndFormsOncePerPage) {
+  // A page's streams are one content: operands carry over from one to the
+  // next. Each is decoded only while it is read, so a page of many large
+  // streams holds one at a time, and a form drawn many times is decoded once
+  // (both within a 1 MB bound that the whole content would exceed).
+  const std::string pad(300'000, ' ');
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 1 1]";
+  auto doc = onePage("", "/Font << /F1 5 0 R >> /XObject << /X 13 0 R >>",
+                     [&](PdfBuilder& b) {
+                       b.stream(10, "BT /F1 10 Tf 100 700" + pad);
+                       b.stream(11, pad + "Td (Split) Tj ET 1 0 0 1 5 5");
+                       b.stream(12, "cm /X Do /X Do /X Do /X Do" + pad);
+                       b.stream(13, "BT /F1 10 Tf 0 0 Td (F) Tj ET" + pad, form);
+                     },
+                     "/Contents [10 0 R 11 0 R 12 0 R 10 0 R 11 0 R]");
+  FontCache fonts(*doc);
+  PageContent page(*doc, 0, fonts, smallLimits());
+  const auto& runs = page.textRuns();
+  ASSERT_EQ(texts(runs), (std::vector<std::string>{"Split", "F", "Split"}));
+  expectMatrix(runs[0].matrix, {10, 0, 0, 10, 100, 700});
+  expectMatrix(runs[1].matrix, {10, 0, 0, 10, 5, 5});  // the form under the carried-over cm
+  expectMatrix(runs[2].matrix, {10, 0, 0, 10, 105, 705});
+}
+
+TEST(Robustness, APagePastABoundLeavesTheDocumentReadable) {
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>");
+  b.object(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
+  b.stream(4, repeat("h ", 10'001));
+  b.object(5, halfEmFont());
+  b.object(6, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 7 0 R >>");
+  b.stream(7, "BT /F1 10 Tf (B) Tj ET");
+  b.classicXref("/Size 8 /Root 1 0 R");
+  auto doc = Document::open(b.str());
+  FontCache fonts(*doc);
+  EXPECT_THROW(PageContent(*doc, 0, fonts, smallLimits()), PageLimitError);
+  PageContent second(*doc, 1, fonts, smallLimits());
+  EXPECT_EQ(texts(second.textRuns()), (std::vector<std::string>{"B"}));
 }
 
 TEST(FontCache, FontsAreLoadedOncePerDocument) {

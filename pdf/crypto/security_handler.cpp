@@ -137,6 +137,33 @@ std::string SecurityHandler::decryptStream(Ref obj, std::string_view data, const
   return decrypt(streams_, obj, data);  // an unknown filter: the document's default is the best guess
 }
 
+std::string SecurityHandler::encryptString(Ref obj, std::string_view data) const {
+  return encrypt(strings_, obj, data);
+}
+
+std::string SecurityHandler::encryptStream(Ref obj, std::string_view data) const {
+  return encrypt(streams_, obj, data);
+}
+
+std::string SecurityHandler::encrypt(Method method, Ref obj, std::string_view data) const {
+  switch (method) {
+    case Method::None: return std::string(data);
+    case Method::Rc4: return rc4(objectKey(obj, false), data);
+    case Method::AesV2:
+    case Method::AesV3: {
+      std::string key = method == Method::AesV3 ? key_ : objectKey(obj, true);
+      std::string seed = key;
+      for (int i = 0; i < 4; ++i) seed += char(obj.num >> (8 * i));
+      seed += data;
+      std::string iv = md5(seed).substr(0, 16);
+      std::string padded(data);
+      padded.append(16 - data.size() % 16, char(16 - data.size() % 16));
+      return iv + aesCbcEncrypt(key, iv, padded);
+    }
+  }
+  return std::string(data);
+}
+
 std::string SecurityHandler::objectKey(Ref obj, bool aes) const {
   std::string input = key_;
   for (int i = 0; i < 3; ++i) input += char(obj.num >> (8 * i));

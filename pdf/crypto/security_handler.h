@@ -30,6 +30,12 @@ class SecurityHandler {
   // streamDict is the stream's dictionary: a /Filter chain starting with
   // /Crypt names its own crypt filter (/DecodeParms /Name; /Identity = none).
   std::string decryptStream(Ref obj, std::string_view data, const Dict& streamDict) const;
+  // Encryption under the same key with the document's default methods
+  // (/StrF, /StmF), for saving the document again so that it opens as it
+  // did. AES output is deterministic: the IV is derived from the key, the
+  // object and the data, so the same input gives the same file.
+  std::string encryptString(Ref obj, std::string_view data) const;
+  std::string encryptStream(Ref obj, std::string_view data) const;
   // /EncryptMetadata (default true). When false, the caller leaves streams of
   // /Type /Metadata undecrypted.
   bool encryptMetadata() const { return encryptMetadata_; }
@@ -38,6 +44,7 @@ class SecurityHandler {
   enum class Method { None, Rc4, AesV2, AesV3 };
   SecurityHandler() = default;
   std::string decrypt(Method method, Ref obj, std::string_view data) const;
+  std::string encrypt(Method method, Ref obj, std::string_view data) const;
   std::string objectKey(Ref obj, bool aes) const;
 
   std::string key_;

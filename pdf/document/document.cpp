@@ -87,7 +87,10 @@ class DocumentImpl final : public Document {
   Dict info() const override { return get(trailer_, "Info").asDict(); }
   Object object(Ref ref) const override;
   Object resolve(const Object& obj) const override;
-  std::string decodeStream(const Stream& stream) const override;
+  std::string decodeStream(const Stream& stream) const override {
+    return decodeStream(stream, Limits::kMaxStreamBytes);
+  }
+  std::string decodeStream(const Stream& stream, size_t budget) const override;
   std::string_view bytes() const override { return bytes_; }
 
  private:
@@ -115,7 +118,9 @@ class DocumentImpl final : public Document {
   bool readCrossReference();
   void setUpEncryption();
   void findCatalog();
-  std::string applyChain(const Stream& stream, std::string data) const;
+  std::string applyChain(const Stream& stream, std::string data, size_t budget) const;
+  // An object stream's members, charged to the document's structure budget.
+  std::string decodeObjectStream(const Stream& stream) const;
 
   std::string bytes_;
   size_t headerOffset_ = 0;
@@ -137,7 +142,7 @@ class DocumentImpl final : public Document {
   mutable size_t cachedStreamBytes_ = 0;
   mutable std::set<uint32_t> objectStreamsRead_;
   mutable std::vector<uint32_t> loading_;
-  mutable size_t decodedBytes_ = 0;
+  mutable size_t decodedBytes_ = 0;  // object streams only
 };
 
 Object DocumentImpl::object(Ref ref) const {
@@ -212,7 +217,7 @@ std::optional<Object> DocumentImpl::findInObjectStream(uint32_t num, uint32_t st
   if (!firstRead && xref_.get(num).pos == streamNum) return std::nullopt;  // read before, not there
 
   LoadGuard streamGuard(loading_, streamNum);
-  std::string data = decodeStream(*stream);
+  std::string data = decodeObjectStream(*stream);
   std::optional<Object> found;
   // All members the cross-reference places here are parsed at once: the
   // decoded stream is then dropped, and its neighbours are usually wanted.
@@ -242,23 +247,28 @@ Object DocumentImpl::resolve(const Object& obj) const {
   return cur.isRef() ? Object() : cur;
 }
 
-std::string DocumentImpl::applyChain(const Stream& stream, std::string data) const {
-  if (decodedBytes_ >= Limits::kMaxDocumentBytes) throw Error(ErrorKind::TooLarge);
-  const size_t budget = std::min(Limits::kMaxStreamBytes, Limits::kMaxDocumentBytes - decodedBytes_);
+std::string DocumentImpl::applyChain(const Stream& stream, std::string data, size_t budget) const {
+  budget = std::min(budget, Limits::kMaxStreamBytes);
   std::vector<FilterSpec> chain = filterChain(stream.dict, [this](const Object& o) { return resolve(o); });
   if (!chain.empty()) data = applyFilters(data, chain, budget);
   if (data.size() > budget) throw Error(ErrorKind::TooLarge);
-  decodedBytes_ += data.size();
   return data;
 }
 
-std::string DocumentImpl::decodeStream(const Stream& stream) const {
+std::string DocumentImpl::decodeStream(const Stream& stream, size_t budget) const {
   const Dict& dict = stream.dict;
   const Object& type = dict.get("Type");
   bool decrypt = security_ && stream.self.num != 0 && stream.self.num != encryptNum_ &&
                  !type.isName("XRef") && !(type.isName("Metadata") && !security_->encryptMetadata());
-  if (!decrypt) return applyChain(stream, stream.raw);
-  return applyChain(stream, security_->decryptStream(stream.self, stream.raw, dict));
+  if (!decrypt) return applyChain(stream, stream.raw, budget);
+  return applyChain(stream, security_->decryptStream(stream.self, stream.raw, dict), budget);
+}
+
+std::string DocumentImpl::decodeObjectStream(const Stream& stream) const {
+  if (decodedBytes_ >= Limits::kMaxDocumentBytes) throw Error(ErrorKind::TooLarge);
+  std::string data = decodeStream(stream, Limits::kMaxDocumentBytes - decodedBytes_);
+  decodedBytes_ += data.size();
+  return data;
 }
 
 void DocumentImpl::rebuildFromScan() const {
@@ -278,7 +288,7 @@ void DocumentImpl::addScannedObjectStreams() const {
     Object obj = object(Ref{s, 0});
     const Stream* stream = obj.asStream();
     if (!stream || !stream->dict.get("Type").isName("ObjStm")) continue;
-    std::string data = decodeStream(*stream);
+    std::string data = decodeObjectStream(*stream);
     addObjectStreamMembers(xref_, s, readObjectStreamMembers(data, stream->dict));
   }
 }

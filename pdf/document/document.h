@@ -63,6 +63,14 @@ class Document {
   // codecs (DCT, JPX, JBIG2, CCITT), which are left encoded. Damaged data
   // yields what could be decoded. Throws pdf::Error(TooLarge) past the limits.
   virtual std::string decodeStream(const Stream& stream) const = 0;
+  // The same within a budget of decoded bytes (at most the per-stream
+  // limit): throws pdf::Error(TooLarge) rather than decode more. Nothing is
+  // charged to the document; the caller owns what it holds.
+  virtual std::string decodeStream(const Stream& stream, size_t budget) const {
+    std::string data = decodeStream(stream);
+    if (data.size() > budget) throw Error(ErrorKind::TooLarge);
+    return data;
+  }
 
   // The bytes the document was opened from.
   virtual std::string_view bytes() const = 0;

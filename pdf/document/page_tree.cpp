@@ -59,7 +59,7 @@ class TreeWalker {
   explicit TreeWalker(const Document& doc) : doc_(doc) {}
 
   void walk(const Object& node, Inherited inherited, int depth) {
-    if (depth > Limits::kMaxPageTreeDepth) return;
+    if (depth > Limits::kMaxPageTreeDepth || ++visited_ > Limits::kMaxPageTreeNodes) return;
     Ref ref;
     if (node.isRef()) {
       ref = node.asRef();
@@ -75,7 +75,12 @@ class TreeWalker {
       case NodeKind::Skip: return;
       case NodeKind::Page: pages_.push_back(makePage(doc_, ref, value, inherited)); return;
       case NodeKind::Intermediate: {
-        Object kids = doc_.get(dict, "Kids");
+        // A Kids array shared by reference is walked once too: the direct
+        // nodes inside it would otherwise be walked again on every path
+        // that reaches it, which multiplies with each level.
+        const Object& kidsEntry = dict.get("Kids");
+        if (kidsEntry.isRef() && !seen_.insert(kidsEntry.asRef().num).second) return;
+        Object kids = doc_.resolve(kidsEntry);
         for (const Object& kid : kids.asArray()) walk(kid, inherited, depth + 1);
         return;
       }
@@ -89,7 +94,8 @@ class TreeWalker {
 
  private:
   const Document& doc_;
-  std::set<uint32_t> seen_;
+  std::set<uint32_t> seen_;  // nodes and Kids arrays reached by reference
+  size_t visited_ = 0;
   std::vector<PageInfo> pages_;
 };
 

@@ -122,6 +122,25 @@ TEST(PageTree, DepthIsBounded) {
   EXPECT_EQ(doc->page(0).box.x1, 7);
 }
 
+TEST(PageTree, SharedKidsAreWalkedOnce) {
+  // Pages nodes, direct or referenced, that share one Kids array by
+  // reference: 2^64 paths at full depth, one page.
+  auto direct = openTree({
+      {2, "<< /Type /Pages /Kids 3 0 R >>"},
+      {3, "[<< /Type /Pages /Kids 3 0 R >> << /Type /Pages /Kids 3 0 R >> 4 0 R]"},
+      {4, "<< /Type /Page >>"},
+  });
+  EXPECT_EQ(direct->pageCount(), 1);
+  auto referenced = openTree({
+      {2, "<< /Type /Pages /Kids 3 0 R >>"},
+      {3, "[5 0 R 6 0 R 4 0 R]"},
+      {4, "<< /Type /Page >>"},
+      {5, "<< /Type /Pages /Kids 3 0 R >>"},
+      {6, "<< /Type /Pages /Kids 3 0 R >>"},
+  });
+  EXPECT_EQ(referenced->pageCount(), 1);
+}
+
 TEST(PageTree, MissingTreeFallsBackToPageObjects) {
   // The catalog's /Pages is gone; pages are taken in object-number order
   // and still inherit through /Parent.

@@ -352,7 +352,7 @@ class Compressor {
     } else if (fixedBits <= dynamicBits) {
       bits_.put(last ? 1 : 0, 1);
       bits_.put(1, 2);
-      writeSymbols(fixedLens);
+      writeSymbols(fixedLens, true);
     } else {
       bits_.put(last ? 1 : 0, 1);
       bits_.put(2, 2);
@@ -371,10 +371,15 @@ class Compressor {
     syms_.clear();
   }
 
-  void writeSymbols(const uint8_t* lens) {
+  void writeSymbols(const uint8_t* lens, bool fixed = false) {
     const CodeTables& t = codeTables();
-    uint16_t litCodes[286] = {}, distCodes[30] = {};
-    canonicalCodes(lens, 286, litCodes);
+    // The fixed code has 288 literal/length codes; the two never used (286,
+    // 287) still take 8-bit code space, which moves every 9-bit code.
+    uint8_t litLens[288] = {};
+    std::copy(lens, lens + 286, litLens);
+    if (fixed) litLens[286] = litLens[287] = 8;
+    uint16_t litCodes[288] = {}, distCodes[30] = {};
+    canonicalCodes(litLens, 288, litCodes);
     canonicalCodes(lens + 286, 30, distCodes);
     for (const Symbol& s : syms_) {
       if (!s.dist) {

@@ -86,9 +86,18 @@ std::string contentLike(size_t n) {
   return s;
 }
 
+// Every byte value, repeated: small enough for the fixed code, whose 9-bit
+// codes (bytes 144 to 255) an encoder easily gets wrong.
+std::string everyByteThrice() {
+  std::string s;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 256; ++c) s += char(c);
+  return s;
+}
+
 TEST(Deflate, RoundTripsThroughInflateAtEveryLevel) {
   const std::string inputs[] = {"", "a", std::string(1000, '\0'), randomBytes(200000, 1), randomBytes(100000, 2, 4),
-                                contentLike(1 << 20)};
+                                contentLike(1 << 20), everyByteThrice()};
   for (int level = 0; level <= 9; ++level) {
     for (const std::string& in : inputs) {
       std::string z = deflate(in, level);

@@ -187,11 +187,15 @@ std::optional<std::array<std::string, 256>> type1Encoding(std::string_view progr
   size_t stop = text.find(" def");  // "readonly def" ends the array
   std::string_view body = text.substr(0, stop);
   for (size_t p = body.find("dup "); p != std::string_view::npos; p = body.find("dup ", p + 4)) {
-    const char* begin = body.data() + p + 4;
-    char* end = nullptr;
-    long code = std::strtol(begin, &end, 10);
-    if (end == begin || code < 0 || code > 255) continue;
-    size_t q = size_t(end - body.data());
+    // The code is read within the view: the program is not NUL-terminated.
+    size_t q = p + 4;
+    int code = 0;
+    size_t digits = 0;
+    while (q < body.size() && body[q] >= '0' && body[q] <= '9' && code <= 255) {
+      code = code * 10 + (body[q++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || code > 255) continue;
     while (q < body.size() && std::isspace(uint8_t(body[q]))) ++q;
     if (q >= body.size() || body[q] != '/') continue;
     size_t nameEnd = body.find_first_of(" \t\r\n/[]()<>{}", q + 1);

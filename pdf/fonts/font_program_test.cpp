@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,13 @@ TEST(FontProgram, Type1BuiltInEncoding) {
   EXPECT_EQ((*encoding)[65], "Aring");
   EXPECT_EQ((*encoding)[67], "") << "nothing after eexec is read";
   EXPECT_FALSE(type1Encoding("/Encoding StandardEncoding def currentfile eexec").has_value());
+  // A program that ends inside a code: nothing past its last byte is read
+  // (the buffer has no terminator, so a sanitizer build sees any overrun).
+  const std::string_view cut = "/Encoding 256 array dup 65";
+  auto exact = std::make_unique<char[]>(cut.size());
+  std::copy(cut.begin(), cut.end(), exact.get());
+  EXPECT_FALSE(type1Encoding(std::string_view(exact.get(), cut.size())).has_value());
+  EXPECT_FALSE(type1Encoding("/Encoding 256 array dup 99999999999999999999 /A put readonly def").has_value());
 
   TestDocument doc;
   Ref file = doc.add(stream(program));

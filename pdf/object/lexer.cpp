@@ -1,5 +1,8 @@
 #include "pdf/object/lexer.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "pdf/object/error.h"
 
 namespace pdf {
@@ -35,6 +38,7 @@ void Lexer::next(Token& tok) {
   skipWhite();
   tok.text.clear();
   tok.hex = false;
+  tok.overflow = false;
   tok.start = pos_;
   if (pos_ >= buf_.size()) {
     tok.kind = Tok::Eof;
@@ -137,6 +141,10 @@ void Lexer::readNumberOrKeyword(Token& tok) {
     return;
   }
   tok.kind = Tok::Keyword;
+  if (run.size() > maxToken_) {
+    tok.overflow = true;  // no operator is this long: junk, not kept
+    return;
+  }
   tok.text.assign(run);
 }
 
@@ -146,6 +154,7 @@ void Lexer::readLiteralString(Token& tok) {
   int depth = 1;
   std::string& out = tok.text;
   while (pos_ < n) {
+    bound(tok);
     unsigned char c = buf_[pos_++];
     if (c == '(') {
       ++depth;
@@ -192,6 +201,7 @@ void Lexer::readHexString(Token& tok) {
   ++pos_;  // <
   int hi = -1;
   while (pos_ < n) {
+    bound(tok);
     unsigned char c = buf_[pos_++];
     if (c == '>') break;
     int v = hexValue(c);
@@ -212,6 +222,7 @@ void Lexer::readName(Token& tok) {
   const size_t n = buf_.size();
   ++pos_;  // /
   while (pos_ < n && isPdfRegular(buf_[pos_])) {
+    bound(tok);
     unsigned char c = buf_[pos_];
     if (c == '#') {
       int h = pos_ + 1 < n ? hexValue(buf_[pos_ + 1]) : -1;
@@ -239,9 +250,27 @@ void ObjectReader::nextTok(Token& tok) {
 }
 
 bool ObjectReader::read(Object& out) {
+  cost_ = 0;
+  if (exhausted_) {
+    stop_ = Token{};
+    out = Object();
+    return false;
+  }
   Token tok;
   nextTok(tok);
-  return readFrom(tok, out, 0);
+  const bool ok = readFrom(tok, out, 0);
+  if (exhausted_) {
+    stop_ = Token{};  // as at the end of input
+    out = Object();
+    return false;
+  }
+  return ok;
+}
+
+bool ObjectReader::charge(size_t bytes) {
+  cost_ += bytes;
+  if (cost_ > budget_) exhausted_ = true;
+  return !exhausted_;
 }
 
 void ObjectReader::sync() {
@@ -255,8 +284,16 @@ bool ObjectReader::readFrom(Token& tok, Object& out, int depth) {
   switch (tok.kind) {
     case Tok::Eof: stop_ = tok; out = Object(); return false;
     case Tok::Real: out = Object(tok.r); return true;
-    case Tok::String: out = Object(String{std::move(tok.text), tok.hex}); return true;
-    case Tok::Name: out = Object(Name{std::move(tok.text)}); return true;
+    case Tok::String:
+      if (tok.overflow) exhausted_ = true;
+      charge(tok.text.size());
+      out = Object(String{std::move(tok.text), tok.hex});
+      return true;
+    case Tok::Name:
+      if (tok.overflow) exhausted_ = true;
+      charge(tok.text.size());
+      out = Object(Name{std::move(tok.text)});
+      return true;
     case Tok::ArrayOpen: out = readArray(depth + 1); return true;
     case Tok::DictOpen: out = readDict(depth + 1); return true;
     case Tok::Int: {
@@ -297,11 +334,13 @@ Object ObjectReader::readArray(int depth) {
   Array items;
   Token tok;
   for (;;) {
+    if (exhausted_) break;
     nextTok(tok);
     if (tok.kind == Tok::ArrayClose || tok.kind == Tok::Eof) break;
     if (depth > Limits::kMaxNesting) continue;  // skip contents of runaway nesting
     Object item;
     if (readFrom(tok, item, depth)) {
+      if (!charge(sizeof(Object))) break;
       items.push_back(std::move(item));
     } else if (stop_.kind == Tok::Keyword && (stop_.text == "endobj" || stop_.text == "stream" ||
                                               stop_.text == "obj")) {
@@ -318,9 +357,21 @@ Object ObjectReader::readArray(int depth) {
 }
 
 Object ObjectReader::readDict(int depth) {
-  Dict dict;
+  // Entries in file order, a later duplicate replacing the earlier value in
+  // its place, as Dict::set does; indexed so a huge dictionary stays linear.
+  std::vector<Dict::Entry> entries;
+  std::unordered_map<std::string, size_t> index;
+  auto set = [&](std::string key, Object value) {
+    auto [it, fresh] = index.try_emplace(key, entries.size());
+    if (fresh) {
+      entries.emplace_back(std::move(key), std::move(value));
+    } else {
+      entries[it->second].second = std::move(value);
+    }
+  };
   Token tok;
   for (;;) {
+    if (exhausted_) break;
     nextTok(tok);
     if (tok.kind == Tok::DictClose || tok.kind == Tok::Eof) break;
     if (tok.kind != Tok::Name) {
@@ -334,8 +385,9 @@ Object ObjectReader::readDict(int depth) {
     std::string key = std::move(tok.text);
     Token vt;
     nextTok(vt);
+    if (!charge(sizeof(Dict::Entry) + key.size())) break;
     if (vt.kind == Tok::DictClose) {
-      dict.set(std::move(key), Object());
+      set(std::move(key), Object());
       break;
     }
     Object value;
@@ -343,7 +395,7 @@ Object ObjectReader::readDict(int depth) {
       continue;
     }
     if (readFrom(vt, value, depth)) {
-      dict.set(std::move(key), std::move(value));
+      set(std::move(key), std::move(value));
     } else if (stop_.kind == Tok::Keyword || stop_.kind == Tok::ArrayClose) {
       // A key without a value before a keyword: keep the keyword for the
       // caller when it ends the object.
@@ -354,7 +406,7 @@ Object ObjectReader::readDict(int depth) {
       }
     }
   }
-  return Object(std::move(dict));
+  return Object(Dict::fromUnique(std::move(entries)));
 }
 
 }  // namespace pdf

@@ -30,6 +30,7 @@ struct Token {
   int64_t i = 0;
   double r = 0;
   bool hex = false;
+  bool overflow = false;  // a string or name longer than the lexer's bound: text is cut
   size_t start = 0;  // offset of the token in the buffer
 };
 
@@ -53,6 +54,9 @@ class Lexer {
   void seek(size_t pos) { pos_ = pos < buf_.size() ? pos : buf_.size(); }
   std::string_view buffer() const { return buf_; }
   bool atEnd() const { return pos_ >= buf_.size(); }
+  // Strings and names longer than this are still read past, but their text
+  // is not kept whole (Token::overflow tells). Unbounded unless set.
+  void setMaxTokenBytes(size_t bytes) { maxToken_ = bytes; }
 
  private:
   void readNumberOrKeyword(Token& tok);
@@ -60,8 +64,17 @@ class Lexer {
   void readHexString(Token& tok);
   void readName(Token& tok);
 
+  // Keeps a token's text within the bound while it is read.
+  void bound(Token& tok) {
+    if (tok.text.size() > maxToken_) {
+      tok.overflow = true;
+      std::string().swap(tok.text);
+    }
+  }
+
   std::string_view buf_;
   size_t pos_;
+  size_t maxToken_ = SIZE_MAX;
 };
 
 // Reads one direct object from a lexer. With allowRefs, "N G R" becomes a
@@ -74,6 +87,17 @@ class ObjectReader {
 
   // Returns false at end of input or on a stray keyword (then in stop()).
   bool read(Object& out);
+  // Bounds what one read() may build, in bytes held (strings, names and the
+  // slots of arrays and dictionaries). Past it the read ends as at the end
+  // of input and exhausted() tells why. Unbounded unless set.
+  void setBudget(size_t bytes) {
+    budget_ = bytes;
+    exhausted_ = false;
+    lex_.setMaxTokenBytes(bytes);
+  }
+  bool exhausted() const { return exhausted_; }
+  // What the last read() built, in the same measure.
+  size_t lastCost() const { return cost_; }
   const Token& stop() const { return stop_; }
   // Moves the lexer back to the first token read ahead but not used, so the
   // caller can continue with the lexer (or its position) directly.
@@ -84,6 +108,7 @@ class ObjectReader {
   Object readArray(int depth);
   Object readDict(int depth);
   void nextTok(Token& tok);
+  bool charge(size_t bytes);  // false once the budget is spent
 
   Lexer& lex_;
   bool allowRefs_;
@@ -91,6 +116,9 @@ class ObjectReader {
   // One-token look-ahead for "N G R".
   Token pending_[4];
   int pendingCount_ = 0;
+  size_t budget_ = SIZE_MAX;
+  size_t cost_ = 0;
+  bool exhausted_ = false;
 };
 
 }  // namespace pdf

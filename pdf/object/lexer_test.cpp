@@ -103,7 +103,52 @@ TEST(ObjectReader, DeepNestingIsBounded) {
 }
 
 TEST(ObjectReader, DuplicateKeysLastWins) {
-  EXPECT_EQ(readOne("<< /A 1 /A 2 >>").asDict().get("A").asInt(), 2);
+  Object d = readOne("<< /A 1 /B 3 /A 2 >>");
+  EXPECT_EQ(d.asDict().get("A").asInt(), 2);
+  EXPECT_EQ(d.asDict().begin()->first, "A");  // in the place of the first
+  EXPECT_EQ(d.asDict().size(), 2u);
+  // A dictionary of many keys is built in one pass.
+  std::string many = "<<";
+  for (int i = 0; i < 50000; ++i) many += " /k" + std::to_string(i) + " " + std::to_string(i);
+  Object big = readOne(many + " /k7 -1 >>");
+  EXPECT_EQ(big.asDict().size(), 50000u);
+  EXPECT_EQ(big.asDict().get("k7").asInt(), -1);
+}
+
+TEST(ObjectReader, BudgetBoundsWhatOneReadBuilds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool within;  // read whole within 1000 bytes
+  } cases[] = {
+      {"short string", "(abc) x", true},
+      {"long literal string", "(" + std::string(5000, 'a') + ") x", false},
+      {"long hex string", "<" + std::string(5000, 'a') + "> x", false},
+      {"long name", "/" + std::string(5000, 'a') + " x", false},
+      {"one long number", "[" + std::string(2000, '1') + "]", true},
+      {"array of many elements", [] { std::string a = "["; for (int i = 0; i < 500; ++i) a += "1 "; return a + "]"; }(), false},
+      {"dictionary of many keys", [] { std::string a = "<<"; for (int i = 0; i < 100; ++i) a += "/k 1 /j 2 "; return a + ">>"; }(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lexer lex(c.text);
+    ObjectReader reader(lex, false);
+    reader.setBudget(1000);
+    Object o;
+    EXPECT_EQ(reader.read(o), c.within);
+    EXPECT_EQ(reader.exhausted(), !c.within);
+    if (!c.within) EXPECT_EQ(reader.stop().kind, Tok::Eof);
+  }
+  // A keyword past the bound is junk, not kept.
+  const std::string keyword = std::string(5000, 'k') + " Tj";
+  Lexer lex(keyword);
+  ObjectReader reader(lex, false);
+  reader.setBudget(1000);
+  Object o;
+  EXPECT_FALSE(reader.read(o));
+  EXPECT_FALSE(reader.exhausted());
+  EXPECT_EQ(reader.stop().kind, Tok::Keyword);
+  EXPECT_TRUE(reader.stop().text.empty());
 }
 
 }  // namespace

@@ -107,6 +107,12 @@ class Dict {
   using Entry = std::pair<std::string, Object>;
   Dict() = default;
   Dict(std::initializer_list<Entry> entries) : entries_(entries) {}
+  // Entries whose keys are already unique, in file order.
+  static Dict fromUnique(std::vector<Entry> entries) {
+    Dict d;
+    d.entries_ = std::move(entries);
+    return d;
+  }
 
   // The value for key, or a null object. A later duplicate key wins, as in
   // most readers.

@@ -61,6 +61,19 @@ ContentBuilder& ContentBuilder::fillColor(Color c) {
   return num(c.r).num(c.g).num(c.b).op("rg");
 }
 
+ContentBuilder& ContentBuilder::graphicsState(std::string_view name) {
+  appendName(out_, name);
+  out_ += ' ';
+  return op("gs");
+}
+
+ContentBuilder& ContentBuilder::raw(std::string_view ops) {
+  if (ops.empty()) return *this;
+  out_ += ops;
+  if (ops.back() != '\n') out_ += '\n';
+  return *this;
+}
+
 ContentBuilder& ContentBuilder::moveTo(double x, double y) { return num(x).num(y).op("m"); }
 ContentBuilder& ContentBuilder::lineTo(double x, double y) { return num(x).num(y).op("l"); }
 

@@ -32,6 +32,8 @@ class ContentBuilder {
   // Colours are written as grey (G/g) when r = g = b, else as RGB (RG/rg).
   ContentBuilder& strokeColor(Color c);
   ContentBuilder& fillColor(Color c);
+  // gs: the ExtGState resource `name` (opacities, see EditablePage::addOpacity).
+  ContentBuilder& graphicsState(std::string_view name);
 
   // Path construction.
   ContentBuilder& moveTo(double x, double y);
@@ -63,6 +65,10 @@ class ContentBuilder {
   // under the given matrix, in a saved state.
   ContentBuilder& paintXObject(std::string_view name, double a, double b, double c, double d, double e,
                                double f);
+
+  // Operators written elsewhere, appended as they are (a newline is added
+  // when missing).
+  ContentBuilder& raw(std::string_view ops);
 
   const std::string& data() const { return out_; }
   std::string take() { return std::move(out_); }

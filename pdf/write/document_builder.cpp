@@ -13,24 +13,7 @@ String textString(std::string_view utf8) {
     out += char(u >> 8);
     out += char(u & 0xFF);
   };
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    uint32_t cp = 0xFFFD;
-    if (len == 1) {
-      cp = c;
-    } else if (len > 1 && i + len <= utf8.size()) {
-      cp = c & (0x7F >> len);
-      for (int k = 1; k < len; ++k) {
-        unsigned char cc = utf8[i + k];
-        if ((cc & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-    } else {
-      len = 1;  // a stray byte stands for one replacement character
-    }
-    i += size_t(len);
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  for (char32_t cp : decodeUtf8(utf8)) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
       put16(0xD800 + (cp >> 10));
@@ -55,6 +38,11 @@ Ref DocumentBuilder::standardFont(const std::string& baseFont) {
   return ref;
 }
 
+EmbeddedFont& DocumentBuilder::addFont(std::shared_ptr<const SfntFont> font) {
+  embedded_.push_back(std::make_shared<EmbeddedFont>(file_, std::move(font)));
+  return *embedded_.back();
+}
+
 Ref DocumentBuilder::addPage(const PageSpec& page) {
   if (page.rotate % 90 != 0) throw std::invalid_argument("page rotation must be a multiple of 90 degrees");
   Ref content = file_.addStream(Dict{}, page.content);
@@ -72,6 +60,7 @@ Ref DocumentBuilder::addPage(const PageSpec& page) {
 
 std::string DocumentBuilder::save() const {
   FileWriter file = file_;
+  for (const auto& font : embedded_) font->write(file);
   Array kids;
   for (Ref k : kids_) kids.push_back(Object(k));
   file.set(pages_, Dict{{"Type", Object::name("Pages")},

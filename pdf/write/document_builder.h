@@ -2,6 +2,7 @@
 // standard fonts they use, the document information and the saved file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pdf/object/object.h"
+#include "pdf/write/embedded_font.h"
 #include "pdf/write/file_writer.h"
 
 namespace pdf {
@@ -41,6 +43,10 @@ class DocumentBuilder {
   // WinAnsiEncoding, added once however often it is asked for.
   Ref standardFont(const std::string& baseFont);
 
+  // A TrueType font embedded as a subset of the glyphs encoded with it
+  // before save(); owned by the builder.
+  EmbeddedFont& addFont(std::shared_ptr<const SfntFont> font);
+
   // Appends a page; returns its object.
   Ref addPage(const PageSpec& page);
   int pageCount() const { return int(kids_.size()); }
@@ -57,6 +63,7 @@ class DocumentBuilder {
   std::vector<Ref> kids_;
   std::vector<std::pair<std::string, Ref>> fonts_;  // in the order first asked for
   std::optional<DocumentInfo> info_;
+  std::vector<std::shared_ptr<EmbeddedFont>> embedded_;
 };
 
 }  // namespace pdf

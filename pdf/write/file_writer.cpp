@@ -1,8 +1,11 @@
 #include "pdf/write/file_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
+#include "pdf/crypto/md5.h"
+#include "pdf/crypto/security_handler.h"
 #include "pdf/filters/filters.h"
 #include "pdf/write/serialize.h"
 
@@ -70,6 +73,170 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info) const {
   out += "trailer\n";
   appendObject(out, Object(std::move(trailer)));
   out += "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+namespace {
+
+// Objects packed into one object stream: enough for good compression, few
+// enough that a reader decoding one member does little extra work.
+constexpr size_t kObjectsPerStream = 100;
+
+// Every string in obj encrypted under `ref`.
+Object encryptStrings(const Object& obj, Ref ref, const SecurityHandler& security) {
+  switch (obj.type()) {
+    case Type::String: {
+      String s{security.encryptString(ref, obj.asString()), false};
+      return Object(std::move(s));
+    }
+    case Type::Array: {
+      Array out;
+      out.reserve(obj.asArray().size());
+      for (const Object& item : obj.asArray()) out.push_back(encryptStrings(item, ref, security));
+      return Object(std::move(out));
+    }
+    case Type::Dict: {
+      Dict out;
+      for (const auto& [key, value] : obj.asDict()) out.set(key, encryptStrings(value, ref, security));
+      return Object(std::move(out));
+    }
+    default: return obj;
+  }
+}
+
+void appendIndirect(std::string& out, uint32_t num, const Dict& dict, std::string_view data, bool stream) {
+  out += std::to_string(num);
+  out += " 0 obj\n";
+  appendObject(out, Object(dict));
+  if (stream) {
+    out += "\nstream\n";
+    out += data;
+    out += "\nendstream";
+  }
+  out += "\nendobj\n";
+}
+
+void appendBigEndian(std::string& out, uint64_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOptions& options) const {
+  if (bool(options.encrypt) != (options.security != nullptr))
+    throw std::invalid_argument("encryption needs both the Encrypt dictionary and its handler");
+  const SecurityHandler* security = options.security;
+  const uint32_t encryptNum = options.encrypt ? options.encrypt->num : 0;
+
+  std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  struct Entry {
+    int type = 0;  // 0 free, 1 at an offset, 2 in an object stream
+    uint64_t a = 0, b = 0;
+  };
+  const size_t count = objects_.size();
+  std::vector<Entry> entries(count + 1);
+  std::vector<uint32_t> packed;  // numbers of objects for object streams
+
+  for (size_t i = 0; i < count; ++i) {
+    const auto& obj = objects_[i];
+    if (!obj) throw std::logic_error("object " + std::to_string(i + 1) + " was reserved but never written");
+    const uint32_t num = uint32_t(i + 1);
+    const Ref ref{num, 0};
+    const bool encrypt = security && num != encryptNum;
+    if (const Stream* s = obj->asStream()) {
+      Dict dict = s->dict;
+      std::string data = s->raw;
+      const bool plainMetadata =
+          security && dict.get("Type").isName("Metadata") && !security->encryptMetadata();
+      if (encrypt && !plainMetadata) {
+        dict = encryptStrings(Object(std::move(dict)), ref, *security).asDict();
+        data = security->encryptStream(ref, data);
+      }
+      dict.set("Length", Object(int64_t(data.size())));
+      entries[num] = {1, out.size(), 0};
+      appendIndirect(out, num, dict, data, true);
+    } else if (options.objectStreams && num != encryptNum) {
+      packed.push_back(num);
+    } else {
+      entries[num] = {1, out.size(), 0};
+      out += std::to_string(num) + " 0 obj\n";
+      appendObject(out, encrypt ? encryptStrings(*obj, ref, *security) : *obj);
+      out += "\nendobj\n";
+    }
+  }
+
+  // Object streams take the numbers after the objects; their members' strings
+  // are covered by the stream's own encryption.
+  uint32_t next = uint32_t(count + 1);
+  entries.resize(count + 1 + (packed.size() + kObjectsPerStream - 1) / kObjectsPerStream + 1);
+  for (size_t start = 0; start < packed.size(); start += kObjectsPerStream) {
+    const size_t end = std::min(packed.size(), start + kObjectsPerStream);
+    std::string header, body;
+    for (size_t k = start; k < end; ++k) {
+      header += std::to_string(packed[k]) + ' ' + std::to_string(body.size()) + ' ';
+      appendObject(body, *objects_[packed[k] - 1]);
+      body += '\n';
+      entries[packed[k]] = {2, next, k - start};
+    }
+    header.back() = '\n';
+    const Ref ref{next, 0};
+    std::string data = deflate(header + body, 9);
+    if (security) data = security->encryptStream(ref, data);
+    Dict dict{{"Type", Object::name("ObjStm")},
+              {"N", Object(int64_t(end - start))},
+              {"First", Object(int64_t(header.size()))},
+              {"Filter", Object::name("FlateDecode")},
+              {"Length", Object(int64_t(data.size()))}};
+    entries[next] = {1, out.size(), 0};
+    appendIndirect(out, next, dict, data, true);
+    ++next;
+  }
+
+  Dict trailer{{"Size", Object(int64_t(options.objectStreams ? next + 1 : count + 1))}, {"Root", Object(root)}};
+  if (info) trailer.set("Info", Object(*info));
+  if (options.encrypt) trailer.set("Encrypt", Object(*options.encrypt));
+  if (!options.noId) {
+    // Derived from everything written so far: the same objects, the same /ID.
+    std::string digest = crypto::md5(out + serialize(Object(trailer)));
+    String first{options.firstId ? *options.firstId : digest, true};
+    trailer.set("ID", Object(Array{Object(first), Object(String{digest, true})}));
+  }
+
+  if (!options.objectStreams) {
+    size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(count + 1) + "\n";
+    out += "0000000000 65535 f \n";
+    char line[32];
+    for (size_t n = 1; n <= count; ++n) {
+      std::snprintf(line, sizeof line, "%010llu 00000 n \n", (unsigned long long)entries[n].a);
+      out += line;
+    }
+    out += "trailer\n";
+    appendObject(out, Object(std::move(trailer)));
+    out += "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+  }
+
+  // The cross-reference stream is the last object; it is never encrypted.
+  const uint32_t xrefNum = next;
+  const uint64_t xrefOffset = out.size();
+  entries.resize(xrefNum + 1);
+  entries[xrefNum] = {1, xrefOffset, 0};
+  const int offsetBytes = xrefOffset > 0xFFFFFFFFull ? 8 : 4;
+  std::string rows;
+  for (uint32_t n = 0; n <= xrefNum; ++n) {
+    const Entry& e = entries[n];
+    rows += char(e.type);
+    appendBigEndian(rows, n == 0 ? 0 : e.a, offsetBytes);
+    appendBigEndian(rows, n == 0 ? 0xFFFF : e.b, 2);
+  }
+  std::string data = deflate(rows, 9);
+  trailer.set("Type", Object::name("XRef"));
+  trailer.set("W", Object(Array{Object(1), Object(offsetBytes), Object(2)}));
+  trailer.set("Filter", Object::name("FlateDecode"));
+  trailer.set("Length", Object(int64_t(data.size())));
+  appendIndirect(out, xrefNum, trailer, data, true);
+  out += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
   return out;
 }
 

@@ -4,11 +4,32 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdf/object/object.h"
 
 namespace pdf {
+
+class SecurityHandler;
+
+// How FileWriter::save writes the file beyond its objects.
+struct SaveOptions {
+  // Objects other than streams packed into compressed object streams, and a
+  // cross-reference stream instead of the table (PDF 1.5 on).
+  bool objectStreams = false;
+  // The trailer /ID: its first element (the file's permanent identifier)
+  // when given, else derived from the content like the second, which always
+  // is (the same objects give the same /ID). No /ID at all with noId.
+  std::optional<std::string> firstId;
+  bool noId = false;
+  // Encryption: `encrypt` is the Encrypt dictionary's object (written plain,
+  // outside object streams), `security` encrypts every other object's strings
+  // and streams under its object number. Both or neither. Streams whose
+  // dictionary says /Type /Metadata stay plain when the handler says so.
+  std::optional<Ref> encrypt;
+  const SecurityHandler* security = nullptr;
+};
 
 enum class Compression { None, Flate };
 
@@ -35,7 +56,8 @@ class FileWriter {
   // and trailer naming `root` and, when given, `info`. Throws
   // std::logic_error when a reserved object was never set.
   std::string save(Ref root, std::optional<Ref> info = std::nullopt) const;
-
+  std::string save(Ref root, std::optional<Ref> info, const SaveOptions& options) const;
+  size_t objectCount() const { return objects_.size(); }
 
  private:
   std::vector<std::optional<Object>> objects_;  // object n at index n - 1

@@ -11,9 +11,12 @@
 #include "pdf/filters/codecs.h"
 #include "pdf/write/content_builder.h"
 #include "pdf/write/document_builder.h"
+#include "pdf/write/test_tools.h"
 
 namespace pdf {
 namespace {
+
+using test::runTool;
 
 // Every in-use cross-reference entry must point at "<n> 0 obj".
 void expectXrefMatchesObjects(const std::string& file, size_t objects) {
@@ -103,20 +106,6 @@ TEST(TextString, AsciiStaysUnicodeBecomesUtf16) {
   EXPECT_EQ(textString("\xFF").bytes, std::string("\xFE\xFF\xFF\xFD", 4));  // invalid byte
 }
 
-std::string runTool(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
-
 // A small document in every shape the writer offers, checked by the peer
 // tools: qpdf finds no fault, poppler reads its pages and text.
 TEST(DocumentBuilder, PeerToolsReadTheFileWithoutComplaint) {
@@ -145,10 +134,7 @@ TEST(DocumentBuilder, PeerToolsReadTheFileWithoutComplaint) {
   std::string path = testing::TempDir() + "writer_check.pdf";
   std::ofstream(path, std::ios::binary) << bytes;
 
-  std::string check = runTool("qpdf --check '" + path + "'", &status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
-  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+  EXPECT_TRUE(test::qpdfClean(path));
 
   std::string info = runTool("pdfinfo '" + path + "'", &status);
   EXPECT_EQ(status, 0) << info;

@@ -4,6 +4,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { planSetPdf } from '../tests/browser/planSetPdf';
+import { deliverableFontsFromDisk } from '../tests/deliverableFontsFromDisk';
 import type { TakeoffReply } from './protocol';
 import { handleTakeoffMessage, type PostReply } from './takeoffJob';
 import createEngine, { type VarnoltEngine } from './wasm/varnolt-engine.mjs';
@@ -38,7 +39,12 @@ describe('handleTakeoffMessage', () => {
         if (e.data.type !== 'progress') resolve(e.data);
       };
     });
-    await handleTakeoffMessage({ file: new File([bytes], 'Site.pdf'), name: '' }, loadEngine, post);
+    await handleTakeoffMessage(
+      { file: new File([bytes], 'Site.pdf'), name: '' },
+      loadEngine,
+      post,
+      deliverableFontsFromDisk,
+    );
 
     const done = sent[sent.length - 1];
     expect(done.reply.type).toBe('done');
@@ -108,9 +114,24 @@ describe('handleTakeoffMessage', () => {
       finals.push(reply);
       if (reply.type === 'done') throw new Error('could not be cloned');
     };
-    await handleTakeoffMessage({ file: new File([bytes], 'a.pdf'), name: '' }, loadEngine, post);
+    await handleTakeoffMessage({ file: new File([bytes], 'a.pdf'), name: '' }, loadEngine, post, deliverableFontsFromDisk);
     expect(finals.map((r) => r.type)).toEqual(['done', 'error']);
     expect(finals[1]).toEqual({ type: 'error', message: 'could not be cloned' });
+  });
+
+  it('answers a font that could not be fetched with its text after the reading, and nothing else', async () => {
+    const bytes = planSetPdf([{ number: 'C-1', title: 'SITE PLAN' }]);
+    const replies: TakeoffReply[] = [];
+    const failing = () => Promise.reject(new Error('Could not load Geist-Regular-BhgZPHH5.ttf (the server answered 404).'));
+    await handleTakeoffMessage({ file: new File([bytes], 'a.pdf'), name: '' }, loadEngine, (r) => replies.push(r), failing);
+    const last = replies[replies.length - 1];
+    expect(last).toEqual({ type: 'error', message: 'Could not load Geist-Regular-BhgZPHH5.ttf (the server answered 404).' });
+    expect(replies.slice(0, -1).every((r) => r.type === 'progress')).toBe(true);
+    expect(replies.some((r) => r.type === 'progress' && r.phase === 'done')).toBe(true);
+    // The next run with the files at hand succeeds in the same engine.
+    const next: TakeoffReply[] = [];
+    await handleTakeoffMessage({ file: new File([bytes], 'a.pdf'), name: '' }, loadEngine, (r) => next.push(r), deliverableFontsFromDisk);
+    expect(next[next.length - 1].type).toBe('done');
   });
 
   // An engine that answers with the given JSON messages, whatever the file.
@@ -123,6 +144,14 @@ describe('handleTakeoffMessage', () => {
       _varnolt_page_count: () => -1,
       _varnolt_last_error: () => 0,
       _varnolt_text_runs: () => 0,
+      _varnolt_vocabulary: () => 0,
+      _varnolt_format_location: () => 0,
+      _varnolt_title_case: () => 0,
+      _varnolt_format_en_us: () => 0,
+      _varnolt_format_fixed1: () => 0,
+      _varnolt_format_shortest: () => 0,
+      _varnolt_discrepancies: () => 0,
+      _varnolt_put_asset: () => {},
       _varnolt_takeoff: () => {
         for (const m of messages) fake.onTakeoffMessage?.(JSON.stringify(m), new Uint8Array([37, 80, 68, 70]));
       },

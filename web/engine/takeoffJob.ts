@@ -1,5 +1,6 @@
 // The takeoff worker's message handler: one request in, the engine's progress
 // out as it comes, then exactly one `done` or `error`.
+import { DELIVERABLE_FONT_PATHS, type DeliverableFonts, loadDeliverableFonts } from '../markup/deliverableFonts';
 import type { TakeoffDone, TakeoffReply } from './protocol';
 import type { VarnoltEngine } from './wasm/varnolt-engine.mjs';
 
@@ -28,6 +29,24 @@ async function fileIntoHeap(engine: VarnoltEngine, file: Blob): Promise<{ data: 
   if (!data) throw new Error(outOfMemory);
   engine.HEAPU8.set(bytes, data);
   return { data, size: bytes.length };
+}
+
+// Hands the fonts and mark (or why they could not be had) to the engine,
+// which reads them when it writes the overlay.
+function fontsIntoEngine(engine: VarnoltEngine, fonts: { fonts: DeliverableFonts } | { error: string }): void {
+  for (const [key, path] of Object.entries(DELIVERABLE_FONT_PATHS) as [keyof DeliverableFonts, string][]) {
+    const bytes = 'fonts' in fonts ? fonts.fonts[key] : new Uint8Array();
+    const pathPtr = heapString(engine, path);
+    const errorPtr = heapString(engine, 'error' in fonts ? fonts.error : '');
+    const data = engine._malloc(Math.max(bytes.length, 1));
+    try {
+      if (!pathPtr || !errorPtr || !data) throw new Error(outOfMemory);
+      engine.HEAPU8.set(bytes, data);
+      engine._varnolt_put_asset(pathPtr, data, bytes.length, errorPtr);
+    } finally {
+      for (const ptr of [pathPtr, errorPtr, data]) if (ptr) engine._free(ptr);
+    }
+  }
 }
 
 // Runs the job in the engine on the file bytes at data, which it takes over;
@@ -64,6 +83,7 @@ export async function handleTakeoffMessage(
   data: unknown,
   loadEngine: () => Promise<VarnoltEngine>,
   post: PostReply,
+  loadFonts: () => Promise<DeliverableFonts> = loadDeliverableFonts,
 ): Promise<void> {
   if (typeof data !== 'object' || data === null) return;
   const { file, name } = data as { file?: unknown; name?: unknown };
@@ -79,7 +99,14 @@ export async function handleTakeoffMessage(
   try {
     if (!(file instanceof Blob)) throw new Error('The request holds no file to read.');
     const fileName = file instanceof File ? file.name : '';
+    // Fetched while the engine loads; a failure reaches the user when the
+    // job gets to writing the overlay, in the job's own order.
+    const fonts = loadFonts().then(
+      (f) => ({ fonts: f }),
+      (e: unknown) => ({ error: failureText(e) }),
+    );
     const engine = await loadEngine();
+    fontsIntoEngine(engine, await fonts);
     const bytes = await fileIntoHeap(engine, file);
     runEngineJob(engine, bytes, fileName, typeof name === 'string' ? name : '', (json, overlay) => {
       const message = JSON.parse(json) as { type?: unknown };

@@ -18,6 +18,8 @@ import type { PostSpec, Recorded } from './page/main';
 import { planSetPdf, type FixtureSheet } from './planSetPdf';
 
 const pageDir = fileURLToPath(new URL('./page', import.meta.url));
+// The page's own files (fonts and mark under /assets/), as the real page has them.
+const publicDir = fileURLToPath(new URL('../../public', import.meta.url));
 const corpus = process.env.VARNOLT_CORPUS_DIR ?? fileURLToPath(new URL('../../../../shared/corpus', import.meta.url));
 const contentTypes: Record<string, string> = {
   '.html': 'text/html',
@@ -100,6 +102,7 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
     await build({
       root: pageDir,
       configFile: false,
+      publicDir,
       logLevel: 'warn',
       build: { outDir, emptyOutDir: true, target: 'es2022' },
       worker: { format: 'es' },

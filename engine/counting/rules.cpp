@@ -1,0 +1,95 @@
+#include "engine/counting/rules.h"
+
+#include "engine/text/text.h"
+
+namespace engine {
+
+const std::vector<TagRule>& tagRules() {
+  static const std::vector<TagRule> rules = {
+      {Regex("^(?:R|W|D|M|S|I|E|OM)\\d{1,2}-\\d{1,2}[A-Z]?[LR]?$"), "signs", "Sign"},
+      {Regex("^(?:W|WT|WIN)-?\\d{1,3}[A-Z]?$"), "window", "Window"},
+      {Regex("^(?:SGD|SLD)-?\\d{1,3}[A-Z]?$"), "door", "Sliding glass door"},
+      {Regex("^(?:OH|OHD)-?\\d{1,3}[A-Z]?$"), "door", "Overhead door"},
+      {Regex("^D-?\\d{1,3}[A-Z]?$"), "door", "Door"},
+      {Regex("^(?:SF|SFW)-?\\d{1,3}[A-Z]?$"), "opening", "Storefront"},
+      {Regex("^CW-?\\d{1,3}[A-Z]?$"), "opening", "Curtain wall"},
+      {Regex("^(?:SK|SKY)-?\\d{1,3}[A-Z]?$"), "opening", "Skylight"},
+      {Regex("^(?:LV|LVR)-?\\d{1,3}[A-Z]?$"), "opening", "Louver"},
+      {Regex("^(?:CB|CI|CBI|INL|YD|DI|GI|TI)-?\\d{1,3}[A-Z]?$"), "drainage", "Inlet / catch basin", true},
+      {Regex("^(?:MH|SMH|SSMH|DMH|STMH)-?\\d{1,3}[A-Z]?$"), "drainage", "Manhole", true},
+      {Regex("^(?:CS|OCS)-?\\d{1,3}[A-Z]?$"), "drainage", "Control structure", true},
+      {Regex("^(?:HW|EW)-?\\d{1,3}[A-Z]?$"), "drainage", "Headwall / endwall", true},
+      {Regex("^(?:MES|FES)-?\\d{1,3}[A-Z]?$"), "drainage", "End section", true},
+      {Regex("^(?:FH|HYD)-?\\d{1,3}[A-Z]?$"), "water", "Fire hydrant", true},
+      {Regex("^(?:CO|SCO)-?\\d{1,3}[A-Z]?$"), "sewer", "Cleanout", true},
+      // The hyphen is required: B-1 is a boring, B1 no tag.
+      {Regex("^(?:B|SB|TB|SH|PB[A-Z]?|BH|MW|SPT)-\\d{1,3}[A-Z]?$"), "reference", "Soil boring / test location", true},
+  };
+  return rules;
+}
+
+const std::vector<KeywordRule>& keywordRules() {
+  static const std::vector<KeywordRule> rules = {
+      {Regex("\\bSTOP BAR\\b"), "striping", "Stop bar"},
+      {Regex("\\bCROSSWALK\\b"), "striping", "Crosswalk"},
+      {Regex("\\bDETECTABLE WARNING\\b"), "sidewalk", "Detectable warning mat"},
+      {Regex("\\bCONSTRUCTION ENTRANCE\\b"), "erosion", "Temporary construction entrance"},
+      {Regex("\\bSILT FENCE\\b"), "erosion", "Silt fence", true, ""},
+      {Regex("\\bTHERMOPLASTIC\\b|\\bTHERMO\\b"), "striping", "Thermoplastic pavement marking", true, "LF"},
+      {Regex("\\bSKIP\\b"), "striping", "Skip stripe", true, "LF"},
+      {Regex("\\b\\d{1,2}\" (?:WHITE|YELLOW)\\b|\\bSOLID (?:WHITE|YELLOW)\\b|\\bSTRIPES?\\b"), "striping",
+       "Painted stripe", true, "LF"},
+      {Regex("\\bRPMS?\\b|\\bRAISED PAVEMENT MARKER"), "striping", "Raised pavement markers", true, "EA"},
+      {Regex("\\bARROW\\b"), "striping", "Directional arrow", true, "EA"},
+      {Regex("\\bBIKE LANE\\b"), "striping", "Bike lane marking", true, "LF"},
+      {Regex("\\bCATCH BASIN\\b"), "drainage", "Catch basin"},
+      {Regex("\\bCURB INLET\\b"), "drainage", "Curb inlet"},
+      {Regex("\\bMANHOLE\\b"), "drainage", "Manhole"},
+      {Regex("\\bHEADWALL\\b"), "drainage", "Headwall"},
+      {Regex("\\b(MITERED END SECTION|MES|FLARED END SECTION)\\b"), "drainage", "End section"},
+      {Regex("\\bFIRE HYDRANT\\b"), "water", "Fire hydrant"},
+      {Regex("\\bGATE VALVE\\b"), "water", "Gate valve"},
+      {Regex("\\bLIGHT POLE\\b"), "other", "Light pole"},
+      {Regex("\\bWHEEL STOP\\b"), "other", "Wheel stop"},
+      {Regex("\\bBOLLARD\\b"), "other", "Bollard"},
+  };
+  return rules;
+}
+
+const TagRule* tagRuleOf(std::string_view token) {
+  for (const auto& r : tagRules())
+    if (r.re.test(token)) return &r;
+  return nullptr;
+}
+
+bool isExisting(std::string_view upperText) {
+  static const Regex re("\\b(EXISTING|EXIST\\.?|EX\\.|PERMITTED|TO REMAIN|BY OTHERS)\\b");
+  return re.test(upperText);
+}
+
+std::string workOf(std::string_view text) {
+  static const Regex re("\\b(REMOVE|REMOVED|REMOVAL|DEMOLISH|DEMOLITION|SAWCUT|MILL(?:ING)?|ABANDON)\\b");
+  return re.test(toUpper(text)) ? "removal" : "new";
+}
+
+std::string normaliseMark(std::string_view text) { return removeSpace(toUpper(text)); }
+
+std::optional<std::string> dimensionOf(std::string_view text) {
+  // A size: feet and inches (3'-0", 3' 0 1/2") or inches alone with the inch
+  // mark (36", 36 1/2"). Bare numbers (36 x 80) are no size.
+  static const std::string size =
+      "(?:\\d{1,2}'\\s*-?\\s*\\d{1,2}(?:\\s?\\d/\\d)?\"?|\\d{2,3}(?:\\s?\\d/\\d)?\")";
+  static const Regex re("(" + size + ")\\s*[xX×]\\s*(" + size + ")");
+  auto m = re.exec(text);
+  if (!m) return std::nullopt;
+  return m->group(1) + " x " + m->group(2);
+}
+
+std::optional<std::string> pondNameOf(std::string_view trimmedText) {
+  static const Regex re("^(?:BASIN:\\s*)?(POND|BASIN|LAKE|RETENTION AREA|DETENTION AREA)\\s+([A-Z0-9]{1,2})$", true);
+  auto m = re.exec(trimmedText);
+  if (!m) return std::nullopt;
+  return toUpper(m->group(1)) + " " + toUpper(m->group(2));
+}
+
+}  // namespace engine

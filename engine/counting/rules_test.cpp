@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "engine/counting/rules.h"
+
+namespace engine {
+namespace {
+
+TEST(TagRules, FirstMatchingRuleDecides) {
+  struct Case {
+    const char* token;
+    const char* cat;  // nullptr: no tag
+    const char* desc;
+  } cases[] = {
+      {"W1-1", "signs", "Sign"},          {"W1", "window", "Window"},        {"WIN4", "window", "Window"},
+      {"W1000", nullptr, nullptr},        {"D1-1", "signs", "Sign"},         {"D1", "door", "Door"},
+      {"D-4", "door", "Door"},            {"D101", "door", "Door"},          {"I-10", nullptr, nullptr},
+      {"TI1", "drainage", "Inlet / catch basin"},                            {"R7-8", "signs", "Sign"},
+      {"SGD-2", "door", "Sliding glass door"},                               {"OCS-1", "drainage", "Control structure"},
+      {"EW-1", "drainage", "Headwall / endwall"},                            {"MES-3", "drainage", "End section"},
+      {"FH-1", "water", "Fire hydrant"},  {"CO-2", "sewer", "Cleanout"},     {"B-1", "reference", "Soil boring / test location"},
+      {"SB-2", "reference", "Soil boring / test location"},                  {"B1", nullptr, nullptr},
+      {"SB1", nullptr, nullptr},          {"PBX-12", "reference", "Soil boring / test location"},
+      {"cb-1", nullptr, nullptr},  // callers upper-case first
+  };
+  for (const auto& c : cases) {
+    const TagRule* r = tagRuleOf(c.token);
+    if (!c.cat) {
+      EXPECT_EQ(r, nullptr) << c.token;
+      continue;
+    }
+    ASSERT_NE(r, nullptr) << c.token;
+    EXPECT_EQ(r->cat, c.cat) << c.token;
+    EXPECT_EQ(r->desc, c.desc) << c.token;
+    EXPECT_EQ(r->unique, std::string(c.cat) != "signs" && std::string(c.cat) != "window" &&
+                             std::string(c.cat) != "door" && std::string(c.cat) != "opening")
+        << c.token;
+  }
+  EXPECT_EQ(tagRules().size(), 17u);
+  EXPECT_EQ(keywordRules().size(), 21u);
+}
+
+TEST(SharedPatterns, ExistingWorkSizesAndRemoval) {
+  struct Existing {
+    const char* text;
+    bool existing;
+  } existing[] = {{"EX.CB-1", true},     {"EX. CB-1", false}, {"EXIST. MH", true},   {"EXISTINGS", false},
+                  {"TREE TO REMAIN", true}, {"BY OTHERS", true}, {"PERMITTED WELL", true}, {"NEXT", false}};
+  for (const auto& c : existing) EXPECT_EQ(isExisting(c.text), c.existing) << c.text;
+
+  struct Size {
+    const char* text;
+    const char* dims;  // nullptr: none
+  } sizes[] = {
+      {"W3: 3'-0\" X 7'-0\" FRAME", "3'-0\" x 7'-0\""},
+      {"36\" x 84\"", "36\" x 84\""},
+      {"3' 0 1/2\"×6' 8\"", "3' 0 1/2\" x 6' 8\""},
+      {"36 x 80", nullptr},  // bare numbers
+      {"123'-0\" x 4'-0\"", "23'-0\" x 4'-0\""},
+      {"2'-6 x 3'-0", "2'-6 x 3'-0"},
+      {"6\" x 8\"", nullptr},  // inches alone take two or three digits
+  };
+  for (const auto& c : sizes) {
+    auto d = dimensionOf(c.text);
+    if (c.dims) {
+      ASSERT_TRUE(d) << c.text;
+      EXPECT_EQ(*d, c.dims) << c.text;
+    } else {
+      EXPECT_FALSE(d) << c.text << " gave " << *d;
+    }
+  }
+
+  EXPECT_EQ(workOf("sawcut and remove curb"), "removal");
+  EXPECT_EQ(workOf("MILLING 2\""), "removal");
+  EXPECT_EQ(workOf("REMOVABLE BOLLARD"), "new");
+  EXPECT_EQ(normaliseMark(" w 1a\t"), "W1A");
+  EXPECT_EQ(pondNameOf("Pond 2a"), "POND 2A");
+  EXPECT_EQ(pondNameOf("BASIN: POND 3"), "POND 3");
+  EXPECT_EQ(pondNameOf("RETENTION AREA 2"), "RETENTION AREA 2");
+  EXPECT_FALSE(pondNameOf("POND 123"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Schedule tables: the window, door, opening, structure and sign schedules of
+// every sheet, read row by row into named columns. Tables are read as the
+// sheet is displayed, so a schedule upright on a rotated sheet reads too.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/counting/filters.h"
+#include "engine/model/records.h"
+
+namespace engine {
+
+struct ScheduleRow {
+  std::string mark;                          // normaliseMark of the mark cell
+  std::map<std::string, std::string> cells;  // column name -> text
+  std::string schedule;                      // the title line, trimmed
+  std::string sheet;                         // the sheet's label
+  Location loc;                              // the row's box and text
+  // The row's box in upright coordinates of its page (see filters.h).
+  double ux0 = 0, ux1 = 0, uy = 0;
+
+  // The cell's text, "" when the row has none.
+  const std::string& cell(const std::string& name) const;
+  // The size cell, else the width and height cells present, joined by " x ".
+  std::string size() const;
+  bool hasSize() const;
+  // The type, glazing, material and manufacturer cells present, joined by " · ".
+  std::string spec() const;
+  // The first number of the quantity cell ("2 EA" 2, "(4)" 4, "1-2" 1).
+  std::optional<double> quantity() const;
+};
+
+// Rows page by page; within a page title by title in line order; within a
+// title from the top down. `sheets` holds the Sheet of page p at index p.
+std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+
+// A line with its upright coordinates.
+struct PlacedLine {
+  const TextLine* line = nullptr;
+  UprightLine u;
+};
+
+// Lines into rows by upright baseline, the top row first: a line joins the
+// current row when its baseline lies within 0.45 of its own text height of
+// the row's first line. Each row comes left to right.
+std::vector<std::vector<PlacedLine>> groupRows(std::vector<PlacedLine> lines);
+
+}  // namespace engine

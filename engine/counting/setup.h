@@ -1,0 +1,43 @@
+// What both halves of the counting share within one call: the filters, each
+// line's block and upright position, the sheet numbers and the schedule rows.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/counting/count_items.h"
+#include "engine/counting/filters.h"
+#include "engine/counting/schedules.h"
+
+namespace engine {
+
+struct CountingSetup {
+  CountingSetup(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+
+  const std::vector<PageText>& pages;
+  const std::vector<Sheet>& sheets;
+  SheetFilters filters;
+  bool buildingSheets = false;
+  std::set<std::string> sheetNumbers;
+  std::vector<ScheduleRow> rows;
+  std::set<std::pair<int, long long>> rowBands;      // page, rounded upright centre y of a row
+  std::vector<std::vector<int>> blockOf;             // page -> line -> block index, -1 when none
+  std::vector<std::vector<UprightLine>> upright;     // page -> line -> upright position
+
+  const Sheet* sheetOf(int page) const;
+  std::string labelOf(int page) const;
+  // The upper-cased text of the line's block ("" when it has none).
+  std::string blockTextOf(int page, size_t line) const;
+};
+
+// The first half: tag rows, scheduled-but-not-placed rows, schedule conflicts.
+void countTags(const CountingSetup& setup, Counting& out);
+// The second half: ponds, call-outs, site data, keywords, merges, trees, notes.
+void countCallouts(const CountingSetup& setup, Counting& out);
+
+// site, floor or other, from a sheet title.
+std::string sheetKind(const std::string& title);
+
+}  // namespace engine

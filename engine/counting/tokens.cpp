@@ -1,0 +1,52 @@
+#include "engine/counting/tokens.h"
+
+#include "engine/text/text.h"
+
+namespace engine {
+
+namespace {
+
+struct TagLimits {
+  size_t maxChars = 40;  // longer lines are notes, not tags
+  size_t maxTokens = 4;
+};
+
+std::vector<std::string> splitSpace(const std::string& s) {
+  std::vector<std::string> out;
+  std::u32string u = toUtf32(s), cur;
+  for (char32_t c : u) {
+    if (isSpace(c)) {
+      if (!cur.empty()) out.push_back(toUtf8(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(toUtf8(cur));
+  return out;
+}
+
+}  // namespace
+
+TagTokens tagTokensOf(std::string_view text) {
+  const TagLimits limits;
+  TagTokens out;
+  if (utf16Length(text) > limits.maxChars) return out;
+  std::vector<std::string> tokens = splitSpace(toUpper(text));
+  if (tokens.size() > limits.maxTokens) return out;
+  out.readable = true;
+  for (const auto& t : tokens) {
+    if (t.size() > 1 && t.back() == ':' && tokens.size() > 1) {
+      out.cleaned.emplace_back();
+      continue;
+    }
+    size_t end = t.size();
+    while (end > 0 && std::string_view("(),.;:").find(t[end - 1]) != std::string_view::npos) --end;
+    size_t start = 0;
+    while (start < end && t[start] == '(') ++start;
+    out.cleaned.push_back(t.substr(start, end - start));
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/crosssheet/facts.h"
+#include "engine/pipeline/run_takeoff.h"
+#include "engine/scalebar/scale_bars.h"
+#include "engine/sheet/location.h"
+#include "engine/takeoff/takeoff.h"
+#include "engine/text/numbers.h"
+#include "pdf/write/content_builder.h"
+#include "pdf/write/document_builder.h"
+
+namespace engine {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TakeoffRun takeoff(std::string bytes) {
+  auto doc = openPdf(std::move(bytes));
+  return runTakeoff(*doc, TakeoffMeta{"", "set.pdf", 0}, readerImageOps(), {}, [] { return int64_t{0}; });
+}
+
+// The conflicts of the labelled-value and scale-bar checks, in their order.
+std::vector<Conflict> crossSheetAndScale(const TakeoffRun& run) {
+  std::vector<Conflict> out;
+  for (const Conflict& c : run.result.conflicts)
+    if (c.kind == "cross-sheet" || c.kind == "scale") out.push_back(c);
+  return out;
+}
+
+struct Text {
+  double x, y, size;
+  std::string text;
+};
+
+// Two 36 x 24 in sheets in Helvetica: a title block each, and the same
+// labelled values spelled differently on each, all agreeing but the pond's
+// normal water level.
+std::string twoSheetSet() {
+  pdf::DocumentBuilder doc;
+  pdf::Ref font = doc.standardFont("Helvetica");
+  pdf::Ref resources =
+      doc.objects().add(pdf::Dict{{"Font", pdf::Object(pdf::Dict{{"F1", pdf::Object(font)}})}});
+  std::vector<std::vector<Text>> sheets = {
+      {{2250, 160, 16, "SITE PLAN"}, {2250, 120, 8, "SCALE: 1\" = 30'"}, {2450, 60, 24, "C-1"},
+       {600, 1100, 12, "POND 1"}, {600, 1085, 10, "TOP OF BANK = 24.50"}, {600, 1072, 10, "NWL = 20.00"},
+       {600, 1059, 10, "BOTTOM = 18.00"},
+       {1500, 1300, 10, "FFE = 26.50"}, {1500, 1200, 10, "PARCEL NO.: 14-2031-007-0060"},
+       {1500, 1100, 10, "ZONING: C-2 GENERAL COMMERCIAL"}, {1500, 1000, 10, "TOTAL SITE AREA: 2.88 AC"},
+       {1500, 900, 10, "FRONT YARD SETBACK: 25'"}, {1500, 800, 10, "10' SIDE YARD SETBACK"},
+       {1500, 700, 10, "EXISTING ZONING: AG"},
+       // A graphic scale that agrees with the title block: 0, 30, 60 at 2.4 pt per foot.
+       {1000, 300, 10, "GRAPHIC SCALE"}, {1000, 312, 8, "0"}, {1072, 312, 8, "30"}, {1144, 312, 8, "60"}},
+      {{2250, 160, 16, "GRADING PLAN"}, {2250, 120, 8, "SCALE: 1\" = 30'"}, {2450, 60, 24, "C-2"},
+       {400, 1400, 12, "POND 1 DATA"}, {400, 1385, 10, "TOP OF BANK ELEV.: 24.5'"}, {400, 1372, 10, "NWL: 20.50"},
+       {400, 1359, 10, "BOTTOM EL. = 18.00"},
+       {1800, 1300, 10, "FINISHED FLOOR = 26.50"}, {1800, 1200, 10, "PARCEL NO: 14-2031-007-0060"},
+       {1800, 1100, 10, "ZONING: C-2 General Commercial"}, {1800, 1000, 10, "SITE AREA: 125,453 SF"},
+       {1800, 900, 10, "25' FRONT YARD SETBACK"}, {1800, 800, 10, "SIDE YARD SETBACK: 10'"},
+       {1800, 700, 10, "PROPOSED ZONING: C-2"}},
+  };
+  for (const auto& texts : sheets) {
+    pdf::ContentBuilder cb;
+    for (const Text& t : texts) cb.text("F1", t.size, t.x, t.y, t.text);
+    doc.addPage(pdf::PageSpec{2592, 1728, 0, cb.take(), pdf::Object(resources)});
+  }
+  return doc.save();
+}
+
+TEST(PlanSets, OnlyTheValueThatDiffersIsReportedWhereItIsPrinted) {
+  TakeoffRun run = takeoff(twoSheetSet());
+  ASSERT_EQ(run.result.sheets.size(), 2u);
+  ASSERT_EQ(run.result.sheets[0].label, "C-1");
+  ASSERT_EQ(run.result.sheets[1].label, "C-2");
+  // Every labelled value is read, ten on each sheet, so the agreement of the
+  // others is not for want of reading them.
+  EXPECT_EQ(harvestFacts(run.pages, run.result.sheets).size(), 20u);
+  auto cs = crossSheetAndScale(run);
+  ASSERT_EQ(cs.size(), 1u) << cs[0].headline << " / " << (cs.size() > 1 ? cs[1].headline : "");
+  const Conflict& c = cs[0];
+  EXPECT_EQ(c.headline, "Normal water level for Pond 1 reads 20.00 on C-1 but 20.50 on C-2");
+  EXPECT_EQ(c.delta, "0.50 ft");
+  ASSERT_EQ(c.values.size(), 2u);
+  struct Want {
+    const char* sheet;
+    const char* text;
+    double x, y;  // where the value's line was drawn
+  } want[] = {{"C-1", "NWL = 20.00", 600, 1072}, {"C-2", "NWL: 20.50", 400, 1372}};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(c.values[i].locs.size(), 1u);
+    const Location& l = c.values[i].locs[0];
+    EXPECT_EQ(l.sheet, want[i].sheet);
+    EXPECT_EQ(l.text, want[i].text);
+    // The box runs from the label's start across the printed value.
+    EXPECT_NEAR(l.x0, want[i].x, 0.5);
+    EXPECT_GT(l.x1, want[i].x + 45);
+    EXPECT_LT(l.y0, want[i].y);
+    EXPECT_GT(l.y1, want[i].y + 5);
+    EXPECT_EQ(l.inY, roundTenth((1728 - (l.y0 + l.y1) / 2) / 72));
+  }
+}
+
+TEST(PlanSets, ExampleSetReportsItsPlantedDisagreements) {
+  std::string path = std::string(VARNOLT_SOURCE_DIR) + "/web/public/example/Bramholt-LotF.pdf";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build the example_plan_set target";
+  auto cs = crossSheetAndScale(takeoff(readFile(path)));
+  ASSERT_EQ(cs.size(), 2u);
+
+  EXPECT_EQ(cs[0].kind, "cross-sheet");
+  EXPECT_EQ(cs[0].headline, "Normal water level for Pond 1 reads 20.00 on C-3.0 but 20.50 on C-3.1");
+  EXPECT_EQ(cs[0].delta, "0.50 ft");
+  EXPECT_EQ(cs[0].severity, "high");
+  ASSERT_EQ(cs[0].values.size(), 2u);
+  EXPECT_EQ(cs[0].values[0].locs.at(0).text, "NWL = 20.00");
+  EXPECT_EQ(cs[0].values[1].locs.at(0).text, "NWL = 20.50");
+
+  EXPECT_EQ(cs[1].kind, "scale");
+  EXPECT_EQ(cs[1].headline, "C-5.0: the title block says 1\" = 20' but the graphic scale bar measures 1\" = 30'");
+  EXPECT_EQ(cs[1].delta, "50%");
+  ASSERT_EQ(cs[1].values.size(), 2u);
+  EXPECT_EQ(cs[1].values[0].locs.at(0).text, "1\" = 20'");
+  EXPECT_EQ(cs[1].values[1].locs.at(0).text, "graphic scale reads 1\" = 30'");
+  // Both readings stand on C-5.0: the title strip at the right, the bar below the plan.
+  EXPECT_GT(cs[1].values[0].locs[0].inX, 30);
+  EXPECT_GT(cs[1].values[1].locs[0].inY, 18);
+}
+
+// The corpus sets are real and unaltered. Each was checked against its
+// drawings: none repeats a labelled value with two readings (the Pismo
+// restroom set's job number 10347 agrees on all twelve sheets), and none
+// states a one-inch engineering scale beside a graphic scale bar.
+TEST(PlanSets, CorpusSetsHoldNoDisagreementOfTheseChecks) {
+  std::string dir = std::string(VARNOLT_CORPUS_DIR) + "/plansets";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int sets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".pdf") continue;
+    ++sets;
+    auto cs = crossSheetAndScale(takeoff(readFile(entry.path().string())));
+    for (const Conflict& c : cs) ADD_FAILURE() << entry.path().filename() << ": " << c.headline;
+  }
+  EXPECT_GT(sets, 0);
+}
+
+// A real bar: the SR 167 traffic-control sheets draw 0, 50 and 100 feet at
+// one inch to 100 feet. Their title blocks state no scale, so the check is
+// given one here to show the bar is read right.
+TEST(PlanSets, RealBarOfTheCorpusMeasuresItsScale) {
+  std::string path = std::string(VARNOLT_CORPUS_DIR) + "/plansets/wsdot-sr167-temp-its-mot-7p.pdf";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  TakeoffRun run = takeoff(readFile(path));
+  std::vector<Sheet> sheets = run.result.sheets;
+  ASSERT_GE(sheets.size(), 3u);
+  std::vector<PageText> page = {run.pages[2]};
+  sheets[2].scale = "1\" = 100'";
+  EXPECT_TRUE(checkScaleBars(page, sheets).empty());
+  sheets[2].scale = "1\" = 50'";
+  auto cs = checkScaleBars(page, sheets);
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_EQ(cs[0].values[1].value, "100");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,521 @@
+#include "pdf/write/editable_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "pdf/crypto/security_handler.h"
+
+namespace pdf {
+
+namespace {
+
+// The reader's object lookup is lenient already; anything it still throws
+// for one object (a damaged object stream too large to decode) makes that
+// object null rather than failing the whole save.
+Object safeObject(const Document& doc, Ref ref) {
+  try {
+    return doc.object(ref);
+  } catch (const std::exception&) {
+    return Object();
+  }
+}
+
+Object safeResolve(const Document& doc, const Object& obj) {
+  try {
+    return doc.resolve(obj);
+  } catch (const std::exception&) {
+    return Object();
+  }
+}
+
+Rect normalised(Rect r) {
+  return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+}
+
+Object rectObject(Rect r) {
+  return Object(Array{Object(r.x0), Object(r.y0), Object(r.x1), Object(r.y1)});
+}
+
+// A copy with every reference replaced by the object it names, for the
+// Encrypt dictionary, which must not depend on objects that get encrypted.
+Object inlineAll(const Document& doc, const Object& obj, int depth = 0) {
+  if (depth > Limits::kMaxNesting) return Object();
+  Object v = safeResolve(doc, obj);
+  if (v.isArray()) {
+    Array out;
+    for (const Object& item : v.asArray()) out.push_back(inlineAll(doc, item, depth + 1));
+    return Object(std::move(out));
+  }
+  if (v.isDict() && !v.isStream()) {
+    Dict out;
+    for (const auto& [key, value] : v.asDict()) out.set(key, inlineAll(doc, value, depth + 1));
+    return Object(std::move(out));
+  }
+  return v;
+}
+
+// Copies objects of the source into the output, renumbered, following
+// references breadth-first so that only what is reachable is written.
+class Copier {
+ public:
+  Copier(const Document& doc, FileWriter& out, const SecurityHandler* security, uint32_t encryptNum)
+      : doc_(doc), out_(out), security_(security), encryptNum_(encryptNum) {}
+
+  // Makes references to `from` point to `to` (a page built anew, the new
+  // page tree root) instead of copying it.
+  void redirect(Ref from, Ref to) {
+    if (from.num != 0) map_.emplace(from, to);
+  }
+  bool mapped(Ref from) const { return map_.count(from) != 0; }
+
+  Ref map(Ref from) {
+    auto it = map_.find(from);
+    if (it != map_.end()) return it->second;
+    Ref to = out_.reserve();
+    map_.emplace(from, to);
+    queue_.emplace_back(from, to);
+    return to;
+  }
+
+  Object translate(const Object& obj, int depth = 0) {
+    if (depth > Limits::kMaxNesting) return Object();
+    switch (obj.type()) {
+      case Type::Ref: return Object(map(obj.asRef()));
+      case Type::Array: {
+        Array out;
+        out.reserve(obj.asArray().size());
+        for (const Object& item : obj.asArray()) out.push_back(translate(item, depth + 1));
+        return Object(std::move(out));
+      }
+      case Type::Dict: return Object(translateDict(obj.asDict(), depth));
+      case Type::Stream: return Object();  // a stream is never direct
+      default: return obj;
+    }
+  }
+
+  Dict translateDict(const Dict& dict, int depth = 0) {
+    Dict out;
+    for (const auto& [key, value] : dict) out.set(key, translate(value, depth + 1));
+    return out;
+  }
+
+  // Copies everything still queued, and what it refers to.
+  void drain() {
+    while (!queue_.empty()) {
+      auto [from, to] = queue_.front();
+      queue_.pop_front();
+      Object obj = safeObject(doc_, from);
+      if (const Stream* s = obj.asStream()) {
+        out_.set(to, copyStream(*s, from));
+      } else {
+        out_.set(to, translate(obj));
+      }
+    }
+  }
+
+ private:
+  Object copyStream(const Stream& s, Ref from) {
+    Dict dict = s.dict;
+    std::string data = s.raw;
+    const Object& type = dict.get("Type");
+    const Ref self = s.self.num ? s.self : from;
+    if (security_ && self.num != encryptNum_ && !type.isName("XRef") &&
+        !(type.isName("Metadata") && !security_->encryptMetadata())) {
+      data = security_->decryptStream(self, data, dict);
+      dropCryptFilter(dict);
+    }
+    dict.erase("Length");
+    return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
+  }
+
+  // Decrypted data no longer passes through a crypt filter; the file's
+  // default one encrypts it again on saving.
+  void dropCryptFilter(Dict& dict) {
+    Object filter = safeResolve(doc_, dict.get("Filter"));
+    if (filter.isName("Crypt")) {
+      dict.erase("Filter");
+      dict.erase("DecodeParms");
+    } else if (filter.isArray() && !filter.asArray().empty() && filter.asArray()[0].isName("Crypt")) {
+      Array rest(filter.asArray().begin() + 1, filter.asArray().end());
+      dict.set("Filter", Object(std::move(rest)));
+      Object parms = safeResolve(doc_, dict.get("DecodeParms"));
+      if (parms.isArray() && !parms.asArray().empty())
+        dict.set("DecodeParms", Object(Array(parms.asArray().begin() + 1, parms.asArray().end())));
+    }
+  }
+
+  const Document& doc_;
+  FileWriter& out_;
+  const SecurityHandler* security_;
+  uint32_t encryptNum_;
+  std::map<Ref, Ref> map_;
+  std::deque<std::pair<Ref, Ref>> queue_;
+};
+
+// The entries of a number tree (/Nums and /Kids), in key order.
+void collectNumberTree(const Document& doc, const Object& node, std::map<int64_t, Object>& out,
+                       std::set<uint32_t>& seen, int depth) {
+  if (depth > Limits::kMaxPageTreeDepth) return;
+  if (node.isRef() && !seen.insert(node.asRef().num).second) return;
+  Object value = safeResolve(doc, node);
+  const Dict& dict = value.asDict();
+  Object nums = safeResolve(doc, dict.get("Nums"));
+  const Array& a = nums.asArray();
+  for (size_t i = 0; i + 1 < a.size(); i += 2) {
+    Object key = safeResolve(doc, a[i]);
+    if (key.isNumber()) out.emplace(key.asInt(), a[i + 1]);
+  }
+  Object kids = safeResolve(doc, dict.get("Kids"));
+  for (const Object& kid : kids.asArray()) collectNumberTree(doc, kid, out, seen, depth + 1);
+}
+
+constexpr const char* kResourceCategories[] = {"Font", "XObject", "ExtGState", "ColorSpace",
+                                               "Pattern", "Shading", "Properties"};
+
+}  // namespace
+
+// ---- EditablePage ----------------------------------------------------------
+
+Rect EditablePage::viewedBox() const {
+  Rect r{std::max(crop_.x0, media_.x0), std::max(crop_.y0, media_.y0), std::min(crop_.x1, media_.x1),
+         std::min(crop_.y1, media_.y1)};
+  return r.width() > 0 && r.height() > 0 ? r : media_;
+}
+
+void EditablePage::setMediaBox(Rect box) { media_ = normalised(box); }
+void EditablePage::setCropBox(Rect box) { crop_ = normalised(box); }
+
+void EditablePage::setRotation(int degrees) {
+  if (degrees % 90 != 0) throw std::invalid_argument("page rotation must be a multiple of 90 degrees");
+  rotate_ = ((degrees % 360) + 360) % 360;
+}
+
+void EditablePage::appendContent(std::string content) { contents_.push_back(std::move(content)); }
+
+std::string EditablePage::addFont(const EmbeddedFont& font) { return addFont(font.ref()); }
+std::string EditablePage::addFont(Ref font) { return addResource("Font", "VnF", font); }
+std::string EditablePage::addXObject(Ref xobject) { return addResource("XObject", "VnX", xobject); }
+
+std::string EditablePage::addOpacity(double fill, double stroke) {
+  return addResource("ExtGState", "VnGS", doc_->opacityState(fill, stroke));
+}
+
+std::string EditablePage::addResource(const char* category, const char* prefix, Ref object) {
+  auto& list = added_[category];
+  for (const auto& [name, ref] : list)
+    if (ref == object) return name;
+  auto taken = [&](const std::string& name) {
+    if (std::find(takenNames_.begin(), takenNames_.end(), name) != takenNames_.end()) return true;
+    for (const auto& [cat, entries] : added_)
+      for (const auto& entry : entries)
+        if (entry.first == name) return true;
+    return false;
+  };
+  std::string name;
+  for (size_t n = list.size() + 1;; ++n) {
+    name = prefix + std::to_string(n);
+    if (!taken(name)) break;
+  }
+  list.emplace_back(name, object);
+  return name;
+}
+
+// ---- EditableDocument ------------------------------------------------------
+
+std::unique_ptr<EditableDocument> EditableDocument::open(std::string bytes) {
+  std::shared_ptr<const Document> doc = Document::open(std::move(bytes));
+  return std::make_unique<EditableDocument>(std::move(doc));
+}
+
+EditableDocument::EditableDocument(std::shared_ptr<const Document> source) : source_(std::move(source)) {
+  if (!source_) throw std::invalid_argument("no document to edit");
+  const Document& doc = *source_;
+  if (doc.encrypted()) {
+    Object encrypt = inlineAll(doc, doc.trailer().get("Encrypt"));
+    Object ids = safeResolve(doc, doc.trailer().get("ID"));
+    std::string id0 = ids.asArray().empty() ? std::string() : safeResolve(doc, ids.asArray()[0]).asString();
+    // The reader opened it with this very dictionary, so this cannot fail.
+    security_ = SecurityHandler::create(encrypt.asDict(), id0);
+  }
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    const PageInfo& info = doc.page(i);
+    std::unique_ptr<EditablePage> page(new EditablePage(this, i));
+    page->media_ = info.mediaBox;
+    page->crop_ = info.box;
+    page->rotate_ = info.rotate;
+    for (const char* category : kResourceCategories) {
+      Object names = safeResolve(doc, info.resources.asDict().get(category));
+      for (const auto& entry : names.asDict()) page->takenNames_.push_back(entry.first);
+    }
+    sourcePages_.push_back(page.get());
+    pages_.push_back(std::move(page));
+  }
+}
+
+EditableDocument::~EditableDocument() = default;
+
+EditablePage& EditableDocument::page(int index) {
+  if (index < 0 || index >= pageCount()) throw std::out_of_range("no page " + std::to_string(index));
+  return *pages_[size_t(index)];
+}
+
+int EditableDocument::sourcePageCount() const { return int(sourcePages_.size()); }
+
+EditablePage& EditableDocument::sourcePage(int index) {
+  if (index < 0 || index >= sourcePageCount()) throw std::out_of_range("no source page " + std::to_string(index));
+  return *sourcePages_[size_t(index)];
+}
+
+EditablePage& EditableDocument::insertPage(int index, Rect box) {
+  if (index < 0 || index > inserted_)
+    throw std::out_of_range("pages are inserted in front of the document's own pages");
+  std::unique_ptr<EditablePage> page(new EditablePage(this, -1));
+  page->media_ = page->crop_ = normalised(box);
+  EditablePage& ref = *page;
+  pages_.insert(pages_.begin() + index, std::move(page));
+  ++inserted_;
+  return ref;
+}
+
+EmbeddedFont& EditableDocument::addFont(std::shared_ptr<const SfntFont> font) {
+  if (!font) throw std::invalid_argument("no font to embed");
+  fonts_.push_back(std::make_unique<EmbeddedFont>(out_, std::move(font)));
+  return *fonts_.back();
+}
+
+void EditableDocument::setInfo(const DocumentInfo& info) { info_ = info; }
+
+Ref EditableDocument::opacityState(double fill, double stroke) {
+  fill = std::clamp(fill, 0.0, 1.0);
+  stroke = std::clamp(stroke, 0.0, 1.0);
+  for (const auto& [key, ref] : opacities_)
+    if (key.first == fill && key.second == stroke) return ref;
+  Ref ref = out_.add(Dict{{"Type", Object::name("ExtGState")}, {"ca", Object(fill)}, {"CA", Object(stroke)}});
+  opacities_.push_back({{fill, stroke}, ref});
+  return ref;
+}
+
+std::string EditableDocument::save() {
+  const Document& doc = *source_;
+  FileWriter out = out_;
+  uint32_t encryptNum = 0;
+  const Object& encryptEntry = doc.trailer().get("Encrypt");
+  if (encryptEntry.isRef()) encryptNum = encryptEntry.asRef().num;
+  Copier copier(doc, out, security_.get(), encryptNum);
+
+  // The page tree is rebuilt flat: one root, every page its kid, each page
+  // carrying its own boxes, rotation and resources.
+  const Ref root = out.reserve();
+  std::vector<Ref> refs;
+  for (const auto& page : pages_) {
+    Ref r = out.reserve();
+    if (page->source_ >= 0) copier.redirect(doc.page(page->source_).ref, r);
+    refs.push_back(r);
+  }
+  // References to the old tree's nodes (from outlines, structure) land on
+  // the new root.
+  for (const auto& page : pages_) {
+    if (page->source_ < 0) continue;
+    Object parent = doc.page(page->source_).dict.asDict().get("Parent");
+    for (int depth = 0; parent.isRef() && depth < Limits::kMaxPageTreeDepth; ++depth) {
+      if (copier.mapped(parent.asRef())) break;
+      copier.redirect(parent.asRef(), root);
+      parent = safeObject(doc, parent.asRef()).asDict().get("Parent");
+    }
+  }
+  const Object& pagesEntry = doc.catalog().get("Pages");
+  if (pagesEntry.isRef() && !copier.mapped(pagesEntry.asRef())) copier.redirect(pagesEntry.asRef(), root);
+
+  std::optional<Ref> open, close;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    const EditablePage& page = *pages_[i];
+    Dict dict;
+    Object resources;
+    Object contents;
+    if (page.source_ >= 0) {
+      const PageInfo& info = doc.page(page.source_);
+      for (const auto& [key, value] : info.dict.asDict()) {
+        if (key == "Parent" || key == "MediaBox" || key == "CropBox" || key == "Rotate" || key == "Resources" ||
+            key == "Contents")
+          continue;
+        dict.set(key, copier.translate(value));
+      }
+      resources = info.resources;
+      contents = info.dict.asDict().get("Contents");
+    }
+    dict.set("Type", Object::name("Page"));
+    dict.set("Parent", Object(root));
+    dict.set("MediaBox", rectObject(page.media_));
+    dict.set("CropBox", rectObject(page.crop_));
+    dict.set("Rotate", Object(page.rotate_));
+
+    Dict res = copier.translate(resources).asDict();
+    for (const auto& [category, entries] : page.added_) {
+      Dict cat = copier.translate(safeResolve(doc, resources.asDict().get(category))).asDict();
+      for (const auto& [name, ref] : entries) cat.set(name, Object(ref));
+      res.set(category, Object(std::move(cat)));
+    }
+    dict.set("Resources", Object(std::move(res)));
+
+    if (page.contents_.empty()) {
+      if (!contents.isNull()) dict.set("Contents", copier.translate(contents));
+    } else {
+      Array list;
+      Object existing = safeResolve(doc, contents);
+      if (existing.isArray() || existing.isStream()) {
+        // The old content in a saved state, so that what it leaves behind
+        // (a transformation, a clip) does not move what is drawn over it.
+        if (!open) open = out.addStream(Dict{}, "q\n", Compression::None);
+        if (!close) close = out.addStream(Dict{}, "\nQ\n", Compression::None);
+        list.push_back(Object(*open));
+        if (existing.isArray()) {
+          for (const Object& part : existing.asArray())
+            if (part.isRef()) list.push_back(copier.translate(part));
+        } else if (contents.isRef()) {
+          list.push_back(copier.translate(contents));
+        }
+        list.push_back(Object(*close));
+      }
+      for (const std::string& content : page.contents_) list.push_back(Object(out.addStream(Dict{}, content)));
+      dict.set("Contents", Object(std::move(list)));
+    }
+    out.set(refs[i], Object(std::move(dict)));
+  }
+  Array kids;
+  for (Ref r : refs) kids.push_back(Object(r));
+  out.set(root, Dict{{"Type", Object::name("Pages")},
+                     {"Kids", Object(std::move(kids))},
+                     {"Count", Object(int64_t(refs.size()))}});
+
+  // The catalog, its page labels moved past the inserted pages.
+  Dict catalog;
+  for (const auto& [key, value] : doc.catalog()) {
+    if (key == "Pages" || key == "PageLabels") continue;
+    catalog.set(key, copier.translate(value));
+  }
+  catalog.set("Type", Object::name("Catalog"));
+  catalog.set("Pages", Object(root));
+  if (doc.catalog().has("PageLabels")) {
+    std::map<int64_t, Object> ranges;
+    std::set<uint32_t> seen;
+    collectNumberTree(doc, doc.catalog().get("PageLabels"), ranges, seen, 0);
+    Array nums;
+    // Pages in front of a plan set are front matter: lower-case roman numerals.
+    if (inserted_ > 0) {
+      nums.push_back(Object(0));
+      nums.push_back(Object(Dict{{"S", Object::name("r")}}));
+    }
+    for (const auto& [start, label] : ranges) {
+      if (start < 0 || start >= doc.pageCount()) continue;
+      nums.push_back(Object(int64_t(start + inserted_)));
+      nums.push_back(copier.translate(label));
+    }
+    if (!nums.empty()) catalog.set("PageLabels", Object(Dict{{"Nums", Object(std::move(nums))}}));
+  }
+  const Ref catalogRef = out.add(Object(std::move(catalog)));
+
+  // The document information, merged.
+  Dict info = copier.translateDict(doc.info());
+  if (info_) {
+    auto put = [&](const char* key, const std::string& v) {
+      if (!v.empty()) info.set(key, Object(textString(v)));
+    };
+    put("Title", info_->Title);
+    put("Author", info_->Author);
+    put("Subject", info_->Subject);
+    put("Keywords", info_->Keywords);
+    put("Creator", info_->Creator);
+    put("Producer", info_->Producer);
+    auto date = [&](const char* key, const std::string& v) {
+      if (v.empty()) return;
+      std::string d = pdfDate(v);
+      if (d.empty()) info.erase(key);
+      else info.set(key, Object::string(d));
+    };
+    date("CreationDate", info_->CreationDate);
+    date("ModDate", info_->ModDate);
+  }
+  std::optional<Ref> infoRef;
+  if (!info.empty()) infoRef = out.add(Object(std::move(info)));
+
+  copier.drain();
+  for (const auto& font : fonts_) font->write(out);
+
+  SaveOptions options;
+  options.objectStreams = true;
+  Object ids = safeResolve(doc, doc.trailer().get("ID"));
+  std::optional<std::string> id0;
+  if (!ids.asArray().empty()) {
+    Object first = safeResolve(doc, ids.asArray()[0]);
+    if (first.isString()) id0 = first.asString();
+  }
+  if (security_) {
+    options.encrypt = out.add(inlineAll(doc, encryptEntry));
+    options.security = security_.get();
+    // The key was made with the first /ID element: it must stay as it was.
+    // A file without one was keyed with an empty string, which an empty
+    // first element keeps (readers warn about an encrypted file without /ID).
+    options.firstId = id0 ? *id0 : std::string();
+  } else {
+    options.firstId = id0;
+  }
+  return out.save(catalogRef, infoRef, options);
+}
+
+std::string pdfDate(std::string_view date) {
+  if (date.substr(0, 2) == "D:") return std::string(date);
+  // ISO 8601: YYYY[-MM[-DD[(T| )hh:mm[:ss[.fff]][Z|±hh[:mm]]]]]
+  size_t i = 0;
+  auto digits = [&](size_t n, std::string& out) {
+    if (i + n > date.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (!std::isdigit(static_cast<unsigned char>(date[i + k]))) return false;
+    out.append(date.substr(i, n));
+    i += n;
+    return true;
+  };
+  auto sep = [&](char c) {
+    if (i < date.size() && date[i] == c) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  std::string out = "D:";
+  if (!digits(4, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('-') || !digits(2, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('-') || !digits(2, out)) return "";
+  if (i == date.size()) return out;
+  if (!sep('T') && !sep(' ')) return "";
+  if (!digits(2, out) || !sep(':') || !digits(2, out)) return "";
+  if (sep(':')) {
+    if (!digits(2, out)) return "";
+    if (sep('.') || sep(',')) {
+      while (i < date.size() && std::isdigit(static_cast<unsigned char>(date[i]))) ++i;
+    }
+  } else {
+    out += "00";
+  }
+  if (i == date.size()) return out;
+  if (sep('Z')) return i == date.size() ? out + "Z" : "";
+  if (date[i] != '+' && date[i] != '-') return "";
+  out += date[i++];
+  std::string hh, mm;
+  if (!digits(2, hh)) return "";
+  if (i < date.size()) {
+    sep(':');
+    if (!digits(2, mm)) return "";
+  } else {
+    mm = "00";
+  }
+  if (i != date.size()) return "";
+  return out + hh + "'" + mm + "'";
+}
+
+}  // namespace pdf

@@ -1,0 +1,157 @@
+// Editing a small hand-made document whose pages inherit their boxes,
+// rotation and resources, carry labels and information, and leave a
+// transformation behind in their content.
+#include "pdf/write/editable_document.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+
+#include "pdf/write/content_builder.h"
+#include "pdf/write/serialize.h"
+#include "pdf/write/test_tools.h"
+
+namespace pdf {
+namespace {
+
+Object rect(double x0, double y0, double x1, double y1) {
+  return Object(Array{Object(x0), Object(y0), Object(x1), Object(y1)});
+}
+
+// Two pages under one node that gives them a media box, a quarter turn and a
+// font named like the writer's own names. The first page's crop box reaches
+// past its media box, its content leaves the coordinates moved, and it
+// points at an object that does not exist.
+std::string sourceFile() {
+  FileWriter w;
+  Ref pages = w.reserve();
+  Ref helv = w.add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
+                        {"BaseFont", Object::name("Helvetica")}});
+  Ref res = w.add(Dict{{"Font", Object(Dict{{"VnF1", Object(helv)}})}});
+  Ref content = w.addStream(Dict{}, "1 0 0 1 200 150 cm 0 0 1 rg 0 0 50 50 re f\n");
+  Ref p1 = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"Contents", Object(content)},
+                      {"CropBox", rect(-10, -10, 500, 400)}, {"Annots", Object(Array{Object(Ref{99, 0})})}});
+  Ref p2 = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"MediaBox", rect(200, 100, 0, 0)}});
+  w.set(pages, Dict{{"Type", Object::name("Pages")}, {"Kids", Object(Array{Object(p1), Object(p2)})},
+                    {"Count", Object(2)}, {"MediaBox", rect(0, 0, 400, 300)}, {"Rotate", Object(-270)},
+                    {"Resources", Object(res)}});
+  Dict labels{{"Nums", Object(Array{Object(0), Object(Dict{{"S", Object::name("D")}}), Object(1),
+                                    Object(Dict{{"P", Object::string("A-")}, {"St", Object(101)}})})}};
+  Ref root = w.add(Dict{{"Type", Object::name("Catalog")}, {"Pages", Object(pages)}, {"PageLabels", Object(labels)}});
+  Ref info = w.add(Dict{{"Title", Object::string("Old title")}, {"Author", Object::string("Drafting Co")},
+                        {"CreationDate", Object::string("D:20200101120000Z")}});
+  return w.save(root, info);
+}
+
+// The RGB pixel at (x, y) of a binary PPM.
+std::array<int, 3> pixel(const std::string& ppm, int x, int y) {
+  std::istringstream in(ppm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  size_t start = size_t(in.tellg()) + 1;
+  size_t at = start + (size_t(y) * size_t(w) + size_t(x)) * 3;
+  if (magic != "P6" || at + 2 >= ppm.size()) return {-1, -1, -1};
+  return {uint8_t(ppm[at]), uint8_t(ppm[at + 1]), uint8_t(ppm[at + 2])};
+}
+
+TEST(EditableDocument, WritesInheritedAttributesOnEachPageAndKeepsLabelsAndInfo) {
+  auto doc = EditableDocument::open(sourceFile());
+  ASSERT_EQ(doc->pageCount(), 2);
+  EditablePage& first = doc->page(0);
+  EXPECT_EQ(first.rotation(), 90);
+  EXPECT_EQ(first.viewedBox(), (Rect{0, 0, 400, 300}));  // the crop box within the media box
+  EXPECT_EQ(doc->page(1).mediaBox(), (Rect{0, 0, 200, 100}));
+
+  Ref helv = doc->objects().add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
+                                     {"BaseFont", Object::name("Courier")}});
+  const std::string font = first.addFont(helv);
+  EXPECT_NE(font, "VnF1");
+  EXPECT_EQ(first.addFont(helv), font);
+  const std::string gs = first.addOpacity(0.5, 1);
+  EXPECT_EQ(first.addOpacity(0.5, 1), gs);
+  ContentBuilder cb;
+  cb.save().graphicsState(gs).fillColor({1, 0, 0}).rect(10, 10, 20, 20).fill().restore();
+  cb.text(font, 9, 40, 40, "NEW");
+  first.appendContent(cb.take());
+  doc->insertPage(0, {0, 0, 612, 792});
+  doc->insertPage(0, {792, 612, 0, 0});
+  EXPECT_THROW(doc->insertPage(3, {0, 0, 1, 1}), std::out_of_range);
+  doc->setInfo({.Title = "Overlay \xE2\x80\x94 Lot F", .ModDate = "2026-03-02T09:30:00Z"});
+  const std::string out = doc->save();
+  EXPECT_EQ(out, doc->save()) << "the same edits give the same file";
+
+  std::unique_ptr<Document> back = Document::open(out);
+  EXPECT_FALSE(back->repaired());
+  ASSERT_EQ(back->pageCount(), 4);
+  EXPECT_EQ(back->page(0).mediaBox, (Rect{0, 0, 792, 612}));
+  EXPECT_EQ(back->page(0).rotate, 0);
+  const Dict& sheet = back->page(2).dict.asDict();
+  EXPECT_EQ(serialize(sheet.get("MediaBox")), "[0 0 400 300]");
+  EXPECT_EQ(serialize(sheet.get("CropBox")), "[0 0 400 300]");
+  EXPECT_EQ(sheet.get("Rotate").asInt(), 90);
+  Object fonts = back->get(back->get(sheet, "Resources").asDict(), "Font");
+  EXPECT_TRUE(fonts.asDict().has("VnF1"));
+  EXPECT_TRUE(fonts.asDict().has(font));
+  EXPECT_EQ(back->resolve(back->get(sheet, "Annots").asArray().at(0)).type(), Type::Null);
+  EXPECT_EQ(back->page(3).rotate, 90);
+  EXPECT_EQ(back->page(3).mediaBox, (Rect{0, 0, 200, 100}));
+
+  // Front matter in roman numerals; the sheets keep their own labels.
+  EXPECT_EQ(serialize(back->get(back->catalog(), "PageLabels")),
+            "<</Nums [0 <</S /r>> 2 <</S /D>> 3 <</P (A-)/St 101>>]>>");
+  Dict info = back->info();
+  EXPECT_EQ(info.get("Author").asString(), "Drafting Co");
+  EXPECT_EQ(info.get("CreationDate").asString(), "D:20200101120000Z");
+  EXPECT_EQ(info.get("ModDate").asString(), "D:20260302093000Z");
+  EXPECT_EQ(info.get("Title").asString(), textString("Overlay \xE2\x80\x94 Lot F").bytes);
+
+  if (!test::haveTool("qpdf --version") || !test::haveTool("pdftoppm -v")) GTEST_SKIP() << "no qpdf/poppler";
+  const std::string path = test::writeTemp("edited_small.pdf", out);
+  EXPECT_TRUE(test::qpdfClean(path));
+  EXPECT_NE(test::toolOutput("pdftotext -f 3 -l 3 '" + path + "' -").find("NEW"), std::string::npos);
+  // Rotated a quarter turn, page point (x, y) is viewed at pixel (y, x). The
+  // old content's square stays where it drew it; the appended square lands
+  // at its own coordinates, not moved by the old content's transformation.
+  std::string ppm = test::toolOutput("pdftoppm -r 72 -f 3 -l 3 '" + path + "'");
+  EXPECT_EQ(pixel(ppm, 175, 225), (std::array<int, 3>{0, 0, 255}));
+  std::array<int, 3> added = pixel(ppm, 20, 20);
+  EXPECT_EQ(added[0], 255);
+  EXPECT_NEAR(added[1], 128, 2) << "half opacity over white";
+}
+
+TEST(EditableDocument, PagesRefuseRotationsOtherThanQuarterTurns) {
+  auto doc = EditableDocument::open(sourceFile());
+  EXPECT_THROW(doc->page(0).setRotation(45), std::invalid_argument);
+  doc->page(0).setRotation(-90);
+  EXPECT_EQ(doc->page(0).rotation(), 270);
+  EXPECT_THROW(doc->page(2), std::out_of_range);
+  doc->page(1).setCropBox({150, 90, 10, 10});
+  EXPECT_EQ(doc->page(1).cropBox(), (Rect{10, 10, 150, 90}));
+}
+
+TEST(PdfDate, IsoDatesBecomePdfDates) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2026-03-02T09:30:00Z", "D:20260302093000Z"},
+      {"2026-03-02T09:30:00.123Z", "D:20260302093000Z"},
+      {"2026-03-02T09:30:15+01:30", "D:20260302093015+01'30'"},
+      {"2026-03-02T09:30-05:00", "D:20260302093000-05'00'"},
+      {"2026-03-02 09:30:00", "D:20260302093000"},
+      {"2026-03-02", "D:20260302"},
+      {"2026", "D:2026"},
+      {"D:20200101120000Z", "D:20200101120000Z"},
+      {"yesterday", ""},
+      {"2026-3-2", ""},
+      {"2026-03-02T09:30:00Zjunk", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdfDate(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace pdf

@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""Drives the desktop shell under a virtual display of its own.
+
+A temporary HOME (Documents, ~/.ssh, runtime folder), a stand-in hosted
+origin on 127.0.0.1 that serves a test page built from web/tests/shell/page,
+a second port of the same host, and a stub default handler that records the
+links the shell hands to the system. The page drives the bridge from inside
+the window and posts what it saw; this script checks that and the files on
+disk, the window, the hand-over of a second start and the scheme
+registration.
+
+usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR
+"""
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SHELL, WEB, OUT = sys.argv[1:4]
+DELIVERABLES = ["Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"]
+PLAN_SET = "Bramholt Lot F: Civil/Site"
+FOLDER = "Bramholt Lot F Civil Site"
+LINK_QUERY = "t=tok|en%7C42&account=acct|7"
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(predicate, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+# --- a temporary user --------------------------------------------------------
+tmp = tempfile.mkdtemp(prefix="varnolt-window-")
+home = os.path.join(tmp, "home")
+docs = os.path.join(home, "Documents")
+runtime = os.path.join(tmp, "run")
+opened_log = os.path.join(tmp, "opened.txt")
+for d in (docs, os.path.join(home, ".ssh"), os.path.join(home, ".config"), os.path.join(home, ".local/share/applications")):
+    os.makedirs(d)
+os.makedirs(runtime, mode=0o700)
+# A link inside the deliverables folder that points at ~/.ssh.
+os.makedirs(os.path.join(docs, "Varnolt"))
+os.symlink(os.path.join(home, ".ssh"), os.path.join(docs, "Varnolt", "keys"))
+with open(os.path.join(home, ".ssh/id_ed25519"), "w") as f:
+    f.write("-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n")
+with open(os.path.join(home, ".config/user-dirs.dirs"), "w") as f:
+    f.write('XDG_DOCUMENTS_DIR="$HOME/Documents"\n')
+# The stub default handler for web, mail and folder links.
+stub = os.path.join(tmp, "stub-open")
+with open(stub, "w") as f:
+    f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$VARNOLT_TEST_OPENED"\n')
+os.chmod(stub, 0o755)
+with open(os.path.join(home, ".local/share/applications/stub-open.desktop"), "w") as f:
+    f.write("[Desktop Entry]\nType=Application\nName=Stub\nExec=%s %%u\n"
+            "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n" % stub)
+with open(os.path.join(home, ".config/mimeapps.list"), "w") as f:
+    f.write("[Default Applications]\n" + "".join(
+        "%s=stub-open.desktop\n" % m for m in
+        ("x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto", "inode/directory")))
+
+fixtures = {name: os.urandom(size) for name, size in zip(DELIVERABLES, (300_000, 40_000, 3_000, 90_000, 1_200_000))}
+fixtures["Discrepancies.md"] = "# Discrepancies\n\nC-01 — elevation 101.50′ vs 101.25′\n".encode() + bytes(range(256))
+
+# --- the stand-in hosted origin and a second port -----------------------------
+reports, verifies, uploads = [], [], {}
+page_dir = os.path.join(tmp, "page")
+
+
+class Hosted(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def send(self, code, body=b"", ctype="text/plain"):
+        self.send_response(code)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path in ("/", "/welcome"):
+            with open(os.path.join(page_dir, "index.html"), "rb") as f:
+                return self.send(200, f.read(), "text/html")
+        if path == "/test-config.json":
+            cfg = {"home": home, "planSet": PLAN_SET, "files": DELIVERABLES, "otherOrigin": other_origin}
+            return self.send(200, json.dumps(cfg).encode(), "application/json")
+        if path.startswith("/fixtures/"):
+            return self.send(200, fixtures[path[len("/fixtures/"):]], "application/octet-stream")
+        if path.startswith("/assets/"):
+            with open(os.path.join(page_dir, path.lstrip("/")), "rb") as f:
+                return self.send(200, f.read(), "text/javascript")
+        self.send(404)
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"] or 0))
+        if self.path == "/api/report":
+            reports.append(json.loads(body))
+        elif self.path == "/api/progress":
+            print("page:", body.decode(), flush=True)
+        elif self.path == "/api/verify":
+            verifies.append(body.decode())
+        elif self.path.startswith("/api/upload/"):
+            uploads[self.path[len("/api/upload/"):]] = body
+        self.send(200, b"{}", "application/json")
+
+
+class Other(Hosted):
+    def do_GET(self):
+        if self.path == "/frame.html":
+            with open(os.path.join(WEB, "tests/shell/page/frame.html"), "rb") as f:
+                return self.send(200, f.read(), "text/html")
+        self.send(200, b"<p>other port</p>", "text/html")
+
+
+servers = [http.server.ThreadingHTTPServer(("127.0.0.1", 0), h) for h in (Hosted, Other)]
+for s in servers:
+    threading.Thread(target=s.serve_forever, daemon=True).start()
+origin = "http://127.0.0.1:%d" % servers[0].server_address[1]
+other_origin = "http://127.0.0.1:%d" % servers[1].server_address[1]
+
+env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+           XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+           XDG_RUNTIME_DIR=runtime, VARNOLT_HOSTED_ORIGIN=origin, VARNOLT_TEST_OPENED=opened_log,
+           VITE_HOSTED_APP_ORIGIN=origin, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(tmp, "no-bus"),
+           GTK_USE_PORTAL="0", NO_AT_BRIDGE="1", GIO_USE_VFS="local", WEBKIT_DISABLE_DMABUF_RENDERER="1",
+           WEBKIT_DISABLE_COMPOSITING_MODE="1", LIBGL_ALWAYS_SOFTWARE="1")
+env.pop("XDG_DATA_DIRS", None)
+subprocess.run(["node", os.path.join(WEB, "tests/shell/buildPage.mjs"), page_dir], cwd=WEB, env=env, check=True)
+
+# --- the virtual display -------------------------------------------------------
+read_fd, write_fd = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                        pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+os.close(write_fd)
+display = ":" + os.read(read_fd, 16).decode().strip()
+env["DISPLAY"] = display
+os.makedirs(OUT, exist_ok=True)
+shell_log = open(os.path.join(OUT, "shell.log"), "w")
+first = None
+
+
+def tool(*args):
+    return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout
+
+
+def press_save_when_the_dialog_opens():
+    dialog = wait_for(lambda: tool("xdotool", "search", "--onlyvisible", "--name", "^Save a copy$").split(), 60)
+    if dialog:
+        time.sleep(0.5)  # let the dialog settle before the key arrives
+        tool("xdotool", "windowfocus", dialog[0])
+        tool("xdotool", "key", "--clearmodifiers", "Return")
+
+
+try:
+    first = subprocess.Popen([SHELL], env=env, stdout=shell_log, stderr=subprocess.STDOUT, start_new_session=True)
+    threading.Thread(target=press_save_when_the_dialog_opens, daemon=True).start()
+    report = wait_for(lambda: reports and reports[0], 120, 0.2)
+    check(bool(report), "the page in the window reported")
+    report = report or {}
+    with open(os.path.join(OUT, "report.json"), "w") as f:
+        json.dump(report, f, indent=1)
+
+    win = tool("xdotool", "search", "--onlyvisible", "--name", "^Varnolt$").split()
+    check(len(win) == 1, "one window titled Varnolt")
+    info = tool("xwininfo", "-id", win[0]) if win else ""
+    size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+    check((size.get("Width"), size.get("Height")) == ("1440", "900"),
+          "window is 1440 x 900 (%s x %s)" % (size.get("Width"), size.get("Height")))
+    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "window.png")], env=env)
+
+    root = os.path.join(docs, "Varnolt")
+    check(report.get("isDesktop") is True and report.get("apiOrigin") == origin, "the page knows it is on the desktop")
+    check(report.get("deliverables_dir") == {"ok": True, "value": root}, "deliverables_dir answers " + root)
+    folder = os.path.join(root, FOLDER, "v1")
+    check(report.get("first run") == {"ok": True, "value": folder}, "first run written to " + folder)
+    for name, data in fixtures.items():
+        path = os.path.join(folder, name)
+        same = os.path.isfile(path) and hashlib.sha256(open(path, "rb").read()).digest() == hashlib.sha256(data).digest()
+        check(same, "%s arrived byte for byte (%d bytes)" % (name, len(data)))
+    twin = os.path.join(root, FOLDER + " (2)", "v1")
+    check(report.get("twin run") == {"ok": True, "value": twin}, "a second plan set of that name gets its own folder")
+    check(open(os.path.join(folder, "Overlay.pdf"), "rb").read() == fixtures["Overlay.pdf"], "the first run's files stay")
+
+    refusals = {
+        "read ssh key": "Command fs.read_file not allowed by ACL",
+        "write ssh": "forbidden path: %s/.ssh/authorized_keys" % home,
+        "write dot-dot": "forbidden path: %s/../../.ssh/authorized_keys" % root,
+        "write through link": "forbidden path: %s/keys/authorized_keys" % root,
+        "mkdir outside": "forbidden path: %s/.config/autostart" % home,
+        "reveal outside": "forbidden path: %s/.ssh" % home,
+        "open file url": "Not allowed to open url file://%s/.ssh/id_ed25519" % home,
+        "window command": "Command window.create not allowed by ACL",
+        "no key": "the call does not carry this run's invoke key",
+        "wrong key": "the call does not carry this run's invoke key",
+    }
+    for name, text in refusals.items():
+        check(report.get(name) == {"ok": False, "error": text}, "%s refused: %s" % (name, report.get(name)))
+    check(sorted(os.listdir(os.path.join(home, ".ssh"))) == ["id_ed25519"], "nothing was written into ~/.ssh")
+    check(report.get("other-port frame") == "did not load", "a frame of another port never loads")
+    saved = os.path.join(docs, "Bramholt Lot F v1 — Summary.pdf")
+    check(report.get("save dialog") == {"ok": True} and os.path.isfile(saved) and open(saved, "rb").read() == b"saved copy",
+          "the save dialog's pick is written")
+    check(report.get("still on", "").startswith(origin + "/"), "the window stayed on the hosted page")
+    opened = wait_for(lambda: os.path.exists(opened_log) and open(opened_log).read().split(), 10)
+    time.sleep(1)
+    opened = open(opened_log).read().split() if os.path.exists(opened_log) else []
+    want = ["https://example.com/help?from=shell", "https://example.org/popup", other_origin + "/",
+            "mailto:bids@example.com", "https://example.net/outside", other_origin + "/frame.html"]
+    check(sorted(opened) == sorted(want), "the default handler got exactly the web and mail links: %s" % opened)
+
+    video = (report.get("video") or {}).get("value") or {}
+    print("video in the shell:", json.dumps(video))
+    if "clip.mp4" in uploads:
+        clip = os.path.join(OUT, "clip.mp4")
+        with open(clip, "wb") as f:
+            f.write(uploads["clip.mp4"])
+        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", clip],
+                                          capture_output=True, text=True).stdout or "{}")
+        stream = (probe.get("streams") or [{}])[0]
+        check(stream.get("codec_name") == "h264" and stream.get("nb_read_frames") == "45",
+              "the window recorded H.264 video (%s, %s frames)" % (stream.get("codec_name"), stream.get("nb_read_frames")))
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-ss", "1", "-i", clip, "-frames:v", "1",
+                        os.path.join(OUT, "clip-frame.png")])
+    else:
+        check(False, "no H.264 clip could be recorded in the window")
+
+    # --- a second start hands its link over and ends -------------------------
+    second = subprocess.run([SHELL, "varnolt://welcome?" + LINK_QUERY], env=env, capture_output=True, timeout=30)
+    check(second.returncode == 0, "a second start with a link ends at once with code 0")
+    wait_for(lambda: verifies, 30)
+    time.sleep(1.5)
+    check(verifies == ["?" + LINK_QUERY], "the window opened /welcome?%s exactly once: %s" % (LINK_QUERY, verifies))
+    again = subprocess.run([SHELL], env=env, capture_output=True, timeout=30)
+    time.sleep(0.5)
+    check(again.returncode == 0 and len(verifies) == 1, "a second start without a link only brings the window forward")
+    check(first.poll() is None, "the first instance still runs")
+
+    entry = os.path.join(home, ".local/share/applications/org.tovikworks.varnolt.desktop")
+    text = open(entry).read() if os.path.exists(entry) else ""
+    check("MimeType=x-scheme-handler/varnolt;" in text and SHELL in text, "the scheme is registered for the user")
+    mimeapps = open(os.path.join(home, ".config/mimeapps.list")).read()
+    check("x-scheme-handler/varnolt=org.tovikworks.varnolt.desktop" in mimeapps, "and made the default for varnolt links")
+finally:
+    if first and first.poll() is None:
+        os.killpg(first.pid, signal.SIGTERM)
+        first.wait(10)
+    xvfb.terminate()
+    xvfb.wait(10)
+    for s in servers:
+        s.shutdown()
+    shutil.rmtree(tmp, ignore_errors=True)
+
+print("%d failed" % len(failures))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,124 @@
+// The walkthrough test page built with Vite, served on 127.0.0.1 with the
+// page files the recorder fetches, and opened in Debian's headless Chromium
+// through playwright-core; shared by the browser test and the benchmark.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { build } from 'vite';
+
+import type { TakeoffResult } from '../../../engine/records';
+import { examplePlanSet } from '../../../runs/testing/exampleTakeoff';
+import { MARK_PNG_PATH } from '../../../runs/walkthroughTexts';
+import type { Breakage, Recorded } from './main';
+
+const pageDir = fileURLToPath(new URL('.', import.meta.url));
+const contentTypes: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.css': 'text/css',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
+  '.pdf': 'application/pdf',
+};
+export const chromiumFlags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+export const exampleUrl = '/example/Bramholt-LotF.pdf';
+
+function serve(root: string): Promise<Server> {
+  const server = createServer(async (req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
+    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+    if (!file.startsWith(root)) return void res.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+export interface WalkthroughPage {
+  // Records "Overlay.pdf" (the example set unless a page-relative URL is
+  // given) on a fresh page.
+  record(result: TakeoffResult, indexCount: number, overlayUrl?: string): Promise<Recorded>;
+  // Records three one-second shots with the page's interfaces broken as asked.
+  recordShort(how: Breakage, prepareMs: number): Promise<Recorded>;
+  close(): Promise<void>;
+}
+
+export async function openWalkthroughPage(): Promise<WalkthroughPage> {
+  const outDir = await mkdtemp(join(tmpdir(), 'varnolt-walkthrough-page-'));
+  const profileDir = await mkdtemp(join(tmpdir(), 'varnolt-chromium-'));
+  let server: Server | undefined;
+  let context: BrowserContext | undefined;
+  const close = async () => {
+    await context?.close();
+    await new Promise((resolve) => (server ? server.close(resolve) : resolve(undefined)));
+    for (const dir of [outDir, profileDir]) await rm(dir, { recursive: true, force: true });
+  };
+  try {
+    await build({
+      root: pageDir,
+      configFile: false,
+      logLevel: 'error',
+      build: { outDir, emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 4096 },
+      worker: { format: 'es' },
+    });
+    // The page files the recorder fetches: the brand mark and the example set.
+    mkdirSync(join(outDir, 'assets'), { recursive: true });
+    execFileSync('convert', [
+      '-size', '256x256', 'xc:#B08D3F', '-fill', 'white', '-draw', 'circle 128,128 128,60', join(outDir, MARK_PNG_PATH),
+    ]);
+    mkdirSync(join(outDir, 'example'));
+    writeFileSync(join(outDir, exampleUrl), readFileSync(examplePlanSet));
+    server = await serve(outDir);
+    const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
+    const ctx = await chromium.launchPersistentContext(profileDir, {
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: chromiumFlags,
+    });
+    context = ctx;
+    // A fresh page for every recording, since some break its interfaces.
+    const onPage = async <T>(fn: (page: Page) => Promise<T>): Promise<T> => {
+      const page = await ctx.newPage();
+      try {
+        await page.goto(origin);
+        await page.waitForFunction(() => typeof window.record === 'function');
+        return await fn(page);
+      } finally {
+        await page.close();
+      }
+    };
+    return {
+      record: (result, indexCount, overlayUrl = exampleUrl) =>
+        onPage((page) =>
+          page.evaluate(([u, r, n]) => window.record(u, r, n), [overlayUrl, result, indexCount] as const),
+        ),
+      recordShort: (how, prepareMs) =>
+        onPage((page) => page.evaluate(([h, ms]) => window.recordShort(h, ms), [how, prepareMs] as const)),
+      close,
+    };
+  } catch (e) {
+    await close();
+    throw e;
+  }
+}

@@ -79,6 +79,13 @@ class Routes {
   }
 
   void install(httplib::Server& http) {
+    // A browser keeps several idle connections open, each holding a worker
+    // for the keep-alive time; the pool is large enough that they do not
+    // starve other callers, and idle connections are let go sooner.
+    constexpr size_t kWorkerThreads = 32;
+    constexpr time_t kKeepAliveSeconds = 2;
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    http.set_keep_alive_timeout(kKeepAliveSeconds);
     http.set_payload_max_length(o_.maxBodyBytes);
     http.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
       res.set_header("X-Content-Type-Options", "nosniff");
@@ -289,7 +296,7 @@ class Routes {
       res.status = 500;
       return;
     }
-    res.status = 200;
+    // The status is left to the library, which answers a range with 206.
     res.set_header("Cache-Control", cacheControlFor(req.path));
     res.set_content(body.str(), contentTypeFor(*file));
   }

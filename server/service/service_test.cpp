@@ -217,6 +217,10 @@ TEST_F(ServiceTest, ServesThePageWithItsTypesAndCaching) {
   ASSERT_EQ(js->status, 200);
   EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(js->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+  auto part = client().Get("/assets/index-AbC123.js", {{"Range", "bytes=0-6"}});
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->body, "console");
+  EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 0-6/14");
   for (const char* path : {"/../secret.txt", "/assets/../../secret.txt", "/%2e%2e/secret.txt", "/nothing.js"}) {
     EXPECT_EQ(client().Get(path)->status, 404) << path;
   }

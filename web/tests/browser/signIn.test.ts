@@ -209,6 +209,17 @@ describe('signing in against the real server', { timeout: 60_000 }, () => {
     await page.getByRole('button', { name: 'Send my link' }).waitFor();
   });
 
+  it('tells the desktop user to paste the link', async () => {
+    const desktop = await context.newPage();
+    await desktop.addInitScript(() => Object.assign(window, { shellBridge: {} }));
+    await desktop.goto(`${origin}/`);
+    await desktop.getByRole('button', { name: 'I already have a link' }).click();
+    expect(await desktop.locator('.signin__sub').textContent()).toBe(
+      'Copy the link from the email and paste it here — no password.',
+    );
+    await desktop.close();
+  });
+
   it('shows the offline card when "/api/config" fails, and "Try again" recovers', async () => {
     await page.route('**/api/config', (route) => route.fulfill({ status: 503, body: '' }));
     await page.goto(`${origin}/`);

@@ -9,9 +9,16 @@ the window and posts what it saw; this script checks that and the files on
 disk, the window, the hand-over of a second start and the scheme
 registration.
 
-usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR
+Then the same again with the project's own server and the real page behind
+a counting proxy: the window shows the page, and a second start with a
+sign-in link of the program's scheme signs the user in with exactly one
+verification of the link.
+
+usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR SERVER_BINARY
 """
 import hashlib
+import socket
+import http.client
 import http.server
 import json
 import os
@@ -23,7 +30,7 @@ import tempfile
 import threading
 import time
 
-SHELL, WEB, OUT = sys.argv[1:4]
+SHELL, WEB, OUT, SERVER = sys.argv[1:5]
 DELIVERABLES = ["Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"]
 PLAN_SET = "Bramholt Lot F: Civil/Site"
 FOLDER = "Bramholt Lot F Civil Site"
@@ -170,6 +177,85 @@ def press_save_when_the_dialog_opens():
         tool("xdotool", "key", "--clearmodifiers", "Return")
 
 
+class Counting(http.server.BaseHTTPRequestHandler):
+    """Forwards every request to the project's server and counts the link verifications."""
+    upstream = None
+    verifies = []
+    paths = []
+
+    def log_message(self, *args):
+        pass
+
+    def forward(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+        Counting.paths.append(self.path)
+        if self.command == "POST" and self.path.startswith("/auth/v1/verify"):
+            Counting.verifies.append(body)
+        conn = http.client.HTTPConnection("127.0.0.1", Counting.upstream, timeout=30)
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+        conn.request(self.command, self.path, body, headers)
+        res = conn.getresponse()
+        data = res.read()
+        self.send_response(res.status)
+        for k, v in res.getheaders():
+            if k.lower() not in ("transfer-encoding", "connection", "content-length"):
+                self.send_header(k, v)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_OPTIONS = forward
+
+
+def real_server_phase():
+    proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Counting)
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
+    hosted = "http://127.0.0.1:%d" % proxy.server_address[1]
+    app_dir = os.path.join(tmp, "app")
+    build_env = dict(env)
+    build_env.pop("VITE_HOSTED_APP_ORIGIN")
+    subprocess.run(["node", "-e", "import('vite').then(v => v.build({root: '.', logLevel: 'warn', "
+                    "build: {outDir: process.argv[1], emptyOutDir: true}}))", app_dir], cwd=WEB, env=build_env,
+                   check=True)
+    with socket.socket() as probe:  # a free port for the server, behind the proxy
+        probe.bind(("127.0.0.1", 0))
+        Counting.upstream = probe.getsockname()[1]
+    server = subprocess.Popen([SERVER, "--port", str(Counting.upstream), "--web", app_dir, "--data", os.path.join(tmp, "data"),
+                               "--origin", hosted], stdout=subprocess.PIPE, text=True, env=env)
+    shell = None
+    try:
+        server.stdout.readline()  # printed once it listens
+        shell = subprocess.Popen([SHELL], env=dict(env, VARNOLT_HOSTED_ORIGIN=hosted), stdout=shell_log,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+        start = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1])
+        start.request("POST", "/api/start", json.dumps({"name": "Ann Smith", "org_name": "Smith Estimating",
+                      "email": "ann@example.com", "seat_band": "1-2", "ref": None}),
+                      {"Content-Type": "application/json"})
+        check(start.getresponse().status == 200, "the server takes the sign-up")
+        outbox = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1])
+        outbox.request("GET", "/outbox?to=ann%40example.com")
+        link = json.loads(outbox.getresponse().read())["messages"][-1]["link"]
+        query = link.split("?", 1)[1]
+        wait_for(lambda: "/api/config" in Counting.paths, 30)  # the window's page has started
+        time.sleep(1)
+        subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "app.png")], env=env)
+        handed = subprocess.run([SHELL, "varnolt://welcome?" + query], env=dict(env, VARNOLT_HOSTED_ORIGIN=hosted),
+                                capture_output=True, timeout=30)
+        check(handed.returncode == 0, "a second start with the sign-in link ends at once")
+        wait_for(lambda: Counting.verifies, 30)
+        time.sleep(4)
+        check(len(Counting.verifies) == 1, "the link was verified exactly once (%d)" % len(Counting.verifies))
+        subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "app-signed-in.png")],
+                       env=env)
+    finally:
+        if shell and shell.poll() is None:
+            os.killpg(shell.pid, signal.SIGTERM)
+            shell.wait(10)
+        server.terminate()
+        server.wait(10)
+        proxy.shutdown()
+
+
 try:
     first = subprocess.Popen([SHELL], env=env, stdout=shell_log, stderr=subprocess.STDOUT, start_new_session=True)
     threading.Thread(target=press_save_when_the_dialog_opens, daemon=True).start()
@@ -259,6 +345,9 @@ try:
     check("MimeType=x-scheme-handler/varnolt;" in text and SHELL in text, "the scheme is registered for the user")
     mimeapps = open(os.path.join(home, ".config/mimeapps.list")).read()
     check("x-scheme-handler/varnolt=org.tovikworks.varnolt.desktop" in mimeapps, "and made the default for varnolt links")
+    os.killpg(first.pid, signal.SIGTERM)
+    first.wait(10)
+    real_server_phase()
 finally:
     if first and first.poll() is None:
         os.killpg(first.pid, signal.SIGTERM)

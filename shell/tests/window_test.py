@@ -165,6 +165,17 @@ shell_log = open(os.path.join(OUT, "shell.log"), "w")
 first = None
 
 
+def stop(proc):
+    """Ends a shell started in a session of its own (its web processes with it)."""
+    if proc and proc.poll() is None:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(10)
+
+
+def screenshot(name):
+    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, name)], env=env)
+
+
 def tool(*args):
     return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout
 
@@ -238,19 +249,16 @@ def real_server_phase():
         query = link.split("?", 1)[1]
         wait_for(lambda: "/api/config" in Counting.paths, 30)  # the window's page has started
         time.sleep(1)
-        subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "app.png")], env=env)
+        screenshot("app.png")
         handed = subprocess.run([SHELL, "varnolt://welcome?" + query], env=dict(env, VARNOLT_HOSTED_ORIGIN=hosted),
                                 capture_output=True, timeout=30)
         check(handed.returncode == 0, "a second start with the sign-in link ends at once")
         wait_for(lambda: Counting.verifies, 30)
         time.sleep(4)
         check(len(Counting.verifies) == 1, "the link was verified exactly once (%d)" % len(Counting.verifies))
-        subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "app-signed-in.png")],
-                       env=env)
+        screenshot("app-signed-in.png")
     finally:
-        if shell and shell.poll() is None:
-            os.killpg(shell.pid, signal.SIGTERM)
-            shell.wait(10)
+        stop(shell)
         server.terminate()
         server.wait(10)
         proxy.shutdown()
@@ -271,7 +279,7 @@ try:
     size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
     check((size.get("Width"), size.get("Height")) == ("1440", "900"),
           "window is 1440 x 900 (%s x %s)" % (size.get("Width"), size.get("Height")))
-    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "window.png")], env=env)
+    screenshot("window.png")
 
     root = os.path.join(docs, "Varnolt")
     check(report.get("isDesktop") is True and report.get("apiOrigin") == origin, "the page knows it is on the desktop")
@@ -345,13 +353,10 @@ try:
     check("MimeType=x-scheme-handler/varnolt;" in text and SHELL in text, "the scheme is registered for the user")
     mimeapps = open(os.path.join(home, ".config/mimeapps.list")).read()
     check("x-scheme-handler/varnolt=org.tovikworks.varnolt.desktop" in mimeapps, "and made the default for varnolt links")
-    os.killpg(first.pid, signal.SIGTERM)
-    first.wait(10)
+    stop(first)
     real_server_phase()
 finally:
-    if first and first.poll() is None:
-        os.killpg(first.pid, signal.SIGTERM)
-        first.wait(10)
+    stop(first)
     xvfb.terminate()
     xvfb.wait(10)
     for s in servers:

@@ -165,6 +165,12 @@ shell_log = open(os.path.join(OUT, "shell.log"), "w")
 first = None
 
 
+def start_shell(*args, **settings):
+    """Starts the shell in a session of its own, with these arguments and settings."""
+    return subprocess.Popen([SHELL, *args], env=dict(env, **settings), stdout=shell_log, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+
+
 def stop(proc):
     """Ends a shell started in a session of its own (its web processes with it)."""
     if proc and proc.poll() is None:
@@ -236,16 +242,21 @@ def real_server_phase():
     shell = None
     try:
         server.stdout.readline()  # printed once it listens
-        shell = subprocess.Popen([SHELL], env=dict(env, VARNOLT_HOSTED_ORIGIN=hosted), stdout=shell_log,
-                                 stderr=subprocess.STDOUT, start_new_session=True)
-        start = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1])
-        start.request("POST", "/api/start", json.dumps({"name": "Ann Smith", "org_name": "Smith Estimating",
-                      "email": "ann@example.com", "seat_band": "1-2", "ref": None}),
-                      {"Content-Type": "application/json"})
-        check(start.getresponse().status == 200, "the server takes the sign-up")
-        outbox = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1])
-        outbox.request("GET", "/outbox?to=ann%40example.com")
-        link = json.loads(outbox.getresponse().read())["messages"][-1]["link"]
+        shell = start_shell(VARNOLT_HOSTED_ORIGIN=hosted)
+
+        def api(method, path, body=None):
+            conn = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1], timeout=30)
+            conn.request(method, path, body and json.dumps(body), {"Content-Type": "application/json"})
+            res = conn.getresponse()
+            return res.status, res.read()
+
+        def sign_in_link(name, email):
+            status, _ = api("POST", "/api/start", {"name": name, "org_name": "Smith Estimating", "email": email,
+                                                   "seat_band": "1-2", "ref": None})
+            check(status == 200, "the server takes the sign-up of " + email)
+            return json.loads(api("GET", "/outbox?to=" + email.replace("@", "%40"))[1])["messages"][-1]["link"]
+
+        link = sign_in_link("Ann Smith", "ann@example.com")
         query = link.split("?", 1)[1]
         wait_for(lambda: "/api/config" in Counting.paths, 30)  # the window's page has started
         time.sleep(1)
@@ -257,6 +268,16 @@ def real_server_phase():
         time.sleep(4)
         check(len(Counting.verifies) == 1, "the link was verified exactly once (%d)" % len(Counting.verifies))
         screenshot("app-signed-in.png")
+
+        # A first start by a link opens the window on the page it maps to.
+        stop(shell)
+        link = sign_in_link("Bob Jones", "bob@example.com")
+        # (with browsing data of its own: Ann's session would make the page ask first)
+        shell = start_shell("varnolt://welcome?" + link.split("?", 1)[1], VARNOLT_HOSTED_ORIGIN=hosted,
+                            XDG_DATA_HOME=os.path.join(tmp, "data-of-bob"))
+        wait_for(lambda: len(Counting.verifies) > 1, 30)
+        time.sleep(1)
+        check(len(Counting.verifies) == 2, "a first start by a link opens the window on its page")
     finally:
         stop(shell)
         server.terminate()
@@ -265,7 +286,7 @@ def real_server_phase():
 
 
 try:
-    first = subprocess.Popen([SHELL], env=env, stdout=shell_log, stderr=subprocess.STDOUT, start_new_session=True)
+    first = start_shell()
     threading.Thread(target=press_save_when_the_dialog_opens, daemon=True).start()
     report = wait_for(lambda: reports and reports[0], 120, 0.2)
     check(bool(report), "the page in the window reported")

@@ -18,6 +18,7 @@ APT_PACKAGES="
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth x11-utils xdotool imagemagick
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg libreoffice-calc-nogui python3-openpyxl libxml2-utils
+  libbrotli-dev
 "
 
 cd "$(dirname "$0")"

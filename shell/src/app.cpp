@@ -275,8 +275,13 @@ void App::on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   request.args = nlohmann::json::parse(string_property(message, "args").value_or("{}"), nullptr, false);
   if (!request.args.is_object()) request.args = nlohmann::json::object();
   request.bytes = base64_property(message, "bytes");
-  if (auto it = commands_.find(command); it != commands_.end()) return it->second(*this, request, respond);
-  if (handler_ && handler_(*this, command, request, respond)) return;
+  try {
+    if (auto it = commands_.find(command); it != commands_.end()) return it->second(*this, request, respond);
+    if (handler_ && handler_(*this, command, request, respond)) return;
+  } catch (const std::exception& e) {
+    // Arguments of the wrong type, say; answered before any work was done.
+    return respond(Answer::failure(std::string("invalid arguments: ") + e.what()));
+  }
   respond(Answer::failure("Command " + command + " not found"));
 }
 

@@ -329,6 +329,9 @@ try:
     }
     for name, text in refusals.items():
         check(report.get(name) == {"ok": False, "error": text}, "%s refused: %s" % (name, report.get(name)))
+    bad = report.get("bad arguments") or {}
+    check(bad.get("ok") is False and bad.get("error", "").startswith("invalid arguments: "),
+          "a call with arguments of the wrong type is refused: %s" % bad)
     check(sorted(os.listdir(os.path.join(home, ".ssh"))) == ["id_ed25519"], "nothing was written into ~/.ssh")
     check(report.get("other-port frame") == "did not load", "a frame of another port never loads")
     saved = os.path.join(docs, "Bramholt Lot F v1 — Summary.pdf")

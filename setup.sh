@@ -19,6 +19,7 @@ APT_PACKAGES="
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg libreoffice-calc-nogui python3-openpyxl libxml2-utils
   unzip
+  libbrotli-dev
 "
 
 cd "$(dirname "$0")"

@@ -135,6 +135,29 @@ struct App::Window {
     return TRUE;
   }
 
+  static void on_asset_request(WebKitURISchemeRequest* request, gpointer p) {
+    App* app = static_cast<Window*>(p)->app;
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto bytes = app->assets_ && path ? app->assets_->read(path) : std::nullopt;
+    if (!bytes) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not in the asset table");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    GBytes* data = g_bytes_new(bytes->data(), bytes->size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(bytes->size()));
+    webkit_uri_scheme_response_set_content_type(response, std::string(content_type(path)).c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", app->config_.content_security_policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+  }
+
   static void on_destroy(GtkWidget*, gpointer p) {
     auto* w = static_cast<Window*>(p);
     w->window = nullptr;
@@ -166,6 +189,7 @@ std::optional<std::string> App::create_window(const WindowSpec& spec) {
       platform::webview_cache_dir(config_).c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  webkit_web_context_register_uri_scheme(context, kAssetScheme, &Window::on_asset_request, w.get(), nullptr);
   w->content = webkit_user_content_manager_new();
   g_signal_connect(w->content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
                    G_CALLBACK(&Window::on_message), w.get());
@@ -251,8 +275,13 @@ void App::on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   request.args = nlohmann::json::parse(string_property(message, "args").value_or("{}"), nullptr, false);
   if (!request.args.is_object()) request.args = nlohmann::json::object();
   request.bytes = base64_property(message, "bytes");
-  if (auto it = commands_.find(command); it != commands_.end()) return it->second(*this, request, respond);
-  if (handler_ && handler_(*this, command, request, respond)) return;
+  try {
+    if (auto it = commands_.find(command); it != commands_.end()) return it->second(*this, request, respond);
+    if (handler_ && handler_(*this, command, request, respond)) return;
+  } catch (const std::exception& e) {
+    // Arguments of the wrong type, say; answered before any work was done.
+    return respond(Answer::failure(std::string("invalid arguments: ") + e.what()));
+  }
   respond(Answer::failure("Command " + command + " not found"));
 }
 

@@ -27,11 +27,14 @@
 #include <vector>
 
 #include "shell/core/access.h"
+#include "shell/core/assets.h"
 #include "shell/core/config.h"
 
 namespace shell {
 
 class App;
+
+inline constexpr const char* kAssetScheme = "varnolt-asset";
 
 struct Request {
   nlohmann::json args;  // an object
@@ -84,6 +87,10 @@ class App {
   }
   void set_command_handler(CommandHandler h) { handler_ = std::move(h); }
   void set_setup(Setup s) { setup_ = std::move(s); }
+  // The files served at the shell's own origin (kAssetScheme://localhost/…),
+  // with the configuration's content-security policy. No page there may call
+  // a command, and the window never navigates there.
+  void set_assets(AssetTable assets) { assets_ = std::make_unique<AssetTable>(assets); }
 
   // Builds the application from config and runs the event loop until window
   // "main" closes. Answers the process's exit code; a setup error ends with 1.
@@ -120,6 +127,7 @@ class App {
   ShellConfig config_;
   std::unique_ptr<Capability> capability_;
   std::unique_ptr<FsScope> fs_scope_;
+  std::unique_ptr<AssetTable> assets_;
   std::multimap<std::string, std::function<void(const std::string&)>> listeners_;
   std::vector<std::unique_ptr<Window>> windows_;
 };

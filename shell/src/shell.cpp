@@ -8,6 +8,7 @@
 
 #include "shell/core/links.h"
 #include "shell/core/navigation.h"
+#include "shell/src/asset_data.h"
 #include "shell/src/platform.h"
 #include "shell/src/services.h"
 
@@ -166,6 +167,7 @@ int run(std::vector<std::string> args) {
     return true;
   });
   app->set_setup(&setup_shell);
+  app->set_assets(asset_table());
 
   ConfigJob job{hosted_origin_setting(), {}};
   pthread_attr_t attr;

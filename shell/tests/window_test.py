@@ -9,9 +9,16 @@ the window and posts what it saw; this script checks that and the files on
 disk, the window, the hand-over of a second start and the scheme
 registration.
 
-usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR
+Then the same again with the project's own server and the real page behind
+a counting proxy: the window shows the page, and a second start with a
+sign-in link of the program's scheme signs the user in with exactly one
+verification of the link.
+
+usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR SERVER_BINARY
 """
 import hashlib
+import socket
+import http.client
 import http.server
 import json
 import os
@@ -23,7 +30,7 @@ import tempfile
 import threading
 import time
 
-SHELL, WEB, OUT = sys.argv[1:4]
+SHELL, WEB, OUT, SERVER = sys.argv[1:5]
 DELIVERABLES = ["Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"]
 PLAN_SET = "Bramholt Lot F: Civil/Site"
 FOLDER = "Bramholt Lot F Civil Site"
@@ -158,6 +165,23 @@ shell_log = open(os.path.join(OUT, "shell.log"), "w")
 first = None
 
 
+def start_shell(*args, **settings):
+    """Starts the shell in a session of its own, with these arguments and settings."""
+    return subprocess.Popen([SHELL, *args], env=dict(env, **settings), stdout=shell_log, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+
+
+def stop(proc):
+    """Ends a shell started in a session of its own (its web processes with it)."""
+    if proc and proc.poll() is None:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(10)
+
+
+def screenshot(name):
+    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, name)], env=env)
+
+
 def tool(*args):
     return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout
 
@@ -170,8 +194,99 @@ def press_save_when_the_dialog_opens():
         tool("xdotool", "key", "--clearmodifiers", "Return")
 
 
+class Counting(http.server.BaseHTTPRequestHandler):
+    """Forwards every request to the project's server and counts the link verifications."""
+    upstream = None
+    verifies = []
+    paths = []
+
+    def log_message(self, *args):
+        pass
+
+    def forward(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+        Counting.paths.append(self.path)
+        if self.command == "POST" and self.path.startswith("/auth/v1/verify"):
+            Counting.verifies.append(body)
+        conn = http.client.HTTPConnection("127.0.0.1", Counting.upstream, timeout=30)
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+        conn.request(self.command, self.path, body, headers)
+        res = conn.getresponse()
+        data = res.read()
+        self.send_response(res.status)
+        for k, v in res.getheaders():
+            if k.lower() not in ("transfer-encoding", "connection", "content-length"):
+                self.send_header(k, v)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_OPTIONS = forward
+
+
+def real_server_phase():
+    proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Counting)
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
+    hosted = "http://127.0.0.1:%d" % proxy.server_address[1]
+    app_dir = os.path.join(tmp, "app")
+    build_env = dict(env)
+    build_env.pop("VITE_HOSTED_APP_ORIGIN")
+    subprocess.run(["node", "-e", "import('vite').then(v => v.build({root: '.', logLevel: 'warn', "
+                    "build: {outDir: process.argv[1], emptyOutDir: true}}))", app_dir], cwd=WEB, env=build_env,
+                   check=True)
+    with socket.socket() as probe:  # a free port for the server, behind the proxy
+        probe.bind(("127.0.0.1", 0))
+        Counting.upstream = probe.getsockname()[1]
+    server = subprocess.Popen([SERVER, "--port", str(Counting.upstream), "--web", app_dir, "--data", os.path.join(tmp, "data"),
+                               "--origin", hosted], stdout=subprocess.PIPE, text=True, env=env)
+    shell = None
+    try:
+        server.stdout.readline()  # printed once it listens
+        shell = start_shell(VARNOLT_HOSTED_ORIGIN=hosted)
+
+        def api(method, path, body=None):
+            conn = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1], timeout=30)
+            conn.request(method, path, body and json.dumps(body), {"Content-Type": "application/json"})
+            res = conn.getresponse()
+            return res.status, res.read()
+
+        def sign_in_link(name, email):
+            status, _ = api("POST", "/api/start", {"name": name, "org_name": "Smith Estimating", "email": email,
+                                                   "seat_band": "1-2", "ref": None})
+            check(status == 200, "the server takes the sign-up of " + email)
+            return json.loads(api("GET", "/outbox?to=" + email.replace("@", "%40"))[1])["messages"][-1]["link"]
+
+        link = sign_in_link("Ann Smith", "ann@example.com")
+        query = link.split("?", 1)[1]
+        wait_for(lambda: "/api/config" in Counting.paths, 30)  # the window's page has started
+        time.sleep(1)
+        screenshot("app.png")
+        handed = subprocess.run([SHELL, "varnolt://welcome?" + query], env=dict(env, VARNOLT_HOSTED_ORIGIN=hosted),
+                                capture_output=True, timeout=30)
+        check(handed.returncode == 0, "a second start with the sign-in link ends at once")
+        wait_for(lambda: Counting.verifies, 30)
+        time.sleep(4)
+        check(len(Counting.verifies) == 1, "the link was verified exactly once (%d)" % len(Counting.verifies))
+        screenshot("app-signed-in.png")
+
+        # A first start by a link opens the window on the page it maps to.
+        stop(shell)
+        link = sign_in_link("Bob Jones", "bob@example.com")
+        # (with browsing data of its own: Ann's session would make the page ask first)
+        shell = start_shell("varnolt://welcome?" + link.split("?", 1)[1], VARNOLT_HOSTED_ORIGIN=hosted,
+                            XDG_DATA_HOME=os.path.join(tmp, "data-of-bob"))
+        wait_for(lambda: len(Counting.verifies) > 1, 30)
+        time.sleep(1)
+        check(len(Counting.verifies) == 2, "a first start by a link opens the window on its page")
+    finally:
+        stop(shell)
+        server.terminate()
+        server.wait(10)
+        proxy.shutdown()
+
+
 try:
-    first = subprocess.Popen([SHELL], env=env, stdout=shell_log, stderr=subprocess.STDOUT, start_new_session=True)
+    first = start_shell()
     threading.Thread(target=press_save_when_the_dialog_opens, daemon=True).start()
     report = wait_for(lambda: reports and reports[0], 120, 0.2)
     check(bool(report), "the page in the window reported")
@@ -185,7 +300,7 @@ try:
     size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
     check((size.get("Width"), size.get("Height")) == ("1440", "900"),
           "window is 1440 x 900 (%s x %s)" % (size.get("Width"), size.get("Height")))
-    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(OUT, "window.png")], env=env)
+    screenshot("window.png")
 
     root = os.path.join(docs, "Varnolt")
     check(report.get("isDesktop") is True and report.get("apiOrigin") == origin, "the page knows it is on the desktop")
@@ -214,6 +329,9 @@ try:
     }
     for name, text in refusals.items():
         check(report.get(name) == {"ok": False, "error": text}, "%s refused: %s" % (name, report.get(name)))
+    bad = report.get("bad arguments") or {}
+    check(bad.get("ok") is False and bad.get("error", "").startswith("invalid arguments: "),
+          "a call with arguments of the wrong type is refused: %s" % bad)
     check(sorted(os.listdir(os.path.join(home, ".ssh"))) == ["id_ed25519"], "nothing was written into ~/.ssh")
     check(report.get("other-port frame") == "did not load", "a frame of another port never loads")
     saved = os.path.join(docs, "Bramholt Lot F v1 — Summary.pdf")
@@ -259,10 +377,10 @@ try:
     check("MimeType=x-scheme-handler/varnolt;" in text and SHELL in text, "the scheme is registered for the user")
     mimeapps = open(os.path.join(home, ".config/mimeapps.list")).read()
     check("x-scheme-handler/varnolt=org.tovikworks.varnolt.desktop" in mimeapps, "and made the default for varnolt links")
+    stop(first)
+    real_server_phase()
 finally:
-    if first and first.poll() is None:
-        os.killpg(first.pid, signal.SIGTERM)
-        first.wait(10)
+    stop(first)
     xvfb.terminate()
     xvfb.wait(10)
     for s in servers:

@@ -112,6 +112,7 @@ async function checkStart() {
   note('mkdir outside', await outcome(bridge.invoke('fs.mkdir', { path: `${cfg.home}/.config/autostart`, recursive: true })));
   note('reveal outside', await outcome(bridge.invoke('opener.reveal_item_in_dir', { paths: [`${cfg.home}/.ssh`] })));
   note('open file url', await outcome(bridge.invoke('opener.open_url', { url: `file://${cfg.home}/.ssh/id_ed25519` })));
+  note('bad arguments', await outcome(bridge.invoke('fs.mkdir', { path: `${root}/x`, recursive: 'yes' })));
   note('window command', await outcome(bridge.invoke('window.create', {})));
   note('no key', await outcome(() => postRaw({ command: 'deliverables_dir', args: '{}' })));
   note('wrong key', await outcome(() => postRaw({ key: 'x'.repeat(20), command: 'deliverables_dir', args: '{}' })));

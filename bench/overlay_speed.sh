@@ -49,7 +49,7 @@ for f in "${files[@]}"; do
   for ((r = 0; r < reps; r++)); do
     t=$(millis "$cli" overlay "$f" "$scratch/run/result.json" "$scratch/overlay.pdf")
     [[ -z $best_engine || $t -lt $best_engine ]] && best_engine=$t
-    t=$(millis qpdf --object-streams=generate "$f" "$scratch/qpdf.pdf")
+    t=$(millis qpdf --warning-exit-0 --object-streams=generate "$f" "$scratch/qpdf.pdf")
     [[ -z $best_peer || $t -lt $best_peer ]] && best_peer=$t
   done
   printf '%-46s %7d %11d %9d %7s\n' "$(basename "$f")" "$pages" "$best_engine" "$best_peer" "$(ratio "$best_engine" "$best_peer")"

@@ -167,7 +167,8 @@ TEST(OverlayIndex, PageCountsAndFooters) {
     std::vector<std::pair<int, std::string>> texts;  // 1-based page, text on it
   } cases[] = {
       {26, 0, {{1, "Overlay page 1 of 27"}, {1, "Conflicts (0)"}, {1, "No conflicts found between sheets."},
-               {1, "26 sheets · 0 items numbered · 0 conflicts"}, {2, "Overlay page 2 of 27"}}},
+               {1, "26 sheets · 0 items numbered · 0 conflicts"}, {2, "Overlay page 2 of 27"},
+               {2, "Nothing counted on this sheet"}}},
       {27, 1, {{1, "Overlay page 1 of 29"}, {2, "Overlay page 2 of 29"}, {2, "Sheet index (continued)"},
                {1, "1 conflict ·"}, {3, "Overlay page 3 of 29"}, {2, "S-27"}}},
       {66, 30, {{2, "Overlay page 2 of 68"}, {1, "more in Discrepancies.md"}, {1, "Conflicts (30)"}, {3, "Overlay page 3 of 68"}}},

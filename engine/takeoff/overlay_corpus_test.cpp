@@ -74,8 +74,9 @@ struct Marked {
   std::vector<std::pair<int, Location>> probes;  // page, the item's location
 };
 
-// The takeoff's result; when it counted nothing, one item on the longest
-// text line of every sheet, as counting would place it.
+// The takeoff's result (with or without what it counted) and one item on the
+// longest text line of every sheet nothing was counted on, as counting would
+// place it.
 std::optional<Marked> markUp(const std::string& bytes, const std::string& name, bool keepCounted = false) {
   std::unique_ptr<PageSource> doc;
   try {
@@ -91,14 +92,15 @@ std::optional<Marked> markUp(const std::string& bytes, const std::string& name, 
   }
   Marked m;
   m.result = run.result;
-  if (keepCounted && !m.result.items.empty()) {
-    for (const TakeoffItem& item : m.result.items)
-      for (const Location& loc : item.locs) m.probes.push_back({loc.page, loc});
-    m.overlay = writeOverlay(bytes, m.result, loadDeliverableFonts(), {});
-    return m;
-  }
+  if (!keepCounted) m.result.items.clear();
+  std::set<int> counted;
+  for (const TakeoffItem& item : m.result.items)
+    for (const Location& loc : item.locs) {
+      counted.insert(loc.page);
+      m.probes.push_back({loc.page, loc});
+    }
   for (const PageText& page : run.pages) {
-    if (page.lines.empty()) continue;
+    if (page.lines.empty() || counted.count(page.page)) continue;
     const TextLine* longest = &page.lines[0];
     for (const TextLine& l : page.lines)
       if (l.w > longest->w) longest = &l;

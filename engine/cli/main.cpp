@@ -26,7 +26,8 @@ void usage() {
   std::fputs(
       "usage: varnolt-cli info FILE\n"
       "       varnolt-cli text FILE\n"
-      "       varnolt-cli takeoff FILE [--name NAME] --out DIR\n",
+      "       varnolt-cli takeoff FILE [--name NAME] --out DIR\n"
+      "       varnolt-cli overlay FILE RESULT.json OUT.pdf\n",
       stderr);
 }
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (cmd == "info") return cli::info(args);
     if (cmd == "text") return cli::text(args);
     if (cmd == "takeoff") return cli::takeoff(args);
+    if (cmd == "overlay") return cli::overlay(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

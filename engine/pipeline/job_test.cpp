@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/pipeline/job.h"
+#include "engine/markup/test_plan_pdf.h"
 #include "engine/pipeline/test_fixture.h"
+#include "pdf/document/document.h"
 
 namespace engine {
 namespace {
@@ -47,7 +49,7 @@ FakePage numbered(const char* number, const char* scale = nullptr) {
 }
 
 TEST(Job, OnePageMessageSequence) {
-  std::string bytes = "%PDF-1.7 one page";
+  std::string bytes = testing::planPdf({testing::PlanPage{}});
   auto posted = runJob(request("a.pdf", bytes), {numbered("C1")});
   std::vector<std::string> progress;
   for (size_t i = 0; i + 1 < posted.size(); ++i) {
@@ -76,13 +78,15 @@ TEST(Job, OnePageMessageSequence) {
   EXPECT_EQ(done["result"]["planSet"]["name"], "a");
   EXPECT_EQ(done["result"]["planSet"]["bytes"], bytes.size());
   EXPECT_EQ(done["result"]["sheets"][0]["label"], "C1");
-  EXPECT_EQ(posted.back().overlay, bytes);  // the file bytes, intact although the reader overwrote its copy
+  // Marked up from the file bytes, intact although the reader overwrote its
+  // copy: the index page, then the sheet.
+  EXPECT_EQ(pdf::Document::open(posted.back().overlay)->pageCount(), 2);
 }
 
 TEST(Job, ThreePagesWithAFailingSiteStep) {
   std::vector<FakePage> pages = {numbered("C1", "SCALE: 1 IN = 20 FT"), numbered("C2", "SCALE: NTS"), numbered("C3")};
   pages[0].failOperators = true;  // the site step's operator fetch fails: site stays null
-  std::string bytes = "%PDF" + std::string(1249996, ' ');
+  std::string bytes = testing::planPdf(std::vector<testing::PlanPage>(3), 1250000);
   auto posted = runJob(request("Big Set.pdf", bytes), pages);
   std::vector<std::string> messages;
   for (const auto& p : posted) {

@@ -19,6 +19,17 @@ describe('handleTakeoffMessage', () => {
   });
   afterEach(() => channel?.port1.close());
 
+  // The engine's own reader's page count of a PDF.
+  function pageCount(pdf: Uint8Array): number {
+    const ptr = engine._malloc(pdf.length);
+    engine.HEAPU8.set(pdf, ptr);
+    try {
+      return engine._varnolt_page_count(ptr, pdf.length);
+    } finally {
+      engine._free(ptr);
+    }
+  }
+
   // Posts through a real channel, as the worker does; notes for each reply
   // whether its overlay was left detached on the sending side.
   function channelPost() {
@@ -53,7 +64,9 @@ describe('handleTakeoffMessage', () => {
     channel.port2.close();
     if (answer.type !== 'done') throw new Error(`expected done, got ${answer.type}`);
     expect(answer.overlay).toBeInstanceOf(Uint8Array);
-    expect(Array.from(answer.overlay)).toEqual(Array.from(bytes));
+    // The marked-up plan set: one index page in front of the sheet.
+    expect(pageCount(answer.overlay)).toBe(answer.indexCount + 1);
+    expect(answer.discrepancies).toMatch(/^# Discrepancies — Site Plan\n/);
     expect(answer.result.planSet).toEqual({ name: 'Site Plan', fileName: 'Site.pdf', bytes: bytes.length, pages: 1 });
   });
 

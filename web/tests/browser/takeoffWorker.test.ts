@@ -133,10 +133,12 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
     const done = replies[replies.length - 1];
     if (done.type !== 'done') throw new Error('no done answer');
     expect(done.keys).toEqual(['type', 'result', 'overlay', 'discrepancies', 'site', 'indexCount']);
-    // The overlay writer does not mark anything up yet: its bytes are the dropped file's.
-    expect(done.overlay).toEqual({ isUint8Array: true, byteLength: bytes.length, sha256: sha256(bytes) });
-    expect(typeof done.discrepancies).toBe('string');
-    expect(done.indexCount).toBe(1);
+    // The marked-up plan set, a PDF of its own, and the report.
+    expect(done.overlay.isUint8Array).toBe(true);
+    expect(done.overlay.head).toBe('%PDF-');
+    expect(done.overlay.sha256).not.toBe(sha256(bytes));
+    expect(done.discrepancies).toMatch(/^# Discrepancies — /);
+    expect(done.indexCount).toBe(n <= 26 ? 1 : 1 + Math.ceil((n - 26) / 40));
     return done as typeof done & { result: { planSet: unknown; sheets: { number: string }[] } };
   }
 

@@ -13,7 +13,7 @@ export type Recorded =
       type: 'done';
       keys: string[];
       result: unknown;
-      overlay: { isUint8Array: boolean; byteLength: number; sha256: string };
+      overlay: { isUint8Array: boolean; byteLength: number; sha256: string; head: string };
       discrepancies: unknown;
       site: unknown;
       indexCount: unknown;
@@ -42,6 +42,7 @@ async function record(data: unknown): Promise<Recorded> {
           isUint8Array: reply.overlay instanceof Uint8Array,
           byteLength: reply.overlay.byteLength,
           sha256: await sha256(reply.overlay as Uint8Array<ArrayBuffer>),
+          head: String.fromCharCode(...reply.overlay.subarray(0, 5)),
         },
         discrepancies: reply.discrepancies,
         site: reply.site,

@@ -63,12 +63,13 @@ export interface RunTools {
   now(): number; // the monotonic clock in milliseconds
 }
 
-// Filled in by the page once the summary writer is part of the build.
-let summaryWriter: RunTools['writeSummary'] = async () => {
-  throw new Error('Summary.pdf cannot be written by this build.');
-};
-export function useSummaryWriter(write: RunTools['writeSummary']): void {
-  summaryWriter = write;
+// The summary writer comes with its own module; a build without it cannot
+// produce "Summary.pdf", and its runs fail with that said plainly.
+const summaryModules = import.meta.glob<{ buildSummaryPdf: RunTools['writeSummary'] }>('./summaryPdf.ts');
+async function writeSummaryPdf(result: TakeoffResult, fonts: DeliverableFonts, elapsedMs: number) {
+  const load = summaryModules['./summaryPdf.ts'];
+  if (!load) throw new Error('Summary.pdf cannot be written by this build.');
+  return (await load()).buildSummaryPdf(result, fonts, elapsedMs);
 }
 
 // The writers load with the first run, so the page's first paint waits for
@@ -80,7 +81,7 @@ export const pageRunTools: RunTools = {
   recordWalkthrough: async (overlay, result, indexCount, progress) =>
     (await import('./walkthroughRecorder')).recordWalkthrough(overlay, result, indexCount, progress),
   loadFonts: async () => (await import('../markup/deliverableFonts')).loadDeliverableFonts(),
-  writeSummary: (result, fonts, elapsedMs) => summaryWriter(result, fonts, elapsedMs),
+  writeSummary: writeSummaryPdf,
   writeDeliverables,
   now: () => performance.now(),
 };

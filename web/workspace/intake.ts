@@ -12,7 +12,7 @@ export interface RunState {
   started: number;
 }
 
-export const NOT_A_PDF = 'That isn\u2019t a PDF. Varnolt reads plan sets saved as PDF.';
+export const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
 export const EXAMPLE_FAILED = 'The example set could not be opened. Drop your own plan set instead.';
 // A run made before the account is known would be stored under no account and never listed.
 export const NO_ACCOUNT_YET = 'Your account is still opening. Try again in a moment.';

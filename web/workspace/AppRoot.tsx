@@ -1,16 +1,9 @@
 import { useCallback, useEffect, useState } from 'react';
 
-import {
-  acceptSignInLink,
-  currentAccount,
-  currentSession,
-  getSupabase,
-  signOut,
-  type SignedInAccount,
-} from '../account/backend';
+import { acceptSignInLink, currentSession, getSupabase } from '../account/backend';
 import { PoweredByBadge } from '../account/PoweredByBadge';
-import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
 import { SignInCard } from '../account/SignInCard';
+import { Workspace } from './Workspace';
 
 export type AppRootState = 'loading' | 'offline' | 'signin' | 'ready';
 
@@ -73,7 +66,7 @@ export function AppRoot() {
         </>
       );
     case 'ready':
-      return <SignedInPlaceholder />;
+      return <Workspace />;
   }
 }
 
@@ -113,51 +106,6 @@ function ReplaceSessionCard({ onAnswer }: { onAnswer: (use: boolean) => void }) 
           </button>
         </p>
       </div>
-    </div>
-  );
-}
-
-/** Stands in for the workspace: who is signed in, and the way out. */
-function SignedInPlaceholder() {
-  const [account, setAccount] = useState<SignedInAccount | null>(null);
-  useEffect(() => {
-    let live = true;
-    void currentAccount().then((a) => live && setAccount(a), () => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
-  const name = account?.owner_name || account?.org_name || 'Your account';
-  return (
-    <div className="app app--first">
-      <header className="app__bar">
-        <div className="brand">
-          <img src={LOGO_PATH} alt="" width={28} height={28} />
-          <span className="brand__name">{PRODUCT_NAME}</span>
-          <span className="brand__desc">{PRODUCT_TAGLINE}</span>
-        </div>
-        <div className="bar__sp" />
-        <span className="mc-who" data-account-id={account?.account_id ?? ''}>
-          {name}
-        </span>
-        <button
-          type="button"
-          className="btn btn--quiet"
-          onClick={() => void signOut().finally(() => location.reload())}
-        >
-          Sign out
-        </button>
-      </header>
-      <main className="app__doc">
-        <p className="meta">
-          Signed in{account?.org_name ? ` · ${account.org_name}` : ''}
-          {account?.account_id ? '' : ' · no account opened'}
-        </p>
-      </main>
-      <footer className="app__foot">
-        <span className="foot__l" />
-        <PoweredByBadge />
-      </footer>
     </div>
   );
 }

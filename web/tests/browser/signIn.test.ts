@@ -1,22 +1,13 @@
 // Signing in, in headless Chromium against the real varnolt-server: the page
 // is built with Vite and served by the server binary from the native build
 // (VARNOLT_BIN, its bin folder), on a free loopback port with a fresh data folder.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page, Request } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { launchChromium } from './chromium';
+import { servePage, type ServedPage } from './server';
 
-const webDir = fileURLToPath(new URL('../..', import.meta.url));
-const binDir = process.env.VARNOLT_BIN ?? fileURLToPath(new URL('../../../build-release/bin', import.meta.url));
-const serverBin = join(binDir, 'varnolt-server');
 const shotsDir = process.env.VARNOLT_SCREENSHOTS; // when set, the card is photographed there
 
 const TEXT = {
@@ -25,43 +16,18 @@ const TEXT = {
   noWorkspace: "We couldn't open that workspace.",
 };
 
-// Starts the server and resolves with its address once it has printed it.
-function startServer(web: string, data: string): Promise<{ proc: ChildProcess; origin: string }> {
-  if (!existsSync(serverBin)) throw new Error(`${serverBin} is missing: build varnolt-server and set VARNOLT_BIN`);
-  const proc = spawn(serverBin, ['--port', '0', '--web', web, '--data', data], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    proc.once('exit', (code) => reject(new Error(`varnolt-server ended with ${code}`)));
-    createInterface({ input: proc.stdout! }).on('line', (line) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(line);
-      if (m) resolve({ proc, origin: m[1] });
-    });
-  });
-}
-
 describe('signing in against the real server', { timeout: 60_000 }, () => {
-  let outDir: string;
-  let dataDir: string;
-  let profileDir: string;
-  let server: ChildProcess;
+  let served: ServedPage;
   let origin: string;
   let context: BrowserContext;
   let page: Page;
 
   beforeAll(async () => {
-    outDir = await mkdtemp(join(tmpdir(), 'varnolt-signin-page-'));
-    dataDir = await mkdtemp(join(tmpdir(), 'varnolt-signin-data-'));
-    profileDir = await mkdtemp(join(tmpdir(), 'varnolt-chromium-'));
-    await build({ root: webDir, logLevel: 'warn', build: { outDir, emptyOutDir: true } });
-    ({ proc: server, origin } = await startServer(outDir, dataDir));
-    context = await launchChromium(profileDir, { viewport: { width: 1280, height: 900 } });
-    page = await context.newPage();
+    served = await servePage('signin');
+    ({ origin, context, page } = served);
   }, 120_000);
 
-  afterAll(async () => {
-    await context?.close();
-    server?.kill('SIGTERM');
-    for (const dir of [outDir, dataDir, profileDir]) if (dir) await rm(dir, { recursive: true, force: true });
-  });
+  afterAll(() => served?.close());
 
   // Asks the server for a link, as the form would, and reads it from the outbox.
   async function linkFor(email: string, name = 'Bob Jones'): Promise<string> {

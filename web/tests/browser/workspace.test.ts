@@ -1,0 +1,229 @@
+// The workspace in headless Chromium against the real varnolt-server: signed
+// in through the outbox link, it refuses what is not a PDF, runs the example
+// set from "Open" (ignoring a drop while it runs), lists stored plan sets
+// with their version chips, saves byte-identical copies and lays out its grid.
+import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import { mkdir, readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { servePage, type ServedPage } from './server';
+
+const webDir = fileURLToPath(new URL('../..', import.meta.url));
+const shotsDir = process.env.VARNOLT_SCREENSHOTS;
+const FIVE = ['Overlay.pdf', 'Schedule.xlsx', 'Discrepancies.md', 'Summary.pdf', 'Walkthrough.mp4'];
+// The build writes "Summary.pdf" only when it holds the summary writer.
+const buildWritesSummary = existsSync(join(webDir, 'runs/summaryPdf.ts'));
+
+interface StoredSet {
+  id: string;
+  accountId: string;
+  name: string;
+  versions: { n: number; files: { name: string; bytes: number; sha256: string }[]; folder: string | null }[];
+}
+
+describe('the workspace against the real server', { timeout: 240_000 }, () => {
+  let served: ServedPage;
+  let origin: string;
+  let context: BrowserContext;
+  let page: Page;
+  let accountId = '';
+
+  beforeAll(async () => {
+    served = await servePage('workspace');
+    ({ origin, context, page } = served);
+  }, 180_000);
+
+  afterAll(() => served?.close());
+
+  // Every plan-set record and every file key in the page's store.
+  const storeContents = () =>
+    page.evaluate(
+      () =>
+        new Promise<{ sets: StoredSet[]; keys: string[] }>((resolve, reject) => {
+          const open = indexedDB.open('varnolt', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const db = open.result;
+            const tx = db.transaction(['sets', 'files']);
+            const sets = tx.objectStore('sets').getAll();
+            const keys = tx.objectStore('files').getAllKeys();
+            tx.oncomplete = () => {
+              db.close();
+              resolve({ sets: sets.result as StoredSet[], keys: (keys.result as string[]).sort() });
+            };
+          };
+        }),
+    );
+  const storedFile = (key: string) =>
+    page.evaluate(
+      (k) =>
+        new Promise<number[]>((resolve, reject) => {
+          const open = indexedDB.open('varnolt', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const get = open.result.transaction('files').objectStore('files').get(k);
+            get.onsuccess = async () => {
+              open.result.close();
+              resolve(Array.from(new Uint8Array(await (get.result as Blob).arrayBuffer())));
+            };
+          };
+        }),
+      key,
+    );
+  // Drops a file on the window as a drag from the desktop would.
+  const dropFile = (name: string, type: string) =>
+    page.evaluate(
+      ([n, t]) => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array([1, 2, 3])], n, { type: t }));
+        window.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, cancelable: true }));
+        window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+      },
+      [name, type] as const,
+    );
+  async function shoot(name: string) {
+    if (!shotsDir) return;
+    await mkdir(shotsDir, { recursive: true });
+    for (const width of [1440, 1100, 390]) {
+      await page.setViewportSize({ width, height: width === 390 ? 844 : 900 });
+      await page.screenshot({ path: join(shotsDir, `workspace-${name}-${width}.png`), fullPage: width === 390 });
+    }
+    await page.setViewportSize({ width: 1280, height: 900 });
+  }
+
+  it('signs in through the outbox link and shows the first-run drop zone, refusing a PNG', async () => {
+    const res = await fetch(`${origin}/api/start`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ name: 'Ann Smith', org_name: '', email: 'ann@example.com', seat_band: '1-2', ref: null }),
+    });
+    expect(res.status).toBe(200);
+    const { messages } = (await (await fetch(`${origin}/outbox?to=ann%40example.com`)).json()) as { messages: { link: string }[] };
+    await page.goto(messages[messages.length - 1].link);
+    await page.locator('.mc-who:not([data-account-id=""])').waitFor();
+    accountId = (await page.locator('.mc-who').getAttribute('data-account-id'))!;
+
+    await page.getByText('Drop the plan set you’re bidding.').waitFor();
+    expect(await page.locator('.app').getAttribute('class')).toContain('app--first');
+    expect(await page.locator('.app__rail').count()).toBe(0);
+    await shoot('empty');
+
+    await dropFile('site photo.png', 'image/png');
+    await page.getByRole('alert').filter({ hasText: "That isn't a PDF. Varnolt reads plan sets saved as PDF." }).waitFor();
+    expect((await storeContents()).sets).toEqual([]);
+  });
+
+  it('runs the example from "Open", ignoring a drop while it goes', async () => {
+    await page.getByRole('button', { name: 'Open Bramholt Lot F' }).click();
+    await page.locator('.rail__item--on', { hasText: 'Working…' }).waitFor();
+    expect(await page.locator('.rail__item--on .rail__name').textContent()).toBe('Bramholt Lot F');
+    await dropFile('Other.pdf', 'application/pdf');
+    await page.getByRole('region', { name: 'Run progress' }).waitFor();
+    await shoot('running');
+    await page.getByText('Working…').waitFor({ state: 'detached', timeout: 180_000 });
+
+    const { sets, keys } = await storeContents();
+    if (!buildWritesSummary) {
+      // Without the summary writer the run fails as it should: said plainly, nothing recorded.
+      expect(await page.locator('.empty__err').textContent()).toBe('Summary.pdf cannot be written by this build.');
+      expect(sets).toEqual([]);
+      return;
+    }
+    expect(sets).toHaveLength(1);
+    const [set] = sets;
+    expect(set.accountId).toBe(accountId);
+    expect(set.versions.map((v) => v.n)).toEqual([1]);
+    expect(keys).toEqual(FIVE.map((f) => `${set.id}/v1/${f}`).sort());
+    for (const f of set.versions[0].files) {
+      const bytes = Buffer.from(await storedFile(`${set.id}/v1/${f.name}`));
+      expect([f.name, f.bytes, f.sha256]).toEqual([f.name, bytes.length, createHash('sha256').update(bytes).digest('hex')]);
+    }
+    await shoot('done');
+  });
+
+  it('lists stored sets with version chips, saves byte-identical copies and lays out its grid', async () => {
+    // A set of two versions, stored as a run stores them.
+    const content = { 'Overlay.pdf': [37, 80, 68, 70, 10, 0, 255], 'Discrepancies.md': [35, 32, 79, 107] };
+    await page.evaluate(
+      ([account, files]) =>
+        new Promise<void>((resolve, reject) => {
+          const result = (sheets: number) => ({
+            planSet: { name: 'Oak Street' },
+            sheets: Array.from({ length: sheets }, (_, i) => ({ page: i, label: `C-${i}`, title: '' })),
+            items: [],
+            conflicts: [{ id: 'X1' }],
+            elapsedMs: 1000,
+          });
+          const version = (n: number) => ({
+            n,
+            createdAt: '2026-03-04T10:00:00.000Z',
+            elapsedMs: 65_000,
+            result: result(n + 2),
+            files: Object.keys(files).map((name) => ({ name, bytes: 0, sha256: '' })),
+            folder: null,
+            site: null,
+            delivered: true,
+          });
+          const open = indexedDB.open('varnolt', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const tx = open.result.transaction(['sets', 'files'], 'readwrite');
+            for (const n of [1, 2])
+              for (const [name, bytes] of Object.entries(files))
+                tx.objectStore('files').put(new Blob([new Uint8Array(bytes.map((b) => (b + n) % 256))]), `oak/v${n}/${name}`);
+            tx.objectStore('sets').put({
+              id: 'oak',
+              accountId: account,
+              name: 'Oak Street',
+              fileName: 'oak.pdf',
+              bytes: 10,
+              createdAt: '2030-03-04T10:00:00.000Z',
+              versions: [version(1), version(2)],
+            });
+            tx.oncomplete = () => {
+              open.result.close();
+              resolve();
+            };
+          };
+        }),
+      [accountId, content] as const,
+    );
+    await page.reload();
+    const oak = page.locator('.rail__item', { hasText: 'Oak Street' });
+    await oak.waitFor();
+    expect(await oak.getAttribute('class')).toContain('rail__item--on');
+    expect(await oak.locator('.rail__meta').textContent()).toMatch(/^Mar \d · 4 sheets · 1 conflicts$/);
+    expect(await page.locator('.rail__versions .chip').allTextContents()).toEqual(['v1', 'v2']);
+    expect(await page.locator('.chip--on').textContent()).toBe('v2');
+    expect(await page.locator('.tabs__meta').textContent()).toBe('Oak Street · v2 · 4 sheets · 1 min 5 s');
+
+    await page.locator('.chip', { hasText: 'v1' }).click();
+    expect(await page.locator('.chip--on').textContent()).toBe('v1');
+    expect(await page.locator('.tabs__meta').textContent()).toContain('· v1 · 3 sheets');
+    for (const name of Object.keys(content) as (keyof typeof content)[]) {
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('.insp__files li', { hasText: name }).getByRole('button', { name: 'Save a copy' }).click(),
+      ]);
+      expect(download.suggestedFilename()).toBe(`Oak Street v1 — ${name}`);
+      const saved = await readFile((await download.path())!);
+      expect(Array.from(saved)).toEqual(await storedFile(`oak/v1/${name}`));
+      expect(Array.from(saved)).toEqual(content[name].map((b) => (b + 1) % 256));
+    }
+
+    const columns = async (width: number) => {
+      await page.setViewportSize({ width, height: 900 });
+      const w = (sel: string) => page.locator(sel).evaluate((e) => Math.round(e.getBoundingClientRect().width));
+      return [await w('.app__rail'), await w('.app__inspector')];
+    };
+    expect(await columns(1280)).toEqual([248, 360]);
+    expect(await columns(1279)).toEqual([208, 300]);
+    expect(await columns(1024)).toEqual([208, 300]);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await shoot('list');
+  });
+});

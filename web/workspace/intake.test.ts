@@ -1,0 +1,110 @@
+import { describe, expect, it } from 'vitest';
+import type { RunOutcome } from '../runs/planSetRun';
+import type { PlanSet } from '../runs/planSetStore';
+import {
+  copyName,
+  createIntake,
+  fetchExample,
+  NO_ACCOUNT_YET,
+  NOT_A_PDF,
+  runName,
+  type IntakeHost,
+} from './intake';
+
+function host(accountId = 'acct-1') {
+  const log: string[] = [];
+  const sets: PlanSet[] = [];
+  let release: (o: RunOutcome) => void = () => {};
+  let fail: (e: unknown) => void = () => {};
+  const h: IntakeHost = {
+    accountId: () => accountId,
+    setNotice: (t) => log.push(`notice ${t}`),
+    began: (run) => log.push(`began ${run.name} ${run.stage.message}`),
+    staged: (s) => log.push(`stage ${s.message}`),
+    finished: async (o) => void log.push(`finished ${o.set.name}`),
+    ended: () => log.push('ended'),
+    runPlanSet: (_file, set, onStage) => {
+      sets.push(set);
+      onStage({ step: 'read', message: 'Reading' });
+      return new Promise<RunOutcome>((resolve, reject) => {
+        release = resolve;
+        fail = reject;
+      });
+    },
+    clock: () => 5,
+  };
+  return { h, log, sets, release: (o: RunOutcome) => release(o), fail: (e: unknown) => fail(e) };
+}
+
+const pdf = (name: string, type = '') => new File([new Uint8Array([37, 80, 68, 70])], name, { type });
+const outcome = (name: string) => ({ set: { name } }) as unknown as RunOutcome;
+
+describe('the file intake', () => {
+  it.each([
+    ['PLANS.PDF', '', true],
+    ['plans.bin', 'application/pdf', true],
+    ['plans.png', 'image/png', false],
+  ])('%s of type "%s" is accepted: %s', async (name, type, accepted) => {
+    const t = host();
+    void createIntake(t.h).accept(pdf(name, type));
+    await Promise.resolve();
+    expect(t.sets.length).toBe(accepted ? 1 : 0);
+    if (!accepted) expect(t.log).toEqual([`notice ${NOT_A_PDF}`]);
+  });
+
+  it('makes a new set under the account, runs it, and takes one run at a time', async () => {
+    const t = host();
+    const intake = createIntake(t.h);
+    const first = intake.accept(pdf('Oak Street.pdf', 'application/pdf'));
+    // Dropped in the same moment and while the run goes: ignored, no notice.
+    await intake.accept(pdf('Other.pdf'));
+    await intake.accept(pdf('photo.png', 'image/png'));
+    expect(t.sets).toHaveLength(1);
+    expect(t.sets[0]).toMatchObject({ accountId: 'acct-1', name: 'Oak Street.pdf', fileName: 'Oak Street.pdf', bytes: 4, versions: [] });
+    expect(t.sets[0].id).toMatch(/^[0-9a-f-]{36}$/);
+    expect(t.sets[0].createdAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+    t.release(outcome('Oak Street Plans'));
+    await first;
+    expect(t.log).toEqual([
+      'notice null',
+      'began Oak Street Opening the plan set',
+      'stage Reading',
+      'finished Oak Street Plans',
+      'ended',
+    ]);
+    expect(intake.running()).toBe(false);
+  });
+
+  it('shows a failed run as its message, then frees the lock', async () => {
+    const t = host();
+    const intake = createIntake(t.h);
+    const run = intake.accept(pdf('a.pdf'));
+    t.fail(new Error('The plan set could not be read.'));
+    await run;
+    expect(t.log.slice(-2)).toEqual(['notice The plan set could not be read.', 'ended']);
+    void intake.accept(pdf('b.pdf'));
+    expect(t.sets).toHaveLength(2);
+  });
+
+  it('refuses a file while no account is known, so nothing is stored under the empty account', async () => {
+    const t = host('');
+    await createIntake(t.h).accept(pdf('a.pdf'));
+    expect(t.sets).toEqual([]);
+    expect(t.log).toEqual([`notice ${NO_ACCOUNT_YET}`]);
+  });
+});
+
+describe('names and the example', () => {
+  it('names runs and copies', () => {
+    expect(runName('Site.Plans.PDF')).toBe('Site.Plans');
+    expect(copyName('Oak Street', 2, 'Overlay.pdf')).toBe('Oak Street v2 \u2014 Overlay.pdf');
+  });
+
+  it('fetches the example as "Bramholt Lot F.pdf", and gives null when it cannot', async () => {
+    const ok = (async () => new Response(new Uint8Array([1, 2, 3]))) as typeof fetch;
+    const file = await fetchExample(ok);
+    expect([file?.name, file?.type, file?.size]).toEqual(['Bramholt Lot F.pdf', 'application/pdf', 3]);
+    expect(await fetchExample((async () => new Response('', { status: 404 })) as typeof fetch)).toBeNull();
+    expect(await fetchExample((() => Promise.reject(new TypeError('offline'))) as typeof fetch)).toBeNull();
+  });
+});

@@ -1,0 +1,88 @@
+// The workspace's file intake, the only starter of a run, kept apart from
+// the view so that its lock and its refusals can be tested on their own.
+//
+// The lock is taken synchronously, before anything awaits, so two files
+// dropped in the same moment start one run, not two.
+import type { RunOutcome, RunStage, StageCallback } from '../runs/planSetRun';
+import type { PlanSet } from '../runs/planSetStore';
+
+export interface RunState {
+  name: string;
+  stage: RunStage;
+  started: number;
+}
+
+export const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
+export const EXAMPLE_FAILED = 'The example set could not be opened. Drop your own plan set instead.';
+// A run made before the account is known would be stored under no account and never listed.
+export const NO_ACCOUNT_YET = 'Your account is still opening. Try again in a moment.';
+export const EXAMPLE_URL = '/example/Bramholt-LotF.pdf';
+export const EXAMPLE_NAME = 'Bramholt Lot F.pdf';
+
+export const isPdfFile = (file: File) => /\.pdf$/i.test(file.name) || file.type === 'application/pdf';
+export const runName = (fileName: string) => fileName.replace(/\.pdf$/i, '');
+
+/** "Oak Street v2 — Overlay.pdf". */
+export const copyName = (setName: string, n: number, fileName: string) => `${setName} v${n} \u2014 ${fileName}`;
+
+export interface IntakeHost {
+  accountId(): string; // empty while the account is not known
+  setNotice(text: string | null): void;
+  /** The run has begun: clear the selection and focus, show the overlay tab and the phone's item view. */
+  began(run: RunState): void;
+  staged(stage: RunStage): void;
+  /** Reload the list and show the new set and version. */
+  finished(outcome: RunOutcome): Promise<void>;
+  ended(): void;
+  runPlanSet(file: File, set: PlanSet, onStage: StageCallback): Promise<RunOutcome>;
+  clock(): number;
+}
+
+export function createIntake(host: IntakeHost) {
+  let going = false;
+  const accept = async (file: File): Promise<void> => {
+    if (going) return;
+    if (!isPdfFile(file)) {
+      host.setNotice(NOT_A_PDF);
+      return;
+    }
+    const accountId = host.accountId();
+    if (!accountId) {
+      host.setNotice(NO_ACCOUNT_YET);
+      return;
+    }
+    going = true;
+    const set: PlanSet = {
+      id: crypto.randomUUID(),
+      accountId,
+      name: file.name,
+      fileName: file.name,
+      bytes: file.size,
+      createdAt: new Date().toISOString(),
+      versions: [],
+    };
+    host.setNotice(null);
+    host.began({ name: runName(file.name), stage: { step: 'read', message: 'Opening the plan set' }, started: host.clock() });
+    try {
+      const outcome = await host.runPlanSet(file, set, host.staged);
+      await host.finished(outcome);
+    } catch (e) {
+      host.setNotice(e instanceof Error ? e.message : String(e));
+    } finally {
+      going = false;
+      host.ended();
+    }
+  };
+  return { accept, running: () => going };
+}
+
+/** The example plan set as a file, or null (with nothing thrown) when it cannot be fetched. */
+export async function fetchExample(fetcher: typeof fetch = fetch): Promise<File | null> {
+  try {
+    const answer = await fetcher(EXAMPLE_URL);
+    if (!answer.ok) return null;
+    return new File([await answer.arrayBuffer()], EXAMPLE_NAME, { type: 'application/pdf' });
+  } catch {
+    return null;
+  }
+}

@@ -81,7 +81,7 @@ struct ContentLimits {
   // Content bytes interpreted for a page, white space and comments included
   // and every use of a form counted again: what bounds the time a page takes
   // (a few seconds at this size).
-  size_t maxWorkBytes = size_t(512) << 20;
+  size_t maxWorkBytes = size_t(256) << 20;
   size_t maxOperators = 5'000'000;  // per page, forms and annotations included
 };
 

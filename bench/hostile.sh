@@ -4,8 +4,8 @@
 # info`, `text` and `takeoff` on each under /usr/bin/time -v. Every run must
 # end (a result, or a clear message and a non-zero exit) within 30 s and
 # 1 GB of peak resident memory. Prints, per file and command, the wall time,
-# the peak memory and how it ended; exits non-zero when a run went past a
-# bound or crashed.
+# the CPU time (which a loaded machine does not stretch), the peak memory and
+# how it ended; exits non-zero when a run went past a bound or crashed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
@@ -19,7 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 python3 "$root/bench/hostile_files.py" "$scratch/files" >"$scratch/list"
 
-printf '%-22s %8s %-8s %8s %8s  %s\n' "file" "bytes" "command" "seconds" "peak MB" "ended"
+printf '%-22s %8s %-8s %8s %8s %8s  %s\n' "file" "bytes" "command" "seconds" "cpu s" "peak MB" "ended"
 failed=0
 while IFS=$'\t' read -r name size intent; do
   f=$scratch/files/$name
@@ -35,6 +35,7 @@ while IFS=$'\t' read -r name size intent; do
     set -e
     secs=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$scratch/time" 2>/dev/null || true)
     kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time" 2>/dev/null || true)
+    cpu=$(awk -F': ' '/User time/ { u = $2 } /System time/ { s = $2 } END { print u + s }' "$scratch/time" 2>/dev/null || true)
     secs=${secs:-$((limit_s * 4))}
     kb=${kb:-0}
     if ((rc == 0)); then
@@ -54,7 +55,7 @@ while IFS=$'\t' read -r name size intent; do
     over=""
     if awk -v s="$secs" -v l="$limit_s" 'BEGIN { exit !(s > l) }'; then over=" OVER ${limit_s}s"; failed=1; fi
     if ((kb > limit_kb)); then over="$over OVER 1GB"; failed=1; fi
-    printf '%-22s %8s %-8s %8.2f %8d  %s%s\n' "$name" "$size" "$cmd" "$secs" $((kb / 1024)) "$ended" "$over"
+    printf '%-22s %8s %-8s %8.2f %8.2f %8d  %s%s\n' "$name" "$size" "$cmd" "$secs" "${cpu:-0}" $((kb / 1024)) "$ended" "$over"
   done
 done <"$scratch/list"
 exit "$failed"

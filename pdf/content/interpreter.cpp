@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/content/annotations.h"
 #include "pdf/content/inline_image.h"
@@ -613,10 +614,13 @@ bool Interpreter::drawnBefore(const TextRun& run) {
   const double near = std::min(kSameSpot * run.height, kSameSpotMax);
   const double scale = std::abs(m[0]) + std::abs(m[1]) + std::abs(m[2]) + std::abs(m[3]);
   const double cx = std::floor(m[4]), cy = std::floor(m[5]);
-  auto key = [&](double x, double y) {
-    std::string k = run.text;
-    k.append(reinterpret_cast<const char*>(&x), sizeof x);
-    k.append(reinterpret_cast<const char*>(&y), sizeof y);
+  // One key, its cell rewritten in place for each neighbour.
+  const size_t n = run.text.size();
+  std::string k = run.text;
+  k.resize(n + 2 * sizeof(double));
+  auto key = [&](double x, double y) -> const std::string& {
+    std::memcpy(k.data() + n, &x, sizeof x);
+    std::memcpy(k.data() + n + sizeof x, &y, sizeof y);
     return k;
   };
   for (double dx = -1; dx <= 1; ++dx) {

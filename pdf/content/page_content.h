@@ -76,12 +76,14 @@ struct ContentLimits {
   size_t maxSaveDepth = 1024;    // q inside q
   // Memory a page holds at once: the content stream being read, the forms it
   // decoded, its operands and the glyphs of the string in hand, its text runs
-  // and operators. A sheet of 6 MB of drawing holds about a tenth of it.
-  size_t maxHeldBytes = size_t(256) << 20;
+  // and operators. A dense sheet of 6 MB of drawing holds a twentieth of it
+  // while it is read, a quarter with its operators kept; the
+  // bound also caps one decoded content stream, whose decoding costs time.
+  size_t maxHeldBytes = size_t(128) << 20;
   // Content bytes interpreted for a page, white space and comments included
   // and every use of a form counted again: what bounds the time a page takes
   // (a few seconds at this size).
-  size_t maxWorkBytes = size_t(512) << 20;
+  size_t maxWorkBytes = size_t(256) << 20;
   size_t maxOperators = 5'000'000;  // per page, forms and annotations included
 };
 

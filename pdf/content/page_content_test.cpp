@@ -486,8 +486,11 @@ TEST(Robustness, PagesPastABoundEndWithTheBoundNamed) {
       {"an array operand of 100,000 numbers", "[" + repeat("1 ", 100'000) + "] pop", {}, "", PageLimit::Memory},
       {"a TJ of 100,000 pieces", "BT /F1 10 Tf [" + repeat("(A) -1 ", 100'000) + "] TJ ET", {}, "",
        PageLimit::Memory},
-      {"a dictionary of 100,000 keys", "/P <<" + repeat("/K 1 ", 1) + repeat("/a 1 /b 2 ", 50'000) + ">> BDC EMC",
-       {}, "", PageLimit::Memory},
+      {"a dictionary of 100,000 keys", [] {
+         std::string d = "/P <<";
+         for (int i = 0; i < 100'000; ++i) d += " /k" + std::to_string(i) + " 1";
+         return d + " >> BDC EMC";
+       }(), {}, "", PageLimit::Memory},
       {"a path of 45,000 segments", repeat("0 0 5 5 re ", 9'000) + "S", {}, "", PageLimit::Memory},
       {"a stream listed 100 times, 100 KB each",
        std::string(100'000, ' '), {}, listed(100), PageLimit::Work},

@@ -1,5 +1,6 @@
 #include "pdf/object/lexer.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -267,6 +268,16 @@ bool ObjectReader::read(Object& out) {
   return ok;
 }
 
+namespace {
+
+// What the next push_back reserves, in bytes: vectors grow by doubling.
+template <typename T>
+size_t growth(const std::vector<T>& v) {
+  return v.size() < v.capacity() ? 0 : std::max<size_t>(v.capacity(), 1) * sizeof(T);
+}
+
+}  // namespace
+
 bool ObjectReader::charge(size_t bytes) {
   cost_ += bytes;
   if (cost_ > budget_) exhausted_ = true;
@@ -340,7 +351,7 @@ Object ObjectReader::readArray(int depth) {
     if (depth > Limits::kMaxNesting) continue;  // skip contents of runaway nesting
     Object item;
     if (readFrom(tok, item, depth)) {
-      if (!charge(sizeof(Object))) break;
+      if (!charge(growth(items))) break;
       items.push_back(std::move(item));
     } else if (stop_.kind == Tok::Keyword && (stop_.text == "endobj" || stop_.text == "stream" ||
                                               stop_.text == "obj")) {
@@ -364,6 +375,8 @@ Object ObjectReader::readDict(int depth) {
   auto set = [&](std::string key, Object value) {
     auto [it, fresh] = index.try_emplace(key, entries.size());
     if (fresh) {
+      // The index holds a copy of each key and a node for it.
+      if (!charge(growth(entries) + key.size() + 48)) return;
       entries.emplace_back(std::move(key), std::move(value));
     } else {
       entries[it->second].second = std::move(value);
@@ -385,7 +398,7 @@ Object ObjectReader::readDict(int depth) {
     std::string key = std::move(tok.text);
     Token vt;
     nextTok(vt);
-    if (!charge(sizeof(Dict::Entry) + key.size())) break;
+    if (!charge(key.size())) break;
     if (vt.kind == Tok::DictClose) {
       set(std::move(key), Object());
       break;

@@ -127,7 +127,7 @@ TEST(ObjectReader, BudgetBoundsWhatOneReadBuilds) {
       {"long name", "/" + std::string(5000, 'a') + " x", false},
       {"one long number", "[" + std::string(2000, '1') + "]", true},
       {"array of many elements", [] { std::string a = "["; for (int i = 0; i < 500; ++i) a += "1 "; return a + "]"; }(), false},
-      {"dictionary of many keys", [] { std::string a = "<<"; for (int i = 0; i < 100; ++i) a += "/k 1 /j 2 "; return a + ">>"; }(), false},
+      {"dictionary of many keys", [] { std::string a = "<<"; for (int i = 0; i < 100; ++i) a += "/k" + std::to_string(i) + " 1 "; return a + ">>"; }(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -221,19 +221,26 @@ describe('schedule workbook', { timeout: 120_000 }, () => {
     expect(csv.hostile.Schedule).toContain('INLET TYPE C x 😀 & tab\there');
   });
 
-  it("writes the example set's sheets and empty lists with their notes", () => {
+  it("writes the example set's rows and sheets, and empty lists with their notes", () => {
     const { Schedule: s, Conflicts: c, 'Site data': d, 'Sheet index': x } = inspected.example;
-    expect(example.items).toHaveLength(0); // counting is not built yet: no rows, totals from row 6
-    expect(s.cells.C6.v).toBe('Totals by category');
-    expect(s.cells.C7.v).toBe(example.totals[0].label);
-    expect(c.cells.B5.v).toBe('No conflicts found between sheets.');
-    expect(d.cells.A5.v).toBe('No tabulated site data in this set.');
+    const n = example.items.length;
+    expect(n).toBeGreaterThan(0);
+    expect(s.cells.A5.v).toBe(1);
+    expect(s.cells[`A${4 + n}`].v).toBe(n);
+    expect(s.cells[`C${6 + n}`].v).toBe('Totals by category'); // after one empty row
+    expect(s.cells[`C${7 + n}`].v).toBe(example.totals[0].label);
+    expect(c.cells.A5.v).toBe(example.conflicts[0].id);
+    expect(c.cells.B5.v).toBe(example.conflicts[0].headline);
+    expect(d.cells.B5.v).toBe(example.areas[0].value);
     const rows = example.sheets.map((_, i) => [1, 2, 3, 4, 5, 6].map((col) => x.cells[`${letters[col - 1]}${5 + i}`]?.v));
     expect(rows[0]).toEqual([1, 'C-0.0', 'COVER SHEET', 'N.T.S.', 'vector', '36 x 24']);
     expect(rows[12]).toEqual([13, 'C-8.0', 'CONSTRUCTION DETAILS', 'N.T.S.', 'vector', '36 x 24']); // turned 90 degrees
     expect(rows[13]).toEqual([14, 'Page 14', undefined, undefined, 'scanned', '36 x 24']);
-    expect(inspected.empty.Schedule.cells.C6.v).toBe('Totals by category');
-    expect(inspected.empty.Schedule.cells.A5).toBeUndefined();
+    const empty = inspected.empty;
+    expect(empty.Schedule.cells.C6.v).toBe('Totals by category');
+    expect(empty.Schedule.cells.A5).toBeUndefined();
+    expect(empty.Conflicts.cells.B5.v).toBe('No conflicts found between sheets.');
+    expect(empty['Site data'].cells.A5.v).toBe('No tabulated site data in this set.');
   });
 
   it('opens clean with control characters, lone surrogates and "&" in its texts', () => {

@@ -11,28 +11,13 @@ struct TagLimits {
   size_t maxTokens = 4;
 };
 
-std::vector<std::string> splitSpace(const std::string& s) {
-  std::vector<std::string> out;
-  std::u32string u = toUtf32(s), cur;
-  for (char32_t c : u) {
-    if (isSpace(c)) {
-      if (!cur.empty()) out.push_back(toUtf8(cur));
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(toUtf8(cur));
-  return out;
-}
-
 }  // namespace
 
 TagTokens tagTokensOf(std::string_view text) {
   const TagLimits limits;
   TagTokens out;
   if (utf16Length(text) > limits.maxChars) return out;
-  std::vector<std::string> tokens = splitSpace(toUpper(text));
+  std::vector<std::string> tokens = splitWords(toUpper(text));
   if (tokens.size() > limits.maxTokens) return out;
   out.readable = true;
   for (const auto& t : tokens) {

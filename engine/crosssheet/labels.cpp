@@ -19,21 +19,6 @@ constexpr double kSquareFeetPerAcre = 43560;
 // 3. TOP OF WEIR NOTCH EL.) with room for stray marks that normalise away.
 constexpr size_t kLongestTailWords = 12;
 
-std::vector<std::string> words(std::string_view text) {
-  std::vector<std::string> out;
-  std::u32string s = toUtf32(text), cur;
-  for (char32_t c : s) {
-    if (isSpace(c)) {
-      if (!cur.empty()) out.push_back(toUtf8(cur));
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(toUtf8(cur));
-  return out;
-}
-
 std::string joinWords(const std::vector<std::string>& w, size_t from, size_t to) {
   std::string out;
   for (size_t i = from; i < to; ++i) {
@@ -226,7 +211,7 @@ FactAttribute withStatus(FactAttribute attr, std::string_view status) {
 std::string statusWord(std::string_view text, bool leading) {
   std::vector<std::string> w;
   if (leading) {
-    w = words(toUpper(text));
+    w = splitWords(toUpper(text));
     if (w.empty()) return "";
     std::string first = w.front();
     while (!first.empty() && (first.back() == '.' || first.back() == ':')) first.pop_back();
@@ -312,7 +297,7 @@ ParsedSubject parseSubject(std::string_view text) {
   std::string name = trailingColons.replaceAll(toUpper(text), "");
   if (auto m = suffix.exec(name)) name = toUtf8(toUtf32(name).substr(0, m->index));
   s.name = trim(name);
-  std::vector<std::string> w = words(s.name);
+  std::vector<std::string> w = splitWords(s.name);
   for (const std::string& word : w) {
     for (std::string_view c : kClassWords)
       if (word == c) {
@@ -345,7 +330,7 @@ std::optional<SplitLabel> splitLabel(std::string_view text) {
 }
 
 std::optional<FoundAttribute> findAttribute(std::string_view label) {
-  std::vector<std::string> w = words(label);
+  std::vector<std::string> w = splitWords(label);
   if (w.empty() || !mayNameAttribute(toUpper(label))) return std::nullopt;
   for (size_t i = 0; i < w.size(); ++i) {
     // Only the permit and case rules take a label of any length, and they

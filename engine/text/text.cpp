@@ -176,4 +176,19 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+std::vector<std::string> splitWords(std::string_view text) {
+  std::vector<std::string> out;
+  std::u32string cur;
+  for (char32_t c : toUtf32(text)) {
+    if (isSpace(c)) {
+      if (!cur.empty()) out.push_back(toUtf8(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(toUtf8(cur));
+  return out;
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,8 @@ std::string collapseSpace(std::string_view text);
 // collapseSpace then trim.
 std::string squish(std::string_view text);
 std::string removeSpace(std::string_view text);
+// The words of a text: its runs of characters between white space.
+std::vector<std::string> splitWords(std::string_view text);
 
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);

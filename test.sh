@@ -69,10 +69,8 @@ native() {
   ((rc == 0)) || fail "$name tests"
 }
 
-native release Release
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  native sanitize RelWithDebInfo -DVARNOLT_SANITIZE=ON
-
+# First, because building the page (the shell's window test does) needs the
+# engine module.
 banner "WebAssembly build"
 # Debian's Emscripten finds acorn through NODE_PATH; its cache is read-only.
 # The engine module comes first so that the web tests run even when another
@@ -95,6 +93,10 @@ else
     fail "wasm build of all modules (log: $logs/wasm-build-all.log)"
   fi
 fi
+
+native release Release
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  native sanitize RelWithDebInfo -DVARNOLT_SANITIZE=ON
 
 banner "web tests"
 if ((wasm_ok)); then

@@ -155,7 +155,7 @@ describe('schedule workbook', { timeout: 120_000 }, () => {
   it('writes the items, totals, conflicts, site data and sheets of the fixture', () => {
     const { Schedule: s, Conflicts: c, 'Site data': d, 'Sheet index': x } = inspected.fixture;
     const thin: [string, string] = ['thin', 'FFE6E1D6'];
-    // Cells of the Part's edge cases: [sheet, cell, what it must hold].
+    // Cells of the edge cases: [sheet, cell, what it must hold].
     const cases: [SheetInfo, string, CellInfo][] = [
       [s, 'A5', { v: 1, t: 'n', bottom: thin, align: ['top', true] }],
       [s, 'C5', { v: 'Drainage structures' }],

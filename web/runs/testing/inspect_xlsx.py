@@ -32,7 +32,7 @@ def cell_info(cell):
     return info
 
 
-def part(hf):
+def header_footer_text(hf):
     return {"left": hf.left.text, "center": hf.center.text, "right": hf.right.text}
 
 
@@ -60,8 +60,8 @@ for ws in wb.worksheets:
         "fitToWidth": ps.fitToWidth,
         "fitToHeight": ps.fitToHeight,
         "row4height": ws.row_dimensions[4].height,
-        "header": part(ws.oddHeader),
-        "footer": part(ws.oddFooter),
+        "header": header_footer_text(ws.oddHeader),
+        "footer": header_footer_text(ws.oddFooter),
         "maxRow": ws.max_row,
         "cells": cells,
     }

@@ -1,5 +1,7 @@
 #include "pdf/object/object.h"
 
+#include <unordered_map>
+
 namespace pdf {
 
 namespace {
@@ -95,6 +97,39 @@ void Dict::set(std::string key, Object value) {
       return;
     }
   entries_.emplace_back(std::move(key), std::move(value));
+}
+
+Dict Dict::fromEntries(std::vector<Entry> entries) {
+  // Below this size the search set() does is cheaper than hashing.
+  constexpr size_t kHashFrom = 16;
+  Dict d;
+  if (entries.size() < kHashFrom) {
+    for (Entry& e : entries) d.set(std::move(e.first), std::move(e.second));
+    return d;
+  }
+  // The views point into `entries`, which is neither resized nor has a key
+  // moved until the map is gone.
+  std::vector<bool> repeated(entries.size());
+  {
+    std::unordered_map<std::string_view, size_t> firstAt;
+    firstAt.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      auto [it, fresh] = firstAt.try_emplace(entries[i].first, i);
+      if (!fresh) {
+        entries[it->second].second = std::move(entries[i].second);
+        repeated[i] = true;
+      }
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!repeated[i]) {
+      if (kept != i) entries[kept] = std::move(entries[i]);
+      ++kept;
+    }
+  entries.resize(kept);
+  d.entries_ = std::move(entries);
+  return d;
 }
 
 void Dict::erase(std::string_view key) {

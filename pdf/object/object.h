@@ -101,7 +101,9 @@ class Object {
 };
 
 // Dictionary in file order. Look-ups are linear: PDF dictionaries are small,
-// and order matters to the writer and to tests.
+// and order matters to the writer and to tests. A copy built key by key with
+// set() is quadratic in the keys, which a hostile file can have millions of:
+// build large ones with fromEntries().
 class Dict {
  public:
   using Entry = std::pair<std::string, Object>;
@@ -113,6 +115,10 @@ class Dict {
     d.entries_ = std::move(entries);
     return d;
   }
+  // Entries in order, keys possibly repeated: a repeated key keeps its first
+  // place and takes its last value, exactly as set() called for each entry
+  // in turn would leave it, in time linear in the entries.
+  static Dict fromEntries(std::vector<Entry> entries);
 
   // The value for key, or a null object. A later duplicate key wins, as in
   // most readers.

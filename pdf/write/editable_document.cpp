@@ -39,22 +39,34 @@ Object rectObject(Rect r) {
   return Object(Array{Object(r.x0), Object(r.y0), Object(r.x1), Object(r.y1)});
 }
 
+// An Encrypt dictionary holds a few dozen values (its crypt filters). One
+// that names the same arrays again and again would, copied whole, grow
+// twofold at every level; values past this many are written as null.
+constexpr size_t kMaxInlinedValues = 10000;
+
 // A copy with every reference replaced by the object it names, for the
 // Encrypt dictionary, which must not depend on objects that get encrypted.
-Object inlineAll(const Document& doc, const Object& obj, int depth = 0) {
-  if (depth > Limits::kMaxNesting) return Object();
+Object inlineAll(const Document& doc, const Object& obj, size_t& budget, int depth = 0) {
+  if (depth > Limits::kMaxNesting || budget == 0) return Object();
+  --budget;
   Object v = safeResolve(doc, obj);
   if (v.isArray()) {
     Array out;
-    for (const Object& item : v.asArray()) out.push_back(inlineAll(doc, item, depth + 1));
+    for (const Object& item : v.asArray()) out.push_back(inlineAll(doc, item, budget, depth + 1));
     return Object(std::move(out));
   }
   if (v.isDict() && !v.isStream()) {
-    Dict out;
-    for (const auto& [key, value] : v.asDict()) out.set(key, inlineAll(doc, value, depth + 1));
-    return Object(std::move(out));
+    std::vector<Dict::Entry> out;
+    out.reserve(v.asDict().size());
+    for (const auto& [key, value] : v.asDict()) out.emplace_back(key, inlineAll(doc, value, budget, depth + 1));
+    return Object(Dict::fromEntries(std::move(out)));
   }
   return v;
+}
+
+Object inlineAll(const Document& doc, const Object& obj) {
+  size_t budget = kMaxInlinedValues;
+  return inlineAll(doc, obj, budget);
 }
 
 // Copies objects of the source into the output, renumbered, following
@@ -97,9 +109,10 @@ class Copier {
   }
 
   Dict translateDict(const Dict& dict, int depth = 0) {
-    Dict out;
-    for (const auto& [key, value] : dict) out.set(key, translate(value, depth + 1));
-    return out;
+    std::vector<Dict::Entry> out;
+    out.reserve(dict.size());
+    for (const auto& [key, value] : dict) out.emplace_back(key, translate(value, depth + 1));
+    return Dict::fromEntries(std::move(out));
   }
 
   // Copies everything still queued, and what it refers to.
@@ -162,13 +175,16 @@ void collectNumberTree(const Document& doc, const Object& node, std::map<int64_t
   if (node.isRef() && !seen.insert(node.asRef().num).second) return;
   Object value = safeResolve(doc, node);
   const Dict& dict = value.asDict();
-  Object nums = safeResolve(doc, dict.get("Nums"));
+  // A Kids or Nums array reached again adds nothing new; walking it again
+  // would let arrays shared by reference multiply the work at every level.
+  auto fresh = [&](const Object& entry) { return !entry.isRef() || seen.insert(entry.asRef().num).second; };
+  Object nums = fresh(dict.get("Nums")) ? safeResolve(doc, dict.get("Nums")) : Object();
   const Array& a = nums.asArray();
   for (size_t i = 0; i + 1 < a.size(); i += 2) {
     Object key = safeResolve(doc, a[i]);
     if (key.isNumber()) out.emplace(key.asInt(), a[i + 1]);
   }
-  Object kids = safeResolve(doc, dict.get("Kids"));
+  Object kids = fresh(dict.get("Kids")) ? safeResolve(doc, dict.get("Kids")) : Object();
   for (const Object& kid : kids.asArray()) collectNumberTree(doc, kid, out, seen, depth + 1);
 }
 
@@ -208,7 +224,8 @@ std::string EditablePage::addResource(const char* category, const char* prefix, 
   for (const auto& [name, ref] : list)
     if (ref == object) return name;
   auto taken = [&](const std::string& name) {
-    if (std::find(takenNames_.begin(), takenNames_.end(), name) != takenNames_.end()) return true;
+    for (const auto& names : takenNames_)
+      if (names->count(name)) return true;
     for (const auto& [cat, entries] : added_)
       for (const auto& entry : entries)
         if (entry.first == name) return true;
@@ -240,6 +257,10 @@ EditableDocument::EditableDocument(std::shared_ptr<const Document> source) : sou
     // The reader opened it with this very dictionary, so this cannot fail.
     security_ = SecurityHandler::create(encrypt.asDict(), id0);
   }
+  // Pages often share their resource dictionaries (inherited, or by
+  // reference): the names of each are gathered once. The objects stay
+  // alive here, so no address is reused by another dictionary.
+  std::map<const Dict*, std::pair<Object, std::shared_ptr<const std::unordered_set<std::string>>>> namesOf;
   for (int i = 0; i < doc.pageCount(); ++i) {
     const PageInfo& info = doc.page(i);
     std::unique_ptr<EditablePage> page(new EditablePage(this, i));
@@ -248,7 +269,15 @@ EditableDocument::EditableDocument(std::shared_ptr<const Document> source) : sou
     page->rotate_ = info.rotate;
     for (const char* category : kResourceCategories) {
       Object names = safeResolve(doc, info.resources.asDict().get(category));
-      for (const auto& entry : names.asDict()) page->takenNames_.push_back(entry.first);
+      if (names.asDict().empty()) continue;
+      auto& [object, set] = namesOf[&names.asDict()];
+      if (!set) {
+        auto gathered = std::make_shared<std::unordered_set<std::string>>();
+        for (const auto& entry : names.asDict()) gathered->insert(entry.first);
+        object = names;
+        set = std::move(gathered);
+      }
+      page->takenNames_.push_back(set);
     }
     sourcePages_.push_back(page.get());
     pages_.push_back(std::move(page));
@@ -337,12 +366,14 @@ std::string EditableDocument::save() {
     Object contents;
     if (page.source_ >= 0) {
       const PageInfo& info = doc.page(page.source_);
+      std::vector<Dict::Entry> kept;
       for (const auto& [key, value] : info.dict.asDict()) {
         if (key == "Parent" || key == "MediaBox" || key == "CropBox" || key == "Rotate" || key == "Resources" ||
             key == "Contents")
           continue;
-        dict.set(key, copier.translate(value));
+        kept.emplace_back(key, copier.translate(value));
       }
+      dict = Dict::fromEntries(std::move(kept));
       resources = info.resources;
       contents = info.dict.asDict().get("Contents");
     }
@@ -354,9 +385,10 @@ std::string EditableDocument::save() {
 
     Dict res = copier.translate(resources).asDict();
     for (const auto& [category, entries] : page.added_) {
-      Dict cat = copier.translate(safeResolve(doc, resources.asDict().get(category))).asDict();
-      for (const auto& [name, ref] : entries) cat.set(name, Object(ref));
-      res.set(category, Object(std::move(cat)));
+      const Object translated = copier.translate(safeResolve(doc, resources.asDict().get(category)));
+      std::vector<Dict::Entry> cat(translated.asDict().begin(), translated.asDict().end());
+      for (const auto& [name, ref] : entries) cat.emplace_back(name, Object(ref));
+      res.set(category, Object(Dict::fromEntries(std::move(cat))));
     }
     dict.set("Resources", Object(std::move(res)));
 
@@ -391,11 +423,12 @@ std::string EditableDocument::save() {
                      {"Count", Object(int64_t(refs.size()))}});
 
   // The catalog, its page labels moved past the inserted pages.
-  Dict catalog;
+  std::vector<Dict::Entry> catalogEntries;
   for (const auto& [key, value] : doc.catalog()) {
     if (key == "Pages" || key == "PageLabels") continue;
-    catalog.set(key, copier.translate(value));
+    catalogEntries.emplace_back(key, copier.translate(value));
   }
+  Dict catalog = Dict::fromEntries(std::move(catalogEntries));
   catalog.set("Type", Object::name("Catalog"));
   catalog.set("Pages", Object(root));
   if (doc.catalog().has("PageLabels")) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,9 @@ class SecurityHandler;
   std::vector<std::string> contents_;  // appended streams, in order
   // Resources added here: category (Font, XObject, ExtGState) -> name -> object.
   std::map<std::string, std::vector<std::pair<std::string, Ref>>> added_;
-  std::vector<std::string> takenNames_;  // the page's own resource names
+  // The names in the page's own resource dictionaries, one set per
+  // dictionary, shared by the pages that share it.
+  std::vector<std::shared_ptr<const std::unordered_set<std::string>>> takenNames_;
 };
 
 class EditableDocument {

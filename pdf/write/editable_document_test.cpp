@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "pdf/crypto/password.h"
+#include "pdf/document/test_pdf.h"
 #include "pdf/write/content_builder.h"
 #include "pdf/write/serialize.h"
 #include "pdf/write/test_tools.h"
@@ -139,6 +141,109 @@ TEST(PdfDate, IsoDatesBecomePdfDates) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(pdfDate(c.in), c.out) << c.in;
+}
+
+// Sizes past which copying key by key, or walking shared arrays once per
+// path, does not end; small enough to read and save quickly.
+constexpr int kPageKeys = 100000;
+constexpr int kFontNames = 20000;
+constexpr int kSharedLevels = 60;
+
+// Arrays each naming the next twice, from object `first` on, `levels` deep:
+// 2^levels paths through a few objects. The last holds `leaf`.
+void addSharedArrays(test::PdfBuilder& b, uint32_t first, int levels, const std::string& node,
+                     const std::string& leaf) {
+  for (int i = 0; i < levels; ++i) {
+    const std::string next = std::to_string(first + uint32_t(i) + 1) + " 0 R";
+    b.object(first + uint32_t(i), "[" + node + next + (node.empty() ? " " : " >> ") + node + next +
+                                      (node.empty() ? "]" : " >>]"));
+  }
+  b.object(first + uint32_t(levels), "[" + leaf + "]");
+}
+
+// Two pages sharing resources whose fonts take the writer's first names, the
+// first page of many keys with one repeated, and page labels in a number
+// tree whose levels share their Kids arrays.
+std::string largeFile() {
+  test::PdfBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R /PageLabels << /Kids 10 0 R >> >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /Resources 5 0 R >>");
+  std::string keys;
+  for (int i = 0; i < kPageKeys; ++i) keys += "/P" + std::to_string(i) + " " + std::to_string(i) + " ";
+  b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + keys + "/P7 /Later >>");
+  b.object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  std::string fonts;
+  for (int i = 1; i <= kFontNames; ++i) fonts += "/VnF" + std::to_string(i) + " 6 0 R ";
+  b.object(5, "<< /Font << " + fonts + ">> >>");
+  b.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  addSharedArrays(b, 10, kSharedLevels, "<< /Kids ", "<< /Nums [0 << /P (S-) >> 1 << /S /D >>] >>");
+  b.classicXref("/Size " + std::to_string(11 + kSharedLevels) + " /Root 1 0 R");
+  return b.str();
+}
+
+TEST(EditableDocument, SavesLargeDictionariesWholeAndSharedTreesOnce) {
+  auto doc = EditableDocument::open(largeFile());
+  Ref courier = doc->objects().add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
+                                        {"BaseFont", Object::name("Courier")}});
+  const std::string name = "VnF" + std::to_string(kFontNames + 1);
+  EXPECT_EQ(doc->page(0).addFont(courier), name) << "the first name the shared resources do not take";
+  EXPECT_EQ(doc->page(1).addFont(courier), name);
+  const std::string out = doc->save();
+
+  std::unique_ptr<Document> back = Document::open(out);
+  ASSERT_EQ(back->pageCount(), 2);
+  const Dict& page = back->page(0).dict.asDict();
+  std::vector<std::string> copied;
+  for (const auto& [key, value] : page)
+    if (key[0] == 'P' && key != "Parent") copied.push_back(key);
+  ASSERT_EQ(copied.size(), size_t(kPageKeys)) << "each key once";
+  for (int i : {0, 7, kPageKeys - 1}) EXPECT_EQ(copied[size_t(i)], "P" + std::to_string(i));
+  EXPECT_TRUE(page.get("P7").isName("Later")) << "the later of a repeated key wins";
+  EXPECT_EQ(page.get("P8").asInt(), 8);
+  EXPECT_EQ(page.begin()->first, "Type");
+
+  for (int i : {0, 1}) {
+    Object fonts = back->get(back->get(back->page(i).dict.asDict(), "Resources").asDict(), "Font");
+    EXPECT_EQ(fonts.asDict().size(), size_t(kFontNames + 1)) << "page " << i;
+    EXPECT_EQ((fonts.asDict().end() - 1)->first, name);
+    EXPECT_EQ(back->resolve(fonts.asDict().get(name)).asDict().get("BaseFont").asName(), "Courier");
+  }
+  EXPECT_EQ(serialize(back->get(back->catalog(), "PageLabels")), "<</Nums [0 <</P (S-)>> 1 <</S /D>>]>>");
+}
+
+// Encrypted (RC4, 40 bits, the empty user password) with an Encrypt
+// dictionary that names arrays sharing their members at every level.
+std::string encryptedWithSharedArrays() {
+  const std::string id0 = "0123456789abcdef";
+  crypto::KeyParams params{2, 5, std::string(32, 'O'), -4, id0, true};
+  const std::string key = crypto::fileKey("", params);
+  auto hex = [](const std::string& bytes) {
+    std::string out = "<";
+    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    return out + ">";
+  };
+  test::PdfBuilder b;
+  test::addSimplePages(b);
+  b.object(4, "<< /Filter /Standard /V 1 /R 2 /O " + hex(params.O) + " /U " +
+                  hex(crypto::userEntry(key, id0, 2)) + " /P -4 /X 10 0 R >>");
+  addSharedArrays(b, 10, kSharedLevels, "", "1");
+  b.classicXref("/Size " + std::to_string(11 + kSharedLevels) + " /Root 1 0 R /Encrypt 4 0 R /ID [" + hex(id0) +
+                " " + hex(id0) + "]");
+  return b.str();
+}
+
+TEST(EditableDocument, CopiesABoundedPartOfAnEncryptDictionaryThatSharesItsArrays) {
+  const std::string file = encryptedWithSharedArrays();
+  ASSERT_TRUE(Document::open(file)->encrypted());
+  auto doc = EditableDocument::open(file);
+  const std::string out = doc->save();
+  EXPECT_LT(out.size(), file.size() + 200000);
+  std::unique_ptr<Document> back = Document::open(out);
+  EXPECT_TRUE(back->encrypted()) << "opens with the empty password, as the input did";
+  EXPECT_EQ(back->pageCount(), 1);
+  Object encrypt = back->resolve(back->trailer().get("Encrypt"));
+  EXPECT_EQ(encrypt.asDict().get("R").asInt(), 2);
+  EXPECT_TRUE(encrypt.asDict().get("X").isArray());
 }
 
 }  // namespace

@@ -96,9 +96,10 @@ Object encryptStrings(const Object& obj, Ref ref, const SecurityHandler& securit
       return Object(std::move(out));
     }
     case Type::Dict: {
-      Dict out;
-      for (const auto& [key, value] : obj.asDict()) out.set(key, encryptStrings(value, ref, security));
-      return Object(std::move(out));
+      std::vector<Dict::Entry> out;
+      out.reserve(obj.asDict().size());
+      for (const auto& [key, value] : obj.asDict()) out.emplace_back(key, encryptStrings(value, ref, security));
+      return Object(Dict::fromEntries(std::move(out)));
     }
     default: return obj;
   }

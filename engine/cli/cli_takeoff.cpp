@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -65,8 +66,9 @@ int takeoff(const Args& args) {
     return 2;
   }
 
-  engine::TakeoffRequest request{engine::TakeoffFile{std::filesystem::path(file).filename().string(), readFile(file)},
-                                 name};
+  engine::TakeoffRequest request{
+      engine::TakeoffFile{std::filesystem::path(file).filename().string(), std::make_shared<const std::string>(readFile(file))},
+      name};
   int code = 1;
   engine::handleTakeoffMessage(request, [&](const std::string& json, std::string overlay) {
     auto message = nlohmann::ordered_json::parse(json);

@@ -47,9 +47,9 @@ int text(const Args& args) {
     std::optional<pdf::PageContent> page;
     try {
       page.emplace(*doc, p, fonts);
-    } catch (const pdf::PageLimitError& e) {
+    } catch (...) {
       // The page is left out, the others are read.
-      std::fprintf(stderr, "Page %d was not read: %s.\n", p + 1, e.reason());
+      std::fprintf(stderr, "%s\n", pdf::unreadPageNote(p, pdf::unreadPageReason()).c_str());
       continue;
     }
     for (const pdf::TextRun& run : page->textRuns()) {

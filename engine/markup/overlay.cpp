@@ -213,6 +213,11 @@ std::string plural(size_t n, const char* word) { return std::to_string(n) + " " 
 
 std::string writeOverlay(const std::string& pdfBytes, const TakeoffResult& result, const DeliverableFonts& fonts,
                          const OverlayProgress& progress) {
+  return writeOverlay(std::make_shared<const std::string>(pdfBytes), result, fonts, progress);
+}
+
+std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& result,
+                         const DeliverableFonts& fonts, const OverlayProgress& progress) {
   std::unique_ptr<pdf::EditableDocument> doc = pdf::EditableDocument::open(pdfBytes);
   EmbeddedFonts embedded = embedDeliverableFonts(*doc, fonts);
   const int pages = doc->sourcePageCount();

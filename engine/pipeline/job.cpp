@@ -24,20 +24,6 @@ Json progressJson(const Progress& p) {
   return j;
 }
 
-// The operator lists the site step holds at once, in bytes: a long set of
-// dense scaled sheets would otherwise hold every sheet's drawing together
-// and grow with the sheets. Sheets past it are left out of the model.
-constexpr size_t kMaxSiteOperatorBytes = size_t(256) << 20;
-
-size_t heldBytes(const std::vector<pdf::Op>& ops) {
-  size_t bytes = ops.capacity() * sizeof(pdf::Op);
-  for (const pdf::Op& op : ops) {
-    bytes += op.args.capacity() * sizeof(double);
-    if (op.path) bytes += sizeof(pdf::PathObject) + op.path->segments.capacity() * sizeof(pdf::Segment);
-  }
-  return bytes;
-}
-
 // The site model, or null when it cannot be built or holds too little.
 Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
   try {
@@ -46,13 +32,9 @@ Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& pro
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
-    size_t held = 0;
-    for (int p : scaledSheetPages(run.result.sheets)) {
-      std::vector<pdf::Op> ops = document.operators(p);
-      held += heldBytes(ops);
-      if (held > kMaxSiteOperatorBytes) break;
-      input.operatorLists[p] = std::move(ops);
-    }
+    // Fetched one sheet at a time as the builder reads them.
+    input.operatorLists =
+        OperatorLists(scaledSheetPages(run.result.sheets), [&document](int page) { return document.operators(page); });
     SiteModel model = buildSiteModel(input);
     if (siteModelUsable(model)) return toJson(model);
   } catch (...) {
@@ -81,12 +63,12 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
                    const Clock& clock) {
   if (!request.file) return;
   const TakeoffFile& file = *request.file;
+  const size_t fileSize = file.bytes ? file.bytes->size() : 0;
   auto postProgress = [&](const Progress& p) { post(writeJson(progressJson(p)), {}); };
   try {
-    postProgress(Progress{"open", std::nullopt, std::nullopt, openingMessage(file.name, static_cast<int64_t>(file.bytes.size()))});
-    // The reader gets its own copy: the file bytes must stay intact for the overlay.
-    std::unique_ptr<PageSource> document = open(std::string(file.bytes));
-    TakeoffMeta meta{request.name, file.name, static_cast<int64_t>(file.bytes.size())};
+    postProgress(Progress{"open", std::nullopt, std::nullopt, openingMessage(file.name, static_cast<int64_t>(fileSize))});
+    std::unique_ptr<PageSource> document = open(file.bytes);
+    TakeoffMeta meta{request.name, file.name, static_cast<int64_t>(fileSize)};
     TakeoffRun run = runTakeoff(*document, meta, readerImageOps(), postProgress, clock);
     Json site = siteStep(*document, run, postProgress);
     document.reset();

@@ -16,7 +16,9 @@ namespace engine {
 
 struct TakeoffFile {
   std::string name;
-  std::string bytes;
+  // Shared, unchanged, by the reader and the overlay writer: one copy of the
+  // file for the whole job.
+  pdf::SharedBytes bytes;
 };
 
 struct TakeoffRequest {
@@ -33,9 +35,9 @@ struct TakeoffRequest {
 // empty for every other message.
 using PostMessage = std::function<void(const std::string& json, std::string overlay)>;
 
-// Opens a document from a copy of the file's bytes; throws with the reader's
-// user-facing message when it cannot.
-using OpenDocument = std::function<std::unique_ptr<PageSource>(std::string bytes)>;
+// Opens a document over the file's bytes, which it must leave unchanged;
+// throws with the reader's user-facing message when it cannot.
+using OpenDocument = std::function<std::unique_ptr<PageSource>(const pdf::SharedBytes& bytes)>;
 
 void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, const PostMessage& post,
                    const Clock& clock = systemClockMs);

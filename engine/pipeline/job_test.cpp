@@ -21,15 +21,15 @@ struct Posted {
   std::string overlay;
 };
 
+// readerBytes, when given, receives the bytes the reader was opened over.
 std::vector<Posted> runJob(const TakeoffRequest& request, std::vector<FakePage> pages, int failAt = -1,
-                           std::string* readerCopy = nullptr) {
+                           pdf::SharedBytes* readerBytes = nullptr) {
   std::vector<Posted> out;
   runTakeoffJob(
       request,
-      [&](std::string bytes) -> std::unique_ptr<PageSource> {
-        if (bytes.rfind("%PDF", 0) != 0) throw std::runtime_error("This file is not a PDF.");
-        bytes.assign(bytes.size(), 'x');  // the reader may take over its copy
-        if (readerCopy) *readerCopy = bytes;
+      [&](const pdf::SharedBytes& bytes) -> std::unique_ptr<PageSource> {
+        if (bytes->rfind("%PDF", 0) != 0) throw std::runtime_error("This file is not a PDF.");
+        if (readerBytes) *readerBytes = bytes;
         return std::make_unique<FakeSource>(pages, failAt);
       },
       [&](const std::string& json, std::string overlay) { out.push_back({json, std::move(overlay)}); },
@@ -38,7 +38,7 @@ std::vector<Posted> runJob(const TakeoffRequest& request, std::vector<FakePage> 
 }
 
 TakeoffRequest request(std::string name, std::string bytes) {
-  return TakeoffRequest{TakeoffFile{std::move(name), std::move(bytes)}, ""};
+  return TakeoffRequest{TakeoffFile{std::move(name), std::make_shared<const std::string>(std::move(bytes))}, ""};
 }
 
 FakePage numbered(const char* number, const char* scale = nullptr) {
@@ -50,7 +50,9 @@ FakePage numbered(const char* number, const char* scale = nullptr) {
 
 TEST(Job, OnePageMessageSequence) {
   std::string bytes = testing::planPdf({testing::PlanPage{}});
-  auto posted = runJob(request("a.pdf", bytes), {numbered("C1")});
+  TakeoffRequest req = request("a.pdf", bytes);
+  pdf::SharedBytes readerBytes;
+  auto posted = runJob(req, {numbered("C1")}, -1, &readerBytes);
   std::vector<std::string> progress;
   for (size_t i = 0; i + 1 < posted.size(); ++i) {
     progress.push_back(posted[i].json);
@@ -78,8 +80,10 @@ TEST(Job, OnePageMessageSequence) {
   EXPECT_EQ(done["result"]["planSet"]["name"], "a");
   EXPECT_EQ(done["result"]["planSet"]["bytes"], bytes.size());
   EXPECT_EQ(done["result"]["sheets"][0]["label"], "C1");
-  // Marked up from the file bytes, intact although the reader overwrote its
-  // copy: the index page, then the sheet.
+  // The reader reads the request's own bytes, no copy of them, and the
+  // overlay is marked up from the same bytes: the index page, then the sheet.
+  EXPECT_EQ(readerBytes.get(), req.file->bytes.get());
+  EXPECT_EQ(*req.file->bytes, bytes);
   EXPECT_EQ(pdf::Document::open(posted.back().overlay)->pageCount(), 2);
 }
 

@@ -1,8 +1,10 @@
 // The site model for the 3D walk, built from the scaled grading sheets.
 #pragma once
 
-#include <map>
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/records.h"
@@ -20,11 +22,33 @@ struct PathOps {
   pdf::OpCode path = pdf::OpCode::Path;
 };
 
+// The drawing operations of some pages, by 0-based page in page order. A
+// list is fetched from the open document when it is asked for and is the
+// caller's from then on: the lists of a long set of dense sheets, hundreds
+// of megabytes together, are never held at once. Used from one thread,
+// while the document it fetches from is open.
+class OperatorLists {
+ public:
+  using Fetch = std::function<std::vector<pdf::Op>(int page)>;
+  OperatorLists() = default;
+  OperatorLists(std::vector<int> pages, Fetch fetch) : pages_(std::move(pages)), fetch_(std::move(fetch)) {}
+
+  const std::vector<int>& pages() const { return pages_; }
+  bool contains(int page) const { return std::find(pages_.begin(), pages_.end(), page) != pages_.end(); }
+  // The page's list, read anew at every call; empty for a page not listed.
+  // Throws what reading the page throws.
+  std::vector<pdf::Op> fetch(int page) const { return contains(page) ? fetch_(page) : std::vector<pdf::Op>{}; }
+
+ private:
+  std::vector<int> pages_;
+  Fetch fetch_;
+};
+
 struct SiteModelInput {
   const std::vector<PageText>* pages = nullptr;
   const std::vector<Sheet>* sheets = nullptr;
   const TakeoffResult* result = nullptr;
-  std::map<int, std::vector<pdf::Op>> operatorLists;  // by 0-based page, scaled sheets only
+  OperatorLists operatorLists;  // scaled sheets only
   PathOps ops;
   int grid = 150;
 };

@@ -80,7 +80,7 @@ struct Marked {
 std::optional<Marked> markUp(const std::string& bytes, const std::string& name, bool keepCounted = false) {
   std::unique_ptr<PageSource> doc;
   try {
-    doc = openPdf(bytes);
+    doc = openPdf(std::make_shared<const std::string>(bytes));
   } catch (const std::exception&) {
     return std::nullopt;  // the takeoff does not read it (a password, not a PDF)
   }

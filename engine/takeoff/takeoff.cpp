@@ -1,6 +1,5 @@
 #include "engine/takeoff/takeoff.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -68,13 +67,8 @@ class PdfSource : public PageSource {
   std::string read(int index, pdf::ContentSink& sink) {
     try {
       pdf::readPageContent(*doc_, index, fonts_, sink);
-    } catch (const pdf::PageLimitError& e) {
-      return e.reason();
-    } catch (const pdf::Error& e) {
-      if (e.kind() != pdf::ErrorKind::TooLarge) throw;
-      return pdf::reasonFor(pdf::PageLimit::Memory);
-    } catch (const std::bad_alloc&) {
-      return pdf::reasonFor(pdf::PageLimit::Memory);
+    } catch (...) {
+      return pdf::unreadPageReason();
     }
     return {};
   }
@@ -88,8 +82,8 @@ class PdfSource : public PageSource {
 
 }  // namespace
 
-std::unique_ptr<PageSource> openPdf(std::string bytes) {
-  return std::make_unique<PdfSource>(pdf::Document::open(std::move(bytes)));
+std::unique_ptr<PageSource> openPdf(const pdf::SharedBytes& bytes) {
+  return std::make_unique<PdfSource>(pdf::Document::open(bytes));
 }
 
 void handleTakeoffMessage(const TakeoffRequest& request, const PostMessage& post) {

@@ -1,6 +1,6 @@
 // The takeoff worker's entry point over this project's PDF reader.
 //
-//   engine::TakeoffRequest request{engine::TakeoffFile{"Plans.pdf", bytes}, ""};
+//   engine::TakeoffRequest request{engine::TakeoffFile{"Plans.pdf", sharedBytes}, ""};
 //   engine::handleTakeoffMessage(request, [](const std::string& json, std::string overlay) {
 //     // post json to the main thread; for {"type":"done"} attach overlay as
 //     // its `overlay` byte array, transferring the buffer
@@ -20,6 +20,6 @@ namespace engine {
 void handleTakeoffMessage(const TakeoffRequest& request, const PostMessage& post);
 
 // The plan set opened with the PDF reader; throws pdf::Error when it cannot be read.
-std::unique_ptr<PageSource> openPdf(std::string bytes);
+std::unique_ptr<PageSource> openPdf(const pdf::SharedBytes& bytes);
 
 }  // namespace engine

@@ -47,7 +47,7 @@ std::string tinyPdf(const std::vector<std::pair<std::string, int>>& pages) {
 
 std::vector<Json> run(const std::string& name, const std::string& bytes) {
   std::vector<Json> out;
-  handleTakeoffMessage(TakeoffRequest{TakeoffFile{name, bytes}, ""},
+  handleTakeoffMessage(TakeoffRequest{TakeoffFile{name, std::make_shared<const std::string>(bytes)}, ""},
                        [&](const std::string& json, std::string) { out.push_back(Json::parse(json)); });
   return out;
 }

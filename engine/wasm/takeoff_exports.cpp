@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -41,7 +42,8 @@ EMSCRIPTEN_KEEPALIVE void varnolt_takeoff(uint8_t* data, size_t size, const char
   engine::TakeoffRequest request;
   request.name = name;
   try {
-    request.file = engine::TakeoffFile{fileName, std::string(reinterpret_cast<const char*>(data), size)};
+    request.file =
+        engine::TakeoffFile{fileName, std::make_shared<const std::string>(reinterpret_cast<const char*>(data), size)};
   } catch (const std::bad_alloc&) {
     std::free(data);
     engine::Json error = engine::Json::object();

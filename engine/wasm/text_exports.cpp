@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "pdf/content/font_cache.h"
 #include "pdf/content/page_content.h"
@@ -40,15 +42,25 @@ void appendNumber(std::string& out, double v) {
   out += buf;
 }
 
+// A page past a bound of reading is given empty, with a note naming it, and
+// the others are read.
 std::string runsJson(const pdf::Document& doc) {
   std::string out = "{\"pages\":[";
+  std::vector<std::string> notes;
   pdf::FontCache fonts(doc);
   for (int p = 0; p < doc.pageCount(); ++p) {
     if (p) out += ',';
     out += '[';
-    pdf::PageContent page(doc, p, fonts);
+    std::optional<pdf::PageContent> page;
+    try {
+      page.emplace(doc, p, fonts);
+    } catch (...) {
+      notes.push_back(pdf::unreadPageNote(p, pdf::unreadPageReason()));
+      out += ']';
+      continue;
+    }
     bool first = true;
-    for (const pdf::TextRun& run : page.textRuns()) {
+    for (const pdf::TextRun& run : page->textRuns()) {
       if (!first) out += ',';
       first = false;
       out += "{\"text\":";
@@ -66,6 +78,11 @@ std::string runsJson(const pdf::Document& doc) {
     }
     out += ']';
   }
+  out += "],\"notes\":[";
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (i) out += ',';
+    appendJsonString(out, notes[i]);
+  }
   out += "]}";
   return out;
 }
@@ -75,8 +92,10 @@ std::string runsJson(const pdf::Document& doc) {
 extern "C" {
 
 // The text runs of the PDF in data[0, size) as JSON, page by page:
-// {"pages":[[{"text","matrix":[a,b,c,d,e,f],"width","height"},...],...]},
-// or {"error": user-facing reason}. Owned by the module until the next call.
+// {"pages":[[{"text","matrix":[a,b,c,d,e,f],"width","height"},...],...],
+//  "notes":["Page 2 was not read: …."]} (a page past a bound of reading is
+// empty and named in notes), or {"error": user-facing reason}. Owned by the
+// module until the next call.
 EMSCRIPTEN_KEEPALIVE const char* varnolt_text_runs(const uint8_t* data, size_t size) {
   std::string error;
   try {

@@ -38,8 +38,9 @@ export interface VarnoltEngine {
   _varnolt_summary_error(): number;
 
   // Every page's text runs as JSON ({"pages": [[{text, matrix, width,
-  // height}, ...], ...]} or {"error": message}); a NUL-terminated string
-  // that stays valid until the next call.
+  // height}, ...], ...], "notes": [...]} or {"error": message}); a page past
+  // a bound of reading is empty and named in notes ("Page 2 was not read:
+  // …."). A NUL-terminated string that stays valid until the next call.
   _varnolt_text_runs(data: number, size: number): number;
 
   // The shared vocabulary as JSON (categories, product texts, deliverables);

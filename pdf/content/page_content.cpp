@@ -3,7 +3,25 @@
 #include "pdf/content/font_cache.h"
 #include "pdf/content/interpreter.h"
 
+#include <new>
+
 namespace pdf {
+
+const char* unreadPageReason() {
+  try {
+    throw;
+  } catch (const PageLimitError& e) {
+    return e.reason();
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::TooLarge) throw;
+  } catch (const std::bad_alloc&) {
+  }
+  return reasonFor(PageLimit::Memory);
+}
+
+std::string unreadPageNote(int pageIndex, const char* reason) {
+  return "Page " + std::to_string(pageIndex + 1) + " was not read: " + reason + ".";
+}
 
 void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, ContentSink& sink,
                      const ContentLimits& limits) {

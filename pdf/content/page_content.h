@@ -105,6 +105,14 @@ class ContentSink {
 
 class FontCache;
 
+// Why the page being read was left unread, for the exception in flight: a
+// bound of reading passed (PageLimitError) or memory ran out while reading
+// it (pdf::Error(TooLarge), std::bad_alloc); the page is lost, the document
+// stays usable. Rethrows any other exception. Call only inside a catch block.
+const char* unreadPageReason();
+// "Page 2 was not read: <reason>." for the 0-based page 1.
+std::string unreadPageNote(int pageIndex, const char* reason);
+
 // Reads a page once into a sink: its content streams, then its annotation
 // appearances. Throws PageLimitError past a bound of the limits, and what
 // the sink throws; damaged content yields what could be read.

@@ -70,8 +70,8 @@ Object decryptStrings(const Object& obj, Ref ref, const SecurityHandler& handler
 
 class DocumentImpl final : public Document {
  public:
-  explicit DocumentImpl(std::string bytes)
-      : bytes_(std::move(bytes)), xref_(std::min<size_t>(bytes_.size() + 1, size_t(1) << 23)) {}
+  explicit DocumentImpl(SharedBytes file)
+      : file_(std::move(file)), bytes_(*file_), xref_(std::min<size_t>(bytes_.size() + 1, size_t(1) << 23)) {}
 
   void init();
 
@@ -122,7 +122,8 @@ class DocumentImpl final : public Document {
   // An object stream's members, charged to the document's structure budget.
   std::string decodeObjectStream(const Stream& stream) const;
 
-  std::string bytes_;
+  SharedBytes file_;
+  std::string_view bytes_;  // all of *file_
   size_t headerOffset_ = 0;
   mutable XrefTable xref_;
   Dict trailer_;
@@ -391,7 +392,8 @@ void DocumentImpl::init() {
 
 }  // namespace
 
-std::unique_ptr<Document> Document::open(std::string bytes) {
+std::unique_ptr<Document> Document::open(SharedBytes bytes) {
+  if (!bytes) bytes = std::make_shared<const std::string>();
   auto doc = std::make_unique<DocumentImpl>(std::move(bytes));
   doc->init();
   return doc;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/object/error.h"
@@ -30,11 +31,19 @@ struct PageInfo {
   Object resources;        // the (inherited) resource dictionary, resolved; null when none
 };
 
+// A file's bytes, shared read-only: the reader and the writer of one file
+// hold a single copy of it however large it is.
+using SharedBytes = std::shared_ptr<const std::string>;
+
 class Document {
  public:
-  // Opens a document from its bytes; the document keeps its own copy.
-  // Throws pdf::Error (NotPdf, Damaged, Password, TooLarge).
-  static std::unique_ptr<Document> open(std::string bytes);
+  // Opens a document from its bytes, which it keeps, unchanged, for its life
+  // (null reads as an empty file). Throws pdf::Error (NotPdf, Damaged,
+  // Password, TooLarge).
+  static std::unique_ptr<Document> open(SharedBytes bytes);
+  static std::unique_ptr<Document> open(std::string bytes) {
+    return open(std::make_shared<const std::string>(std::move(bytes)));
+  }
   static std::unique_ptr<Document> open(const uint8_t* data, size_t size) {
     return open(std::string(reinterpret_cast<const char*>(data), size));
   }

@@ -175,6 +175,17 @@ TEST(Document, ResolveBoundsReferenceChains) {
   EXPECT_TRUE(doc->object(Ref{99, 0}).isNull());
 }
 
+TEST(Document, ReadsSharedBytesInPlaceForItsLife) {
+  auto bytes = std::make_shared<const std::string>(goodFile());
+  const char* data = bytes->data();
+  std::unique_ptr<Document> doc = Document::open(bytes);
+  bytes.reset();  // the document keeps them alive
+  EXPECT_EQ(doc->bytes().data(), data);
+  const Stream* content = doc->get(doc->page(0).dict.asDict(), "Contents").asStream();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(doc->decodeStream(*content), "BT /F1 12 Tf (Hi) Tj ET");
+}
+
 TEST(Document, FailuresHaveTheirKind) {
   const std::string good = goodFile();
   struct Case {

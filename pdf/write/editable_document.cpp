@@ -243,6 +243,10 @@ std::string EditablePage::addResource(const char* category, const char* prefix, 
 // ---- EditableDocument ------------------------------------------------------
 
 std::unique_ptr<EditableDocument> EditableDocument::open(std::string bytes) {
+  return open(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+std::unique_ptr<EditableDocument> EditableDocument::open(SharedBytes bytes) {
   std::shared_ptr<const Document> doc = Document::open(std::move(bytes));
   return std::make_unique<EditableDocument>(std::move(doc));
 }

@@ -101,6 +101,8 @@ class EditableDocument {
   // Opens `bytes` with the reader. Throws pdf::Error as Document::open does
   // (not a PDF, damaged beyond repair, a password needed, too large).
   static std::unique_ptr<EditableDocument> open(std::string bytes);
+  // The same over bytes shared with their other readers, kept unchanged.
+  static std::unique_ptr<EditableDocument> open(SharedBytes bytes);
   // Edits a document already open, so that both see the same pages.
   explicit EditableDocument(std::shared_ptr<const Document> source);
   ~EditableDocument();

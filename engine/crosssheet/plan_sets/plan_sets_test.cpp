@@ -24,7 +24,7 @@ std::string readFile(const std::string& path) {
 }
 
 TakeoffRun takeoff(std::string bytes) {
-  auto doc = openPdf(std::move(bytes));
+  auto doc = openPdf(std::make_shared<const std::string>(std::move(bytes)));
   return runTakeoff(*doc, TakeoffMeta{"", "set.pdf", 0}, readerImageOps(), {}, [] { return int64_t{0}; });
 }
 

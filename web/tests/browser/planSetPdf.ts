@@ -1,11 +1,16 @@
 // Small hand-written plan sets for the worker's tests: one 36 × 24 in sheet a
 // page, each with a title block (title, scale and sheet number in the lower
 // right corner) and a line of plan text.
+import { deflateSync } from 'node:zlib';
 
 export interface FixtureSheet {
   number: string;
   title: string;
   scale?: string;
+  // Content drawn after the text. A page with a drawing has its content
+  // compressed (and hex-encoded, so the file stays ASCII): a drawing of
+  // millions of operators makes a file of a few kilobytes.
+  drawing?: string;
 }
 
 function pdfString(text: string): string {
@@ -30,11 +35,16 @@ export function planSetPdf(sheets: FixtureSheet[]): Uint8Array<ArrayBuffer> {
   objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${sheets.length} >>`);
   objects.push('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
   sheets.forEach((sheet, i) => {
-    const content = pageContent(sheet);
+    let content = pageContent(sheet);
+    let filter = '';
+    if (sheet.drawing !== undefined) {
+      content = deflateSync(`${content}\n${sheet.drawing}`).toString('hex') + '>';
+      filter = ' /Filter [/ASCIIHexDecode /FlateDecode]';
+    }
     objects.push(
       `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Resources << /Font << /F1 3 0 R >> >> /Contents ${5 + 2 * i} 0 R >>`,
     );
-    objects.push(`<< /Length ${content.length} >>\nstream\n${content}\nendstream`);
+    objects.push(`<< /Length ${content.length}${filter} >>\nstream\n${content}\nendstream`);
   });
   let pdf = '%PDF-1.7\n';
   const offsets: number[] = [];

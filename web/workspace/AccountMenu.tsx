@@ -46,8 +46,8 @@ export function AccountMenu({ name, detail, items, buttonProps }: AccountMenuPro
           <div className="mc-sheet" role="dialog" aria-label="Account">
             <div className="mc-sheet__grip" />
             <div className="mc-sheet__who">
-              <strong>{name}</strong>
-              {detail && <span>{detail}</span>}
+              <div style={{ fontWeight: 500 }}>{name}</div>
+              {detail && <div style={{ fontSize: 13, color: 'var(--m-ink-3)' }}>{detail}</div>}
             </div>
             {items.map((item) => (
               <button

@@ -18,7 +18,14 @@ export function PhoneBackBar({ label, onBack, title }: { label: string; onBack: 
         </svg>
         <span>{label}</span>
       </button>
-      {title && <span className="mc-back__title">{title}</span>}
+      {title && (
+        <span
+          className="mc-back__title"
+          style={{ marginLeft: 'auto', marginRight: 8, fontSize: 13, color: 'var(--m-ink-3)', fontFamily: 'var(--mono)' }}
+        >
+          {title}
+        </span>
+      )}
     </div>
   );
 }
@@ -39,7 +46,11 @@ export function PhoneListHeader({
       <div className="mc-listhead">
         <div>
           <h1>{title}</h1>
-          {summary && <p className="mc-listhead__sum">{summary}</p>}
+          {summary && (
+            <p className="mc-listhead__sum" style={{ margin: '4px 0 0', font: '13px/18px var(--sans)', color: 'var(--m-ink-3)' }}>
+              {summary}
+            </p>
+          )}
         </div>
         {action}
       </div>

@@ -232,7 +232,8 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
   });
 
   it('on a narrow screen shows a chosen set under its back bar, and the list from the top on going back', async () => {
-    await page.setViewportSize({ width: 390, height: 500 });
+    // Low enough that the list itself scrolls, so going back must scroll it to the top.
+    await page.setViewportSize({ width: 390, height: 200 });
     await page.reload();
     await page.locator('.mc-listhead').waitFor();
     expect(await app().getAttribute('class')).toContain('app--phone-list');
@@ -247,8 +248,10 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     expect(await back.locator('.mc-back__title').textContent()).toBe('Oak Street');
     await page.keyboard.press('3');
     await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+    expect(await page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
 
-    await back.locator('button').click();
+    // Pressed by its event: a click would first scroll the bar into view itself.
+    await back.locator('button').dispatchEvent('click');
     expect(await app().getAttribute('class')).toContain('app--phone-list');
     expect(await page.locator('.rail__item', { hasText: 'Elm Road' }).isVisible()).toBe(true);
     expect(await page.evaluate(() => window.scrollY)).toBe(0);
@@ -267,7 +270,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
 
 // Two plan sets as runs store them: "Oak Street" with three versions (v1 and
 // v2 count an item 12, v3 only five items and has a site model) and
-// "Elm Road" with one, each version with its "Overlay.pdf".
+// "Elm Road" with one of twelve items, each version with its "Overlay.pdf".
 function seed(page: Page, accountId: string) {
   return page.evaluate(
     (account) =>
@@ -301,7 +304,7 @@ function seed(page: Page, accountId: string) {
         });
         const sets = [
           { id: 'oak', name: 'Oak Street', createdAt: '2030-03-05T10:00:00.000Z', versions: [version(1, 12, false), version(2, 14, false), version(3, 5, true)] },
-          { id: 'elm', name: 'Elm Road', createdAt: '2030-03-04T10:00:00.000Z', versions: [version(1, 3, false)] },
+          { id: 'elm', name: 'Elm Road', createdAt: '2030-03-04T10:00:00.000Z', versions: [version(1, 12, false)] },
         ];
         const open = indexedDB.open('varnolt', 1);
         open.onerror = () => reject(open.error);

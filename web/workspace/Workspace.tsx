@@ -1,19 +1,43 @@
 // The signed-in workspace: header bar, the plan-set rail with version chips,
-// the main area (drop zone, run progress or the result's tabs) and the
-// inspector. It owns the file intake, window-wide drag and drop, the keys
-// and "Save a copy". The sheet viewer and the tabs' contents plug in here;
-// until they do, each tab shows its empty frame.
+// the main area (drop zone, run progress, the result's tabs or help) and the
+// inspector. It owns the file intake, window-wide drag and drop, the keys,
+// what is selected, where the sheet viewer points, "Walk it" and "Save a
+// copy"; the views it hosts only read what it hands them and call back.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { currentAccount, signOut, type SignedInAccount } from '../account/backend';
 import { PoweredByBadge } from '../account/PoweredByBadge';
 import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
-import { DELIVERABLE_MIME, saveBytes } from '../runs/bridge';
-import { runPlanSet, type RunStep } from '../runs/planSetRun';
+import type { Conflict, Location, TakeoffItem } from '../engine/records';
+import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../runs/bridge';
+import { runPlanSet } from '../runs/planSetRun';
 import { fileKey, getFile, listPlanSets, type PlanSet } from '../runs/planSetStore';
+import { loadVocabulary } from '../shared/vocabulary';
+import { AccountMenu } from './AccountMenu';
+import { ConflictsView } from './ConflictsView';
+import { ConflictDetail, ItemDetail } from './Details';
+import { formatElapsed } from './format';
+import { HelpTab } from './HelpTab';
 import { copyName, createIntake, EXAMPLE_FAILED, fetchExample, type RunState } from './intake';
+import { PhoneBackBar, PhoneListHeader } from './PhoneBars';
+import { RunPanel } from './RunPanel';
+import { RunProgress } from './RunProgress';
+import { ScheduleView } from './ScheduleView';
+import { SheetViewer } from './SheetViewer';
+import { SiteWalk } from './SiteWalk';
+import { TOUR_READY, TOUR_STEPS, TourPopover, useTourSeen } from './tour';
+import { useIsNarrow } from './useIsNarrow';
+import {
+  deriveShown,
+  isFirstRun,
+  planSetCount,
+  railMeta,
+  type Selection,
+  type SheetFocus,
+  type WorkspaceTab,
+} from './workspaceState';
 
-export type WorkspaceTab = 'overlay' | 'conflicts' | 'schedule' | 'help';
+export type { WorkspaceTab } from './workspaceState';
 
 const DELIVERABLE_NOTES: [string, string][] = [
   ['Overlay.pdf', ' \u2014 your sheets, every item numbered and boxed.'],
@@ -23,21 +47,32 @@ const DELIVERABLE_NOTES: [string, string][] = [
   ['Walkthrough.mp4', ' \u2014 a flythrough to forward to your partner.'],
 ];
 
-const STEP_ROWS: [RunStep, string][] = [
-  ['read', 'Read every sheet'],
-  ['markup', 'Mark up the sheets'],
-  ['video', 'Record the walkthrough'],
-  ['deliver', 'Deliver the five files'],
+const TABS: [WorkspaceTab, string][] = [
+  ['overlay', 'Overlay'],
+  ['conflicts', 'Conflicts '],
+  ['schedule', 'Schedule '],
 ];
 
-/** 42.0 s below a minute; 1 min 5 s above. */
-export function formatElapsed(ms: number): string {
-  if (ms < 60_000) return `${(ms / 1000).toFixed(1)} s`;
-  const s = Math.round(ms / 1000);
-  return `${Math.floor(s / 60)} min ${s % 60} s`;
+const KEY_TABS: Record<string, WorkspaceTab> = { '1': 'overlay', '2': 'conflicts', '3': 'schedule', '?': 'help' };
+
+/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
+function useDraftNote(): string | null {
+  const [note, setNote] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    loadVocabulary().then(
+      (v) => live && setNote(v.DRAFT_NOTE),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return note;
 }
 
-const railDate = (iso: string) => new Date(iso).toLocaleDateString('en-US', { month: 'short', day: 'numeric' });
+/** A stored file's bytes, or null when it cannot be read. */
+const readStored = (setId: string, n: number, name: string) => getFile(fileKey(setId, n, name)).catch(() => null);
 
 export function Workspace() {
   const [account, setAccount] = useState<SignedInAccount | null>(null);
@@ -45,12 +80,21 @@ export function Workspace() {
   const [chosenSet, setChosenSet] = useState<string | null>(null);
   const [chosenVersion, setChosenVersion] = useState<number | null>(null);
   const [tab, setTab] = useState<WorkspaceTab>('overlay');
+  const [selection, setSelection] = useState<Selection | null>(null);
+  const [focus, setFocus] = useState<SheetFocus | null>(null);
+  const [overlay, setOverlay] = useState<Uint8Array | null>(null);
   const [run, setRun] = useState<RunState | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const [veil, setVeil] = useState(false);
   const [phoneItemView, setPhoneItemView] = useState(false);
+  const [tourOpen, setTourOpen] = useState(false);
+  const [walkOpen, setWalkOpen] = useState(false);
+  const [walkOverlay, setWalkOverlay] = useState<Uint8Array | null>(null);
   const picker = useRef<HTMLInputElement>(null);
   const accountId = useRef('');
+  const narrow = useIsNarrow();
+  const tour = useTourSeen(PRODUCT_NAME.toLowerCase());
+  const draftNote = useDraftNote();
 
   const reloadPlanSets = useCallback(async () => {
     if (accountId.current) setSets(await listPlanSets(accountId.current));
@@ -61,16 +105,21 @@ export function Workspace() {
     void currentAccount().then(
       (a) => {
         if (!live) return;
-        accountId.current = a?.account_id ?? '';
         setAccount(a);
-        void reloadPlanSets().catch(() => undefined);
       },
       () => undefined,
     );
     return () => {
       live = false;
     };
-  }, [reloadPlanSets]);
+  }, []);
+
+  // The list follows the account's id: read once it is known, again when it changes.
+  const accountKey = account?.account_id ?? '';
+  useEffect(() => {
+    accountId.current = accountKey;
+    void reloadPlanSets().catch(() => undefined);
+  }, [accountKey, reloadPlanSets]);
 
   const intake = useMemo(
     () =>
@@ -79,6 +128,8 @@ export function Workspace() {
         setNotice,
         began: (r) => {
           setPhoneItemView(true);
+          setSelection(null);
+          setFocus(null);
           setTab('overlay');
           setRun(r);
         },
@@ -97,17 +148,45 @@ export function Workspace() {
   const accept = intake.accept;
 
   const openPicker = () => picker.current?.click();
-  const openExample = async () => {
+  const openExamplePlanSet = async () => {
     const file = await fetchExample();
     if (file) await accept(file);
     else setNotice(EXAMPLE_FAILED);
   };
 
-  const shownSet = sets.find((s) => s.id === chosenSet) ?? sets[0] ?? null;
-  const shownVersion =
-    shownSet?.versions.find((v) => v.n === chosenVersion) ?? shownSet?.versions[shownSet.versions.length - 1] ?? null;
-  const result = shownVersion?.result ?? null;
-  const firstRun = !result && !run && sets.length === 0 && tab !== 'help';
+  const shown = useMemo(
+    () => deriveShown(sets, chosenSet, chosenVersion, selection),
+    [sets, chosenSet, chosenVersion, selection],
+  );
+  const { set: shownSet, version: shownVersion, result } = shown;
+  const firstRun = isFirstRun(shown, !!run, sets.length, tab);
+
+  // The viewer's "Overlay.pdf" follows the shown set and version; an answer
+  // for one that is no longer shown is dropped.
+  const shownSetId = shownSet?.id ?? null;
+  const shownN = shownVersion?.n ?? null;
+  useEffect(() => {
+    setOverlay(null);
+    if (shownSetId === null || shownN === null) return;
+    let live = true;
+    void readStored(shownSetId, shownN, 'Overlay.pdf').then((bytes) => live && setOverlay(bytes));
+    return () => {
+      live = false;
+    };
+  }, [shownSetId, shownN]);
+
+  const selectItem = (item: TakeoffItem, loc: Location | undefined = item.locs[0]) => {
+    setSelection({ kind: 'item', n: item.n });
+    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'gold' });
+  };
+  const selectConflict = (conflict: Conflict, loc: Location | undefined = conflict.values[0]?.locs[0]) => {
+    setSelection({ kind: 'conflict', id: conflict.id });
+    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'flag' });
+  };
+  const showOnSheet = (loc: Location, tone: SheetFocus['tone']) => {
+    setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone });
+    setTab('overlay');
+  };
 
   const saveDeliverableCopy = async (name: string) => {
     if (!shownSet || !shownVersion) return;
@@ -115,11 +194,30 @@ export function Workspace() {
     if (bytes) await saveBytes(copyName(shownSet.name, shownVersion.n, name), bytes, DELIVERABLE_MIME[name]);
   };
 
-  // Window-wide drag and drop: only drags that carry files can be dropped.
+  const openWalk = async () => {
+    setTourOpen(false); // closed, not seen: it comes back when the walk closes
+    if (!shownSet || !shownVersion) return;
+    setWalkOverlay(await readStored(shownSet.id, shownVersion.n, 'Overlay.pdf'));
+    setWalkOpen(true);
+  };
+
+  // The tour opens by itself for an account with plan sets while the walk is
+  // closed, until it has been seen once.
+  const hasSets = sets.length > 0;
   useEffect(() => {
-    const carriesFiles = (e: DragEvent) => !!e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files');
+    if (TOUR_READY && !tour.seen && hasSets && !walkOpen) setTourOpen(true);
+  }, [tour.seen, hasSets, walkOpen]);
+  const replayTour = () => {
+    tour.reset();
+    setTourOpen(true);
+    setTab('overlay');
+  };
+  const signOutAndReload = () => void signOut().finally(() => location.reload());
+
+  // Window-wide drag and drop and the keys, while the workspace is shown.
+  useEffect(() => {
     const over = (e: DragEvent) => {
-      if (!carriesFiles(e)) return;
+      if (!e.dataTransfer || !Array.from(e.dataTransfer.types).includes('Files')) return;
       e.preventDefault();
       setVeil(true);
     };
@@ -127,20 +225,15 @@ export function Workspace() {
       if (e.relatedTarget === null) setVeil(false);
     };
     const drop = (e: DragEvent) => {
-      if (!carriesFiles(e)) return;
       e.preventDefault();
       setVeil(false);
       const file = e.dataTransfer?.files[0];
       if (file) void accept(file);
     };
     const key = (e: KeyboardEvent) => {
-      const t = e.target as HTMLElement | null;
-      if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable)) return;
+      if (e.target instanceof Element && e.target.closest('input, select, textarea')) return;
       if (e.key === 'n' && !e.metaKey && !e.ctrlKey) picker.current?.click();
-      else if (e.key === '1') setTab('overlay');
-      else if (e.key === '2') setTab('conflicts');
-      else if (e.key === '3') setTab('schedule');
-      else if (e.key === '?') setTab('help');
+      else if (e.key in KEY_TABS) setTab(KEY_TABS[e.key]);
     };
     window.addEventListener('dragover', over);
     window.addEventListener('dragleave', leave);
@@ -154,13 +247,68 @@ export function Workspace() {
     };
   }, [accept]);
 
-  const name = account?.owner_name || account?.org_name || 'Your account';
-  const classes = ['app', firstRun && 'app--first', veil && 'app--drop', phoneItemView ? 'app--phone-item' : 'app--phone-list'];
-  const noticeLine = notice && !run && tab !== 'help' && (
-    <p className="empty__err" role="alert">
-      {notice}
-    </p>
-  );
+  const who = account?.owner_name || account?.org_name || 'Your account';
+  const classes = [
+    'app',
+    firstRun && 'app--first',
+    veil && 'app--drop',
+    narrow && (phoneItemView ? 'app--phone-item' : 'app--phone-list'),
+  ];
+  const goBack = () => {
+    setPhoneItemView(false);
+    if (tab === 'help') setTab('overlay');
+    window.scrollTo(0, 0);
+  };
+
+  const tabView = () => {
+    if (!result || !shownSet) return null;
+    if (tab === 'conflicts')
+      return (
+        <ConflictsView
+          conflicts={result.conflicts}
+          name={shownSet.name}
+          sheets={result.sheets.length}
+          onPick={(c) => selectConflict(c)}
+          onShow={(loc) => showOnSheet(loc, 'flag')}
+          selected={shown.conflict?.id ?? null}
+        />
+      );
+    if (tab === 'schedule')
+      return <ScheduleView items={result.items} onPick={(item) => selectItem(item)} selected={shown.item?.n ?? null} />;
+    return <SheetViewer bytes={overlay} indexCount={shown.indexCount} sheetLabels={shown.sheetLabels} focus={focus} />;
+  };
+
+  const inspector = () => {
+    const close = () => setSelection(null);
+    if (shown.item) return <ItemDetail item={shown.item} show={(loc) => showOnSheet(loc, 'gold')} close={close} />;
+    if (shown.conflict)
+      return <ConflictDetail conflict={shown.conflict} show={(loc) => showOnSheet(loc, 'flag')} close={close} />;
+    if (result && shownVersion) {
+      const folder = shownVersion.folder;
+      return (
+        <RunPanel
+          version={shownVersion}
+          onReveal={folder ? () => void revealInFolder(folder) : null}
+          onSave={(name) => void saveDeliverableCopy(name)}
+          onConflicts={() => setTab('conflicts')}
+        />
+      );
+    }
+    return (
+      <div className="insp">
+        <h2 className="insp__h">What comes back</h2>
+        <ol className="insp__list">
+          {DELIVERABLE_NOTES.map(([file, text]) => (
+            <li key={file}>
+              <b>{file}</b>
+              {text}
+            </li>
+          ))}
+        </ol>
+        {draftNote && <p className="insp__note">{draftNote}</p>}
+      </div>
+    );
+  };
 
   return (
     <div className={classes.filter(Boolean).join(' ')}>
@@ -182,24 +330,51 @@ export function Workspace() {
         >
           Help
         </button>
-        <button type="button" className="btn btn--quiet" onClick={() => void signOut().finally(() => location.reload())}>
+        <button type="button" className="btn btn--quiet" onClick={signOutAndReload}>
           Sign out
         </button>
-        <span className="mc-who" data-account-id={account?.account_id ?? ''}>
-          {name}
-        </span>
+        <AccountMenu
+          name={who}
+          detail={account?.org_name || null}
+          items={[
+            {
+              label: 'Help',
+              action: () => {
+                setTab('help');
+                setPhoneItemView(true);
+              },
+            },
+            { label: 'Show me around again', action: replayTour },
+            { label: 'Sign out', action: signOutAndReload },
+          ]}
+          buttonProps={{ 'data-account-id': account?.account_id ?? '' }}
+        />
+        <input
+          ref={picker}
+          type="file"
+          accept="application/pdf,.pdf"
+          hidden
+          onChange={(e) => {
+            const file = e.currentTarget.files?.[0];
+            e.currentTarget.value = '';
+            if (file) void accept(file);
+          }}
+        />
       </header>
 
       {!firstRun && (
         <nav className="app__rail" data-tovik="rail" aria-label="Plan sets">
-          <div className="mc-phone-only rail__phone">
-            <strong>Plan sets</strong>{' '}
-            <span className="rail__meta">
-              {sets.length} plan set{sets.length === 1 ? '' : 's'}
-            </span>
-            <button type="button" className="btn btn--primary mc-keep" disabled={!!run} onClick={openPicker}>
-              + New plan set
-            </button>
+          <div className="mc-phone-only">
+            <PhoneListHeader
+              title="Plan sets"
+              summary={planSetCount(sets.length)}
+              action={
+                <button type="button" className="btn btn--primary mc-keep" disabled={!!run} onClick={openPicker}>
+                  + New plan set
+                </button>
+              }
+              note={null}
+            />
           </div>
           <h2 className="rail__h">Plan sets</h2>
           {run && (
@@ -210,27 +385,28 @@ export function Workspace() {
           )}
           {sets.length === 0 && !run && <p className="rail__empty">Nothing here yet.</p>}
           {sets.map((s) => {
-            const last = s.versions[s.versions.length - 1]?.result;
-            const conflicts = last?.conflicts.length ?? 0;
-            const shown = s.id === shownSet?.id;
+            const meta = railMeta(s);
+            const isShown = s.id === shownSet?.id;
             return (
               <div key={s.id}>
                 <button
                   type="button"
-                  className={`rail__item${shown && !run ? ' rail__item--on' : ''}`}
+                  className={`rail__item${isShown && !run ? ' rail__item--on' : ''}`}
                   onClick={() => {
                     setChosenSet(s.id);
                     setChosenVersion(null);
+                    setSelection(null);
+                    setFocus(null);
                     setPhoneItemView(true);
                   }}
                 >
                   <span className="rail__name">{s.name}</span>
                   <span className="rail__meta">
-                    {railDate(s.createdAt)} · {last?.sheets.length ?? 0} sheets ·{' '}
-                    <span className={conflicts ? 't-flag' : undefined}>{conflicts} conflicts</span>
+                    {meta.date} · {meta.sheets} sheets ·{' '}
+                    <span className={meta.conflicts ? 't-flag' : undefined}>{meta.conflicts} conflicts</span>
                   </span>
                 </button>
-                {shown && s.versions.length > 1 && (
+                {isShown && s.versions.length > 1 && (
                   <div className="rail__versions">
                     {s.versions.map((v) => (
                       <button
@@ -250,54 +426,51 @@ export function Workspace() {
         </nav>
       )}
 
-      <main className="app__main">
-        {phoneItemView && (
-          <div className="mc-back mc-phone-only">
-            <button
-              type="button"
-              className="linkbtn"
-              onClick={() => {
-                setPhoneItemView(false);
-                if (tab === 'help') setTab('overlay');
-                window.scrollTo(0, 0);
-              }}
-            >
-              ‹ Plan sets
-            </button>
-          </div>
+      <main className="app__doc" aria-live="polite">
+        {/* In the first run there is no list to go back to: the drop zone stands alone. */}
+        {narrow && phoneItemView && !firstRun && (
+          <PhoneBackBar label="Plan sets" onBack={goBack} title={tab === 'help' ? 'Help' : (shownSet?.name ?? null)} />
         )}
         {tab === 'help' ? (
-          <section className="doc help" aria-label="Help">
-            <h2>Help</h2>
-            <p>Drop a plan-set PDF anywhere on the window, or press N to choose one. Keys 1, 2 and 3 switch the tabs.</p>
-          </section>
+          <HelpTab onReplay={replayTour} />
         ) : run ? (
           <RunProgress run={run} />
         ) : result && shownSet && shownVersion ? (
           <>
             <div className="tabs" role="tablist" data-tovik="tabs">
-              {(
-                [
-                  ['overlay', 'Overlay', null],
-                  ['conflicts', 'Conflicts ', result.conflicts.length],
-                  ['schedule', 'Schedule ', result.items.length],
-                ] as const
-              ).map(([key, label, count]) => (
-                <button type="button" role="tab" key={key} aria-selected={tab === key} onClick={() => setTab(key)}>
+              {TABS.map(([key, label]) => (
+                <button
+                  type="button"
+                  role="tab"
+                  className="tab"
+                  key={key}
+                  aria-selected={tab === key}
+                  onClick={() => setTab(key)}
+                >
                   {label}
-                  {count !== null && (
-                    <span className={`count${key === 'conflicts' && count ? ' count--flag' : ''}`}>{count}</span>
+                  {key === 'conflicts' && (
+                    <span className={`count${result.conflicts.length ? ' count--flag' : ''}`}>{result.conflicts.length}</span>
                   )}
+                  {key === 'schedule' && <span className="count">{result.items.length}</span>}
                 </button>
               ))}
               <span className="tabs__sp" />
+              {shownVersion.site && (
+                <button type="button" className="btn btn--primary tabs__walk" onClick={() => void openWalk()}>
+                  Walk it
+                </button>
+              )}
               <span className="tabs__meta">
                 {shownSet.name} · v{shownVersion.n} · {result.sheets.length} sheets ·{' '}
                 {formatElapsed(shownVersion.elapsedMs ?? result.elapsedMs)}
               </span>
             </div>
-            {noticeLine}
-            <section className="tabview" data-tab={tab} />
+            {notice && (
+              <p className="notice" role="status">
+                {notice}
+              </p>
+            )}
+            {tabView()}
           </>
         ) : (
           <div className="empty">
@@ -307,45 +480,23 @@ export function Workspace() {
             </button>
             <p className="empty__eg">
               No set to hand?{' '}
-              <button type="button" className="linkbtn" onClick={() => void openExample()}>
+              <button type="button" className="linkbtn" onClick={() => void openExamplePlanSet()}>
                 Open Bramholt Lot F
               </button>{' '}
               — 14 sheets, a real grading and stormwater set.
             </p>
-            {noticeLine}
+            {notice && (
+              <p className="empty__err" role="alert">
+                {notice}
+              </p>
+            )}
           </div>
         )}
       </main>
 
       {!firstRun && (
         <aside className="app__inspector" data-tovik="inspector" aria-label="Details">
-          {result && shownSet && shownVersion && !run ? (
-            <div className="insp">
-              <h2 className="insp__h">Deliverables · v{shownVersion.n}</h2>
-              <ul className="insp__files">
-                {shownVersion.files.map((f) => (
-                  <li key={f.name}>
-                    <span className="mono">{f.name}</span>{' '}
-                    <button type="button" className="btn btn--quiet" onClick={() => void saveDeliverableCopy(f.name)}>
-                      Save a copy
-                    </button>
-                  </li>
-                ))}
-              </ul>
-            </div>
-          ) : (
-            <div className="insp">
-              <h2 className="insp__h">What comes back</h2>
-              <ol className="insp__list">
-                {DELIVERABLE_NOTES.map(([file, text]) => (
-                  <li key={file}>
-                    <b>{file}</b>
-                    {text}
-                  </li>
-                ))}
-              </ol>
-            </div>
-          )}
+          {inspector()}
         </aside>
       )}
 
@@ -354,47 +505,32 @@ export function Workspace() {
         <PoweredByBadge />
       </footer>
 
-      <input
-        ref={picker}
-        type="file"
-        accept="application/pdf,.pdf"
-        hidden
-        onChange={(e) => {
-          const file = e.currentTarget.files?.[0];
-          e.currentTarget.value = '';
-          if (file) void accept(file);
-        }}
-      />
+      {walkOpen && shownSet && shownVersion?.site && (
+        <SiteWalk
+          model={shownVersion.site}
+          name={shownSet.name}
+          overlay={walkOverlay}
+          onClose={() => setWalkOpen(false)}
+          onQuantityList={() => {
+            setWalkOpen(false);
+            setTab('schedule');
+          }}
+        />
+      )}
       {veil && (
         <div className="dropveil" aria-hidden="true">
           <div className="dropveil__card">Drop the plan set to start</div>
         </div>
       )}
+      {tourOpen && (
+        <TourPopover
+          marks={TOUR_STEPS}
+          onDone={() => {
+            tour.done();
+            setTourOpen(false);
+          }}
+        />
+      )}
     </div>
-  );
-}
-
-function RunProgress({ run }: { run: RunState }) {
-  const current = STEP_ROWS.findIndex(([step]) => step === run.stage.step);
-  return (
-    <section className="progress" aria-live="polite" aria-label="Run progress">
-      <h2 className="progress__h">{run.name}</h2>
-      <ol className="progress__steps">
-        {STEP_ROWS.map(([step, label], i) => (
-          <li
-            key={step}
-            className={`progress__step${i === current ? ' progress__step--on' : i < current || current < 0 ? ' progress__step--done' : ''}`}
-          >
-            <span>{label}</span>
-            {i === current && <span className="progress__msg">{run.stage.message}</span>}
-            {i === current && run.stage.fraction !== undefined && (
-              <span className="progress__bar">
-                <span style={{ width: `${Math.round(run.stage.fraction * 100)}%` }} />
-              </span>
-            )}
-          </li>
-        ))}
-      </ol>
-    </section>
   );
 }

@@ -1,0 +1,75 @@
+// The account menu: a button with the account's name that opens a bottom
+// sheet of actions over a scrim. Choosing an action closes the sheet first.
+import { useEffect, useState } from 'react';
+
+export interface AccountMenuItem {
+  label: string;
+  action: () => void;
+}
+
+export interface AccountMenuProps {
+  name: string;
+  detail: string | null;
+  items: readonly AccountMenuItem[];
+  /** Extra attributes for the button, such as a test's data hook. */
+  buttonProps?: Record<`data-${string}`, string>;
+}
+
+export function AccountMenu({ name, detail, items, buttonProps }: AccountMenuProps) {
+  const [open, setOpen] = useState(false);
+
+  useEffect(() => {
+    if (!open) return;
+    const key = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') setOpen(false);
+    };
+    window.addEventListener('keydown', key);
+    return () => window.removeEventListener('keydown', key);
+  }, [open]);
+
+  return (
+    <>
+      <button
+        type="button"
+        className="mc-who"
+        aria-label={`${name}. Open the account menu.`}
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        onClick={() => setOpen(true)}
+        {...buttonProps}
+      >
+        {name}
+      </button>
+      {open && (
+        <>
+          <div className="mc-scrim" onClick={() => setOpen(false)} />
+          <div className="mc-sheet" role="dialog" aria-label="Account">
+            <div className="mc-sheet__grip" />
+            <div className="mc-sheet__who">
+              <div style={{ fontWeight: 500 }}>{name}</div>
+              {detail && <div style={{ fontSize: 13, color: 'var(--m-ink-3)' }}>{detail}</div>}
+            </div>
+            {items.map((item) => (
+              <button
+                type="button"
+                key={item.label}
+                className="mc-item"
+                onClick={() => {
+                  setOpen(false);
+                  item.action();
+                }}
+              >
+                {item.label}
+              </button>
+            ))}
+            <div className="mc-close">
+              <button type="button" className="btn btn--quiet wide" onClick={() => setOpen(false)}>
+                Close
+              </button>
+            </div>
+          </div>
+        </>
+      )}
+    </>
+  );
+}

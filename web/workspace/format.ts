@@ -1,0 +1,29 @@
+// Text formatters of the workspace and the views it hosts. titleCase and
+// fixed1 write what the engine writes for the same input, so a sheet title
+// reads the same in the worker's documents and on the page.
+import type { Location } from '../engine/records';
+
+// Lower case, then every ASCII letter, digit or underscore at the start or
+// right after white space upper-cased: "(EXISTING) TREES" → "(existing) Trees".
+export function titleCase(text: string): string {
+  return text.toLowerCase().replace(/(^|\s)([A-Za-z0-9_])/g, (_, space: string, c: string) => space + c.toUpperCase());
+}
+
+// Exactly one decimal, an exact half upwards, never "-0.0": 12.0, 4.5.
+export function fixed1(value: number): string {
+  const r = Math.floor(value * 10 + 0.5) / 10;
+  return (r === 0 ? 0 : r).toFixed(1);
+}
+
+// "42.0 s" below a minute; above it whole seconds as "1 min 5 s".
+export function formatElapsed(ms: number): string {
+  // Tenths of a second counted from the milliseconds, so 1,050 ms is 1.1 s.
+  if (ms < 60_000) return `${(Math.floor(ms / 100 + 0.5) / 10).toFixed(1)} s`;
+  const s = Math.floor(ms / 1000 + 0.5);
+  return `${Math.floor(s / 60)} min ${s % 60} s`;
+}
+
+// "C-3 · 12.4 in right, 8.0 in down".
+export function formatLocationShort(loc: Pick<Location, 'sheet' | 'inX' | 'inY'>): string {
+  return `${loc.sheet} · ${fixed1(loc.inX)} in right, ${fixed1(loc.inY)} in down`;
+}

@@ -12,8 +12,11 @@ log=$dir/run-build.log
 mkdir -p "$dir"
 
 target=varnolt-cli
+targets=(varnolt-cli)
 if [[ $# -eq 0 || $1 == serve ]]; then
   target=varnolt-server
+  # The page's files (fonts, marks, icons, the example set) go to web/public first.
+  targets=(varnolt-server page_assets example_plan_set)
   [[ $# -gt 0 ]] && shift
 fi
 
@@ -24,7 +27,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 if ! { cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" &&
-       cmake --build "$dir" --target "$target" -j"${JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+       cmake --build "$dir" --target "${targets[@]}" -j"${JOBS:-$(nproc)}"; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "run.sh: the build failed" >&2
   exit 1

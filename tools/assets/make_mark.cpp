@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include "tools/assets/mark.h"

@@ -39,8 +39,11 @@ TEST(DrawMark, EachStyleAndSizeHasItsBackgroundAndAVisibleGlyph) {
     // The middle of the left edge lies on the background square in every style.
     EXPECT_EQ(at(rgba, c.size, c.size / 8, c.size / 2).a, 255);
     EXPECT_TRUE(hasWhite(rgba)) << "the V is lost at this size";
-    if (!c.transparentCorners)
-      for (size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "a full-bleed icon has no see-through pixel";
+    if (!c.transparentCorners) {
+      for (size_t i = 3; i < rgba.size(); i += 4) {
+        ASSERT_EQ(rgba[i], 255) << "a full-bleed icon has no see-through pixel";
+      }
+    }
   }
 }
 

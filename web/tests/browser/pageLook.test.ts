@@ -164,6 +164,29 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     expect(fonts.length).toBeGreaterThanOrEqual(6);
     const foreign = requested.filter((u) => !u.startsWith(`${origin}/`) && !/^(data|blob):/.test(u));
     expect(foreign).toEqual([]);
+
+    // Every file behind the canvas faces, WOFF2 and the WOFF behind it, is one Chromium accepts.
+    const sheet = await page.evaluate(() => (document.querySelector('link[rel="stylesheet"]') as HTMLLinkElement).href);
+    const css = await (await fetch(sheet)).text();
+    const sources = css
+      .split('@font-face')
+      .filter((block) => /font-family:\s*["']?(Newsreader|Geist Sans)["']?\s*;/.test(block))
+      .flatMap((block) => [...block.matchAll(/url\(["']?([^"')]+)["']?\)\s*format\(["']?(woff2?)["']?\)/g)].map((m) => [m[1], m[2]]));
+    expect(sources.filter(([, format]) => format === 'woff2')).toHaveLength(9);
+    expect(sources.filter(([, format]) => format === 'woff')).toHaveLength(9);
+    expect(sources.map(([url]) => url)).toContain('/assets/Newsreader-Regular-gRTjlS2D.woff');
+    const refused = await page.evaluate(async (list) => {
+      const out: string[] = [];
+      for (const [url, format] of list) {
+        try {
+          await new FontFace('Probe', `url(${url}) format('${format}')`).load();
+        } catch {
+          out.push(url);
+        }
+      }
+      return out;
+    }, sources);
+    expect(refused).toEqual([]);
   });
 
   it('keeps the light tokens under a dark system preference and drops transitions for reduced motion', async () => {

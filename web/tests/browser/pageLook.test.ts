@@ -314,6 +314,26 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     await shoot('set');
   });
 
+  it('lays the drag veil over everything and lets the pointer through it', async () => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const drag = (type: 'dragover' | 'dragleave') =>
+      page.evaluate((t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array([1])], 'a.pdf', { type: 'application/pdf' }));
+        window.dispatchEvent(new DragEvent(t, { dataTransfer: data, cancelable: true, relatedTarget: null }));
+      }, type);
+    await drag('dragover');
+    await page.locator('.dropveil').waitFor();
+    expect([await style('.dropveil', 'z-index'), await style('.dropveil', 'position')]).toEqual(['800', 'fixed']);
+    expect([await style('.app > main', 'outline-style'), await style('.app > main', 'outline-offset')]).toEqual(['dashed', '-10px']);
+    const card = await box('.dropveil__card');
+    expect(Math.abs(card.x + card.w / 2 - 640)).toBeLessThanOrEqual(1);
+    const under = await page.evaluate(() => document.elementFromPoint(640, 450)?.closest('.dropveil') ?? null);
+    expect(under).toBeNull();
+    await drag('dragleave');
+    await page.locator('.dropveil').waitFor({ state: 'detached' });
+  });
+
   // Last, as it leaves a run going: the progress view, photographed only.
   it.runIf(!!shotsDir)('shows a run in progress', async () => {
     await page.setViewportSize({ width: 1280, height: 900 });

@@ -37,8 +37,13 @@ export interface ServedPage {
   close(): Promise<void>;
 }
 
-/** Builds the page with Vite, serves it with a fresh data folder and opens it in a fresh Chromium profile. */
-export async function servePage(label: string): Promise<ServedPage> {
+/**
+ * Builds the page with Vite, serves it with a fresh data folder and opens it
+ * in a fresh Chromium profile. Each of `testPages` (URL folder → the test
+ * page's source folder) is built under that folder of the same origin, so
+ * that it shares the page's storage.
+ */
+export async function servePage(label: string, testPages: Record<string, string> = {}): Promise<ServedPage> {
   const dirs = await Promise.all(
     [`varnolt-${label}-page-`, `varnolt-${label}-data-`, 'varnolt-chromium-'].map((p) => mkdtemp(join(tmpdir(), p))),
   );
@@ -52,6 +57,16 @@ export async function servePage(label: string): Promise<ServedPage> {
   };
   try {
     await build({ root: webDir, logLevel: 'warn', build: { outDir, emptyOutDir: true } });
+    for (const [folder, root] of Object.entries(testPages)) {
+      await build({
+        root,
+        base: `/${folder}/`,
+        configFile: false,
+        logLevel: 'warn',
+        build: { outDir: join(outDir, folder), emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 4096 },
+        worker: { format: 'es' },
+      });
+    }
     const started = await startServer(outDir, dataDir);
     server = started.proc;
     context = await launchChromium(profileDir, { viewport: { width: 1280, height: 900 } });

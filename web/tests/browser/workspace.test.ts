@@ -1,31 +1,55 @@
 // The workspace in headless Chromium against the real varnolt-server: signed
 // in through the outbox link, it refuses what is not a PDF, runs the example
-// set from "Open" (ignoring a drop while it runs), lists stored plan sets
-// with their version chips, saves byte-identical copies and lays out its grid.
+// set from "Open" (ignoring a drop while it runs) and saves byte-identical
+// copies of the five files; a second run of the set is its version 2 and
+// leaves version 1 as stored; it lists stored plan sets with their version
+// chips and lays out its grid. Screenshots go to VARNOLT_SCREENSHOTS, else
+// beside the server's build.
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { mkdir, readFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import type { RanAgain } from './runAgain/main';
 import { servePage, type ServedPage } from './server';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
-const shotsDir = process.env.VARNOLT_SCREENSHOTS;
+const shotsDir =
+  process.env.VARNOLT_SCREENSHOTS ?? join(process.env.VARNOLT_BIN ?? join(webDir, '../build-release/bin'), '../screenshots');
 const FIVE = ['Overlay.pdf', 'Schedule.xlsx', 'Discrepancies.md', 'Summary.pdf', 'Walkthrough.mp4'];
 // The build writes "Summary.pdf" only when it holds the summary writer.
 const buildWritesSummary = existsSync(join(webDir, 'runs/summaryPdf.ts'));
 
+interface StoredVersion {
+  n: number;
+  files: { name: string; bytes: number; sha256: string }[];
+  folder: string | null;
+}
 interface StoredSet {
   id: string;
   accountId: string;
   name: string;
-  versions: { n: number; files: { name: string; bytes: number; sha256: string }[]; folder: string | null }[];
+  versions: StoredVersion[];
 }
 
-describe('the workspace against the real server', { timeout: 240_000 }, () => {
+const sha256 = (bytes: Uint8Array) => createHash('sha256').update(bytes).digest('hex');
+
+async function pdfPages(bytes: Uint8Array): Promise<number> {
+  const dir = await mkdtemp(join(tmpdir(), 'varnolt-overlay-'));
+  try {
+    await writeFile(join(dir, 'Overlay.pdf'), bytes);
+    return Number(execFileSync('qpdf', ['--show-npages', join(dir, 'Overlay.pdf')], { encoding: 'utf8' }).trim());
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+describe('the workspace against the real server', { timeout: 420_000 }, () => {
   let served: ServedPage;
   let origin: string;
   let context: BrowserContext;
@@ -33,7 +57,7 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
   let accountId = '';
 
   beforeAll(async () => {
-    served = await servePage('workspace');
+    served = await servePage('workspace', { 'run-again': fileURLToPath(new URL('./runAgain', import.meta.url)) });
     ({ origin, context, page } = served);
   }, 180_000);
 
@@ -58,21 +82,28 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
           };
         }),
     );
-  const storedFile = (key: string) =>
-    page.evaluate(
-      (k) =>
-        new Promise<number[]>((resolve, reject) => {
-          const open = indexedDB.open('varnolt', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const get = open.result.transaction('files').objectStore('files').get(k);
-            get.onsuccess = async () => {
-              open.result.close();
-              resolve(Array.from(new Uint8Array(await (get.result as Blob).arrayBuffer())));
+  // One stored blob's bytes, carried out of the page as base64.
+  const storedFile = async (key: string) =>
+    Buffer.from(
+      await page.evaluate(
+        (k) =>
+          new Promise<string>((resolve, reject) => {
+            const open = indexedDB.open('varnolt', 1);
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+              const get = open.result.transaction('files').objectStore('files').get(k);
+              get.onsuccess = async () => {
+                open.result.close();
+                const bytes = new Uint8Array(await (get.result as Blob).arrayBuffer());
+                let text = '';
+                for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+                resolve(btoa(text));
+              };
             };
-          };
-        }),
-      key,
+          }),
+        key,
+      ),
+      'base64',
     );
   // Drops a file on the window as a drag from the desktop would.
   const dropFile = (name: string, type: string) =>
@@ -85,8 +116,15 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
       },
       [name, type] as const,
     );
+  // Every file of the version equals its record: size and SHA-256 of the stored blob.
+  async function expectStoredAsRecorded(set: StoredSet, version: StoredVersion) {
+    expect(version.files.map((f) => f.name)).toEqual(FIVE);
+    for (const f of version.files) {
+      const bytes = await storedFile(`${set.id}/v${version.n}/${f.name}`);
+      expect([f.name, f.bytes, f.sha256]).toEqual([f.name, bytes.length, sha256(bytes)]);
+    }
+  }
   async function shoot(name: string) {
-    if (!shotsDir) return;
     await mkdir(shotsDir, { recursive: true });
     for (const width of [1440, 1100, 390]) {
       await page.setViewportSize({ width, height: width === 390 ? 844 : 900 });
@@ -117,14 +155,16 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
     expect((await storeContents()).sets).toEqual([]);
   });
 
-  it('runs the example from "Open", ignoring a drop while it goes', async () => {
+  let example: StoredSet | undefined; // the example's set once its run is stored
+
+  it('runs the example from "Open", ignoring a drop while it goes, and saves copies of its five files', async () => {
     await page.getByRole('button', { name: 'Open Bramholt Lot F' }).click();
     await page.locator('.rail__item--on', { hasText: 'Working…' }).waitFor();
     expect(await page.locator('.rail__item--on .rail__name').textContent()).toBe('Bramholt Lot F');
     await dropFile('Other.pdf', 'application/pdf');
     await page.getByRole('region', { name: 'Run progress' }).waitFor();
     await shoot('running');
-    await page.getByText('Working…').waitFor({ state: 'detached', timeout: 180_000 });
+    await page.getByText('Working…').waitFor({ state: 'detached', timeout: 360_000 });
 
     const { sets, keys } = await storeContents();
     if (!buildWritesSummary) {
@@ -133,16 +173,63 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
       expect(sets).toEqual([]);
       return;
     }
+    // A failed run says why in its notice.
+    const notice = page.locator('[role=alert]');
+    expect(await notice.count(), (await notice.allTextContents()).join(' ')).toBe(0);
     expect(sets).toHaveLength(1);
     const [set] = sets;
     expect(set.accountId).toBe(accountId);
     expect(set.versions.map((v) => v.n)).toEqual([1]);
+    expect(set.name).toBe('Bramholt Lot F');
+    expect(set.versions[0].folder).toBeNull(); // a browser has no deliverables folder
     expect(keys).toEqual(FIVE.map((f) => `${set.id}/v1/${f}`).sort());
-    for (const f of set.versions[0].files) {
-      const bytes = Buffer.from(await storedFile(`${set.id}/v1/${f.name}`));
-      expect([f.name, f.bytes, f.sha256]).toEqual([f.name, bytes.length, createHash('sha256').update(bytes).digest('hex')]);
-    }
+    await expectStoredAsRecorded(set, set.versions[0]);
+    // The index page in front of the fourteen sheets.
+    expect(await pdfPages(await storedFile(`${set.id}/v1/Overlay.pdf`))).toBe(15);
+    example = set;
     await shoot('done');
+
+    for (const name of FIVE) {
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('.insp__files li', { hasText: name }).getByRole('button', { name: 'Save a copy' }).click(),
+      ]);
+      expect(download.suggestedFilename()).toBe(`Bramholt Lot F v1 — ${name}`);
+      // The stored blob, already checked against the record above.
+      const saved = await readFile((await download.path())!);
+      expect(saved.equals(await storedFile(`${set.id}/v1/${name}`)), name).toBe(true);
+    }
+  });
+
+  it('runs the set again as its version 2, leaving version 1 as it was stored', async () => {
+    if (!example) return; // the first run was not recorded (see above)
+    const before = await storeContents();
+    const v1 = before.sets[0].versions[0];
+    const v1Bytes = await Promise.all(FIVE.map((f) => storedFile(`${example!.id}/v1/${f}`)));
+
+    await page.goto(`${origin}/run-again/index.html`);
+    await page.waitForFunction(() => 'runAgain' in window);
+    const ran: RanAgain = await page.evaluate(
+      ([account, id]) => (window as unknown as { runAgain(a: string, s: string): Promise<RanAgain> }).runAgain(account, id),
+      [accountId, example.id] as const,
+    );
+    expect(ran).toEqual({ n: 2, name: 'Bramholt Lot F', steps: ['read', 'markup', 'video', 'deliver', 'done'] });
+
+    const { sets, keys } = await storeContents();
+    expect(sets).toHaveLength(1);
+    const [set] = sets;
+    expect(set.id).toBe(example.id);
+    expect(set.versions.map((v) => v.n)).toEqual([1, 2]);
+    expect(set.versions[0]).toEqual(v1);
+    expect(keys).toEqual([1, 2].flatMap((n) => FIVE.map((f) => `${set.id}/v${n}/${f}`)).sort());
+    for (const [i, f] of FIVE.entries()) expect((await storedFile(`${set.id}/v1/${f}`)).equals(v1Bytes[i])).toBe(true);
+    await expectStoredAsRecorded(set, set.versions[0]);
+    await expectStoredAsRecorded(set, set.versions[1]);
+
+    await page.goto(origin);
+    await page.locator('.rail__item--on', { hasText: 'Bramholt Lot F' }).waitFor();
+    expect(await page.locator('.rail__versions .chip').allTextContents()).toEqual(['v1', 'v2']);
+    expect(await page.locator('.chip--on').textContent()).toBe('v2');
   });
 
   it('lists stored sets with version chips, saves byte-identical copies and lays out its grid', async () => {
@@ -211,7 +298,7 @@ describe('the workspace against the real server', { timeout: 240_000 }, () => {
       ]);
       expect(download.suggestedFilename()).toBe(`Oak Street v1 — ${name}`);
       const saved = await readFile((await download.path())!);
-      expect(Array.from(saved)).toEqual(await storedFile(`oak/v1/${name}`));
+      expect(Array.from(saved)).toEqual(Array.from(await storedFile(`oak/v1/${name}`)));
       expect(Array.from(saved)).toEqual(content[name].map((b) => (b + 1) % 256));
     }
 

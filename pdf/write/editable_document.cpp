@@ -188,6 +188,30 @@ void collectNumberTree(const Document& doc, const Object& node, std::map<int64_t
   for (const Object& kid : kids.asArray()) collectNumberTree(doc, kid, out, seen, depth + 1);
 }
 
+// Each page is written with its resources in it, whole. Past this many
+// values (a large sheet has a few hundred fonts and images) a copy in every
+// page that shares them would grow the file by pages × size: the pages then
+// refer to one copy.
+constexpr size_t kMaxPageResourceValues = 4096;
+
+// The values in obj, into its arrays and dictionaries but not through
+// references; counting stops past `limit`.
+size_t directValues(const Object& obj, size_t limit) {
+  size_t count = 0;
+  std::vector<const Object*> todo{&obj};
+  while (!todo.empty() && count <= limit) {
+    const Object* o = todo.back();
+    todo.pop_back();
+    ++count;
+    for (const Object& item : o->asArray())
+      if (todo.size() <= limit) todo.push_back(&item);
+    if (o->isDict())
+      for (const auto& entry : o->asDict())
+        if (todo.size() <= limit) todo.push_back(&entry.second);
+  }
+  return count + todo.size();
+}
+
 constexpr const char* kResourceCategories[] = {"Font", "XObject", "ExtGState", "ColorSpace",
                                                "Pattern", "Shading", "Properties"};
 
@@ -358,6 +382,10 @@ std::string EditableDocument::save() {
   const Object& pagesEntry = doc.catalog().get("Pages");
   if (pagesEntry.isRef() && !copier.mapped(pagesEntry.asRef())) copier.redirect(pagesEntry.asRef(), root);
 
+  // The resources of pages that share them (inherited from one node, or one
+  // object) and add the same ones are built once. Each page holds a copy,
+  // unless that copy is large: then the pages refer to it, written once.
+  std::map<std::pair<const Dict*, decltype(EditablePage::added_)>, Object> resourcesOf;
   std::optional<Ref> open, close;
   for (size_t i = 0; i < pages_.size(); ++i) {
     const EditablePage& page = *pages_[i];
@@ -383,14 +411,20 @@ std::string EditableDocument::save() {
     dict.set("CropBox", rectObject(page.crop_));
     dict.set("Rotate", Object(page.rotate_));
 
-    Dict res = copier.translate(resources).asDict();
-    for (const auto& [category, entries] : page.added_) {
-      const Object translated = copier.translate(safeResolve(doc, resources.asDict().get(category)));
-      std::vector<Dict::Entry> cat(translated.asDict().begin(), translated.asDict().end());
-      for (const auto& [name, ref] : entries) cat.emplace_back(name, Object(ref));
-      res.set(category, Object(Dict::fromEntries(std::move(cat))));
+    auto [shared, fresh] = resourcesOf.try_emplace({&resources.asDict(), page.added_});
+    if (fresh) {
+      Dict res = copier.translate(resources).asDict();
+      for (const auto& [category, entries] : page.added_) {
+        const Object translated = copier.translate(safeResolve(doc, resources.asDict().get(category)));
+        std::vector<Dict::Entry> cat(translated.asDict().begin(), translated.asDict().end());
+        for (const auto& [name, ref] : entries) cat.emplace_back(name, Object(ref));
+        res.set(category, Object(Dict::fromEntries(std::move(cat))));
+      }
+      Object built(std::move(res));
+      shared->second = directValues(built, kMaxPageResourceValues) > kMaxPageResourceValues ? Object(out.add(built))
+                                                                                            : built;
     }
-    dict.set("Resources", Object(std::move(res)));
+    dict.set("Resources", shared->second);
 
     if (page.contents_.empty()) {
       if (!contents.isNull()) dict.set("Contents", copier.translate(contents));

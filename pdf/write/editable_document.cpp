@@ -188,11 +188,15 @@ void collectNumberTree(const Document& doc, const Object& node, std::map<int64_t
   for (const Object& kid : kids.asArray()) collectNumberTree(doc, kid, out, seen, depth + 1);
 }
 
-// Each page is written with its resources in it, whole. Past this many
-// values (a large sheet has a few hundred fonts and images) a copy in every
-// page that shares them would grow the file by pages × size: the pages then
-// refer to one copy.
+// Each page is written with its resources in it, whole. Copies of shared
+// resources grow the file by pages × size, so pages refer to one copy of
+// resources past this many values (a large sheet has a few hundred fonts
+// and images) ...
 constexpr size_t kMaxPageResourceValues = 4096;
+// ... and of any shared resources once the copies written again for further
+// pages reach this many values in all (a 200-sheet set sharing 300 values
+// repeats 60,000).
+constexpr size_t kMaxRepeatedResourceValues = size_t(1) << 18;
 
 // The values in obj, into its arrays and dictionaries but not through
 // references; counting stops past `limit`.
@@ -385,7 +389,12 @@ std::string EditableDocument::save() {
   // The resources of pages that share them (inherited from one node, or one
   // object) and add the same ones are built once. Each page holds a copy,
   // unless that copy is large: then the pages refer to it, written once.
-  std::map<std::pair<const Dict*, decltype(EditablePage::added_)>, Object> resourcesOf;
+  struct BuiltResources {
+    Object value;  // the dictionary, or a reference to it written once
+    size_t values = 0;
+  };
+  std::map<std::pair<const Dict*, decltype(EditablePage::added_)>, BuiltResources> resourcesOf;
+  size_t repeatBudget = kMaxRepeatedResourceValues;
   std::optional<Ref> open, close;
   for (size_t i = 0; i < pages_.size(); ++i) {
     const EditablePage& page = *pages_[i];
@@ -421,10 +430,13 @@ std::string EditableDocument::save() {
         res.set(category, Object(Dict::fromEntries(std::move(cat))));
       }
       Object built(std::move(res));
-      shared->second = directValues(built, kMaxPageResourceValues) > kMaxPageResourceValues ? Object(out.add(built))
-                                                                                            : built;
+      const size_t values = directValues(built, kMaxPageResourceValues);
+      shared->second = {values > kMaxPageResourceValues ? Object(out.add(built)) : built, values};
+    } else if (shared->second.value.isDict()) {
+      if (shared->second.values > repeatBudget) shared->second.value = Object(out.add(shared->second.value));
+      else repeatBudget -= shared->second.values;
     }
-    dict.set("Resources", shared->second);
+    dict.set("Resources", shared->second.value);
 
     if (page.contents_.empty()) {
       if (!contents.isNull()) dict.set("Contents", copier.translate(contents));

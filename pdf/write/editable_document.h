@@ -140,7 +140,10 @@ class EditableDocument {
   // The new file: objects reachable from the catalog and the information
   // dictionary, pages with their inherited attributes written on each,
   // object streams and a cross-reference stream, a deterministic /ID.
-  // Throws std::logic_error only for misuse (a font never written …).
+  // Resources of more than a few thousand values that pages share are
+  // written once and referred to. Time and size are linear in the source's
+  // objects and pages. Throws std::logic_error only for misuse (a font
+  // never written …).
   std::string save();
 
  private:

@@ -222,6 +222,32 @@ TEST(EditableDocument, SavesLargeDictionariesWholeAndSharedTreesOnce) {
   EXPECT_EQ(serialize(back->get(back->catalog(), "PageLabels")), "<</Nums [0 <</P (S-)>> 1 <</S /D>>]>>");
 }
 
+// Many pages inheriting resources of a couple of thousand fonts: copied into
+// every page they would make the file grow by pages × fonts.
+TEST(EditableDocument, PagesReferToOneCopyOnceCopiesOfSharedResourcesAddUp) {
+  constexpr int kPages = 200, kFonts = 2000;
+  test::PdfBuilder b;
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) kids += std::to_string(10 + i) + " 0 R ";
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " /Resources 3 0 R >>");
+  std::string fonts;
+  for (int i = 0; i < kFonts; ++i) fonts += "/F" + std::to_string(i) + " 4 0 R ";
+  b.object(3, "<< /Font << " + fonts + ">> >>");
+  b.object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < kPages; ++i) b.object(uint32_t(10 + i), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  b.classicXref("/Size " + std::to_string(10 + kPages) + " /Root 1 0 R");
+
+  std::unique_ptr<Document> back = Document::open(EditableDocument::open(b.str())->save());
+  ASSERT_EQ(back->pageCount(), kPages);
+  EXPECT_TRUE(back->page(0).dict.asDict().get("Resources").isDict()) << "the first copies stay in their pages";
+  const Object& last = back->page(kPages - 1).dict.asDict().get("Resources");
+  ASSERT_TRUE(last.isRef());
+  EXPECT_EQ(back->page(kPages - 2).dict.asDict().get("Resources"), last);
+  for (int i : {0, kPages - 1})
+    EXPECT_EQ(back->get(back->page(i).resources.asDict(), "Font").asDict().size(), size_t(kFonts)) << "page " << i;
+}
+
 // Encrypted (RC4, 40 bits, the empty user password) with an Encrypt
 // dictionary that names arrays sharing their members at every level.
 std::string encryptedWithSharedArrays() {

@@ -120,6 +120,22 @@ def many_saves(path):
     return one_page(path, "q 1 0 0 1 1 1 cm " * 1_000_000 + "Q " * 1_000_000)
 
 
+def shared_resources(path):
+    # 1,000 pages inheriting one resource dictionary whose Font holds 100 k names.
+    pdf = Pdf()
+    pages = 1000
+    kids = " ".join(f"{10 + i} 0 R" for i in range(pages))
+    fonts = "".join(f"/F{i} 5 0 R " for i in range(1, 100_001))
+    pdf.add(1, "<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, f"<< /Type /Pages /Kids [{kids}] /Count {pages} /Resources 3 0 R >>")
+    pdf.add(3, f"<< /Font << {fonts}>> >>")
+    pdf.stream(4, "BT /F1 10 Tf 100 100 Td (ok) Tj ET")
+    pdf.add(5, FONT)
+    for i in range(pages):
+        pdf.add(10 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R >>")
+    return pdf.write(path)
+
+
 FILES = [
     ("shared-kids.pdf", shared_kids, "Pages nodes sharing one Kids array by reference"),
     ("shared-nodes.pdf", shared_nodes, "64 levels of nodes each listing the next twice"),
@@ -137,6 +153,7 @@ FILES = [
     ("decode-bomb.pdf", decode_bomb, "content that inflates to 1 GB"),
     ("deep-nesting.pdf", deep_nesting, "2 M nested arrays"),
     ("many-saves.pdf", many_saves, "a million unbalanced saves"),
+    ("shared-resources.pdf", shared_resources, "1,000 pages sharing resources of 100 k fonts"),
 ]
 
 

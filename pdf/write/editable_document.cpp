@@ -188,6 +188,34 @@ void collectNumberTree(const Document& doc, const Object& node, std::map<int64_t
   for (const Object& kid : kids.asArray()) collectNumberTree(doc, kid, out, seen, depth + 1);
 }
 
+// Each page is written with its resources in it, whole. Copies of shared
+// resources grow the file by pages × size, so pages refer to one copy of
+// resources past this many values (a large sheet has a few hundred fonts
+// and images) ...
+constexpr size_t kMaxPageResourceValues = 4096;
+// ... and of any shared resources once the copies written again for further
+// pages reach this many values in all (a 200-sheet set sharing 300 values
+// repeats 60,000).
+constexpr size_t kMaxRepeatedResourceValues = size_t(1) << 18;
+
+// The values in obj, into its arrays and dictionaries but not through
+// references; counting stops past `limit`.
+size_t directValues(const Object& obj, size_t limit) {
+  size_t count = 0;
+  std::vector<const Object*> todo{&obj};
+  while (!todo.empty() && count <= limit) {
+    const Object* o = todo.back();
+    todo.pop_back();
+    ++count;
+    for (const Object& item : o->asArray())
+      if (todo.size() <= limit) todo.push_back(&item);
+    if (o->isDict())
+      for (const auto& entry : o->asDict())
+        if (todo.size() <= limit) todo.push_back(&entry.second);
+  }
+  return count + todo.size();
+}
+
 constexpr const char* kResourceCategories[] = {"Font", "XObject", "ExtGState", "ColorSpace",
                                                "Pattern", "Shading", "Properties"};
 
@@ -362,6 +390,15 @@ std::string EditableDocument::save() {
   const Object& pagesEntry = doc.catalog().get("Pages");
   if (pagesEntry.isRef() && !copier.mapped(pagesEntry.asRef())) copier.redirect(pagesEntry.asRef(), root);
 
+  // The resources of pages that share them (inherited from one node, or one
+  // object) and add the same ones are built once. Each page holds a copy,
+  // unless that copy is large: then the pages refer to it, written once.
+  struct BuiltResources {
+    Object value;  // the dictionary, or a reference to it written once
+    size_t values = 0;
+  };
+  std::map<std::pair<const Dict*, decltype(EditablePage::added_)>, BuiltResources> resourcesOf;
+  size_t repeatBudget = kMaxRepeatedResourceValues;
   std::optional<Ref> open, close;
   for (size_t i = 0; i < pages_.size(); ++i) {
     const EditablePage& page = *pages_[i];
@@ -387,14 +424,23 @@ std::string EditableDocument::save() {
     dict.set("CropBox", rectObject(page.crop_));
     dict.set("Rotate", Object(page.rotate_));
 
-    Dict res = copier.translate(resources).asDict();
-    for (const auto& [category, entries] : page.added_) {
-      const Object translated = copier.translate(safeResolve(doc, resources.asDict().get(category)));
-      std::vector<Dict::Entry> cat(translated.asDict().begin(), translated.asDict().end());
-      for (const auto& [name, ref] : entries) cat.emplace_back(name, Object(ref));
-      res.set(category, Object(Dict::fromEntries(std::move(cat))));
+    auto [shared, fresh] = resourcesOf.try_emplace({&resources.asDict(), page.added_});
+    if (fresh) {
+      Dict res = copier.translate(resources).asDict();
+      for (const auto& [category, entries] : page.added_) {
+        const Object translated = copier.translate(safeResolve(doc, resources.asDict().get(category)));
+        std::vector<Dict::Entry> cat(translated.asDict().begin(), translated.asDict().end());
+        for (const auto& [name, ref] : entries) cat.emplace_back(name, Object(ref));
+        res.set(category, Object(Dict::fromEntries(std::move(cat))));
+      }
+      Object built(std::move(res));
+      const size_t values = directValues(built, kMaxPageResourceValues);
+      shared->second = {values > kMaxPageResourceValues ? Object(out.add(built)) : built, values};
+    } else if (shared->second.value.isDict()) {
+      if (shared->second.values > repeatBudget) shared->second.value = Object(out.add(shared->second.value));
+      else repeatBudget -= shared->second.values;
     }
-    dict.set("Resources", Object(std::move(res)));
+    dict.set("Resources", shared->second.value);
 
     if (page.contents_.empty()) {
       if (!contents.isNull()) dict.set("Contents", copier.translate(contents));

@@ -142,7 +142,11 @@ class EditableDocument {
   // The new file: objects reachable from the catalog and the information
   // dictionary, pages with their inherited attributes written on each,
   // object streams and a cross-reference stream, a deterministic /ID.
-  // Throws std::logic_error only for misuse (a font never written …).
+  // Resources that pages share are written once and referred to when they
+  // are large (thousands of values) or their copies add up (a quarter of a
+  // million values in all), so that time and size stay linear in the
+  // source's objects and pages. Throws std::logic_error only for misuse (a
+  // font never written …).
   std::string save();
 
  private:

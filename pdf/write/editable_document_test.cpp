@@ -82,6 +82,7 @@ TEST(EditableDocument, WritesInheritedAttributesOnEachPageAndKeepsLabelsAndInfo)
   EXPECT_EQ(serialize(sheet.get("MediaBox")), "[0 0 400 300]");
   EXPECT_EQ(serialize(sheet.get("CropBox")), "[0 0 400 300]");
   EXPECT_EQ(sheet.get("Rotate").asInt(), 90);
+  EXPECT_TRUE(sheet.get("Resources").isDict()) << "small resources stay in the page";
   Object fonts = back->get(back->get(sheet, "Resources").asDict(), "Font");
   EXPECT_TRUE(fonts.asDict().has("VnF1"));
   EXPECT_TRUE(fonts.asDict().has(font));
@@ -161,13 +162,13 @@ void addSharedArrays(test::PdfBuilder& b, uint32_t first, int levels, const std:
   b.object(first + uint32_t(levels), "[" + leaf + "]");
 }
 
-// Two pages sharing resources whose fonts take the writer's first names, the
-// first page of many keys with one repeated, and page labels in a number
+// Three pages sharing resources whose fonts take the writer's first names,
+// the first page of many keys with one repeated, and page labels in a number
 // tree whose levels share their Kids arrays.
 std::string largeFile() {
   test::PdfBuilder b;
   b.object(1, "<< /Type /Catalog /Pages 2 0 R /PageLabels << /Kids 10 0 R >> >>");
-  b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /Resources 5 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 3 /Resources 5 0 R >>");
   std::string keys;
   for (int i = 0; i < kPageKeys; ++i) keys += "/P" + std::to_string(i) + " " + std::to_string(i) + " ";
   b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + keys + "/P7 /Later >>");
@@ -176,6 +177,7 @@ std::string largeFile() {
   for (int i = 1; i <= kFontNames; ++i) fonts += "/VnF" + std::to_string(i) + " 6 0 R ";
   b.object(5, "<< /Font << " + fonts + ">> >>");
   b.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  b.object(7, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
   addSharedArrays(b, 10, kSharedLevels, "<< /Kids ", "<< /Nums [0 << /P (S-) >> 1 << /S /D >>] >>");
   b.classicXref("/Size " + std::to_string(11 + kSharedLevels) + " /Root 1 0 R");
   return b.str();
@@ -188,10 +190,12 @@ TEST(EditableDocument, SavesLargeDictionariesWholeAndSharedTreesOnce) {
   const std::string name = "VnF" + std::to_string(kFontNames + 1);
   EXPECT_EQ(doc->page(0).addFont(courier), name) << "the first name the shared resources do not take";
   EXPECT_EQ(doc->page(1).addFont(courier), name);
+  EXPECT_EQ(doc->page(2).addFont(courier), name);
+  const std::string gs = doc->page(2).addOpacity(0.5, 1);
   const std::string out = doc->save();
 
   std::unique_ptr<Document> back = Document::open(out);
-  ASSERT_EQ(back->pageCount(), 2);
+  ASSERT_EQ(back->pageCount(), 3);
   const Dict& page = back->page(0).dict.asDict();
   std::vector<std::string> copied;
   for (const auto& [key, value] : page)
@@ -202,13 +206,46 @@ TEST(EditableDocument, SavesLargeDictionariesWholeAndSharedTreesOnce) {
   EXPECT_EQ(page.get("P8").asInt(), 8);
   EXPECT_EQ(page.begin()->first, "Type");
 
-  for (int i : {0, 1}) {
-    Object fonts = back->get(back->get(back->page(i).dict.asDict(), "Resources").asDict(), "Font");
+  for (int i : {0, 1, 2}) {
+    Object resources = back->get(back->page(i).dict.asDict(), "Resources");
+    Object fonts = back->get(resources.asDict(), "Font");
     EXPECT_EQ(fonts.asDict().size(), size_t(kFontNames + 1)) << "page " << i;
     EXPECT_EQ((fonts.asDict().end() - 1)->first, name);
     EXPECT_EQ(back->resolve(fonts.asDict().get(name)).asDict().get("BaseFont").asName(), "Courier");
+    EXPECT_EQ(back->get(resources.asDict(), "ExtGState").asDict().has(gs), i == 2) << "page " << i;
   }
+  // Resources this large are written once for the pages that add the same.
+  const auto resourcesRef = [&](int i) { return back->page(i).dict.asDict().get("Resources").asRef(); };
+  EXPECT_NE(resourcesRef(0).num, 0u);
+  EXPECT_EQ(resourcesRef(1), resourcesRef(0));
+  EXPECT_NE(resourcesRef(2), resourcesRef(0));
   EXPECT_EQ(serialize(back->get(back->catalog(), "PageLabels")), "<</Nums [0 <</P (S-)>> 1 <</S /D>>]>>");
+}
+
+// Many pages inheriting resources of a couple of thousand fonts: copied into
+// every page they would make the file grow by pages × fonts.
+TEST(EditableDocument, PagesReferToOneCopyOnceCopiesOfSharedResourcesAddUp) {
+  constexpr int kPages = 200, kFonts = 2000;
+  test::PdfBuilder b;
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) kids += std::to_string(10 + i) + " 0 R ";
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " /Resources 3 0 R >>");
+  std::string fonts;
+  for (int i = 0; i < kFonts; ++i) fonts += "/F" + std::to_string(i) + " 4 0 R ";
+  b.object(3, "<< /Font << " + fonts + ">> >>");
+  b.object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < kPages; ++i) b.object(uint32_t(10 + i), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  b.classicXref("/Size " + std::to_string(10 + kPages) + " /Root 1 0 R");
+
+  std::unique_ptr<Document> back = Document::open(EditableDocument::open(b.str())->save());
+  ASSERT_EQ(back->pageCount(), kPages);
+  EXPECT_TRUE(back->page(0).dict.asDict().get("Resources").isDict()) << "the first copies stay in their pages";
+  const Object& last = back->page(kPages - 1).dict.asDict().get("Resources");
+  ASSERT_TRUE(last.isRef());
+  EXPECT_EQ(back->page(kPages - 2).dict.asDict().get("Resources"), last);
+  for (int i : {0, kPages - 1})
+    EXPECT_EQ(back->get(back->page(i).resources.asDict(), "Font").asDict().size(), size_t(kFonts)) << "page " << i;
 }
 
 // Encrypted (RC4, 40 bits, the empty user password) with an Encrypt

@@ -3,6 +3,7 @@
 // the takeoff again; for benchmarks and for marking up fixture results.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/cli/commands.h"
@@ -18,7 +19,8 @@ int overlay(const Args& args) {
     return 2;
   }
   engine::TakeoffResult result = engine::resultFromJson(readFile(args[1]));
-  std::string pdf = engine::writeOverlay(readFile(args[0]), result, engine::loadDeliverableFonts(), {});
+  std::string pdf = engine::writeOverlay(std::make_shared<const std::string>(readFile(args[0])), result,
+                                         engine::loadDeliverableFonts(), {});
   std::ofstream out(args[2], std::ios::binary);
   out << pdf;
   if (!out) throw std::runtime_error("Cannot write " + args[2] + ".");

@@ -92,6 +92,14 @@ class DocumentImpl final : public Document {
   }
   std::string decodeStream(const Stream& stream, size_t budget) const override;
   std::string_view bytes() const override { return bytes_; }
+  SharedBytes sharedBytes() const override { return file_; }
+  std::optional<std::string_view> rawInFile(const Stream& stream) const override {
+    auto it = rawSpans_.find(stream.self.num);
+    if (it == rawSpans_.end() || it->second.second != stream.raw.size()) return std::nullopt;
+    std::string_view there = bytes_.substr(it->second.first, it->second.second);
+    if (there != stream.raw) return std::nullopt;  // changed on reading (decrypted)
+    return there;
+  }
 
  private:
   // Marks an object as being parsed for as long as it lives.
@@ -140,6 +148,8 @@ class DocumentImpl final : public Document {
   mutable std::vector<uint32_t> scannedObjectStreams_;
 
   mutable std::unordered_map<uint32_t, Object> cache_;
+  // Where the data of each stream read from the file lies in it (offset, size).
+  mutable std::unordered_map<uint32_t, std::pair<size_t, size_t>> rawSpans_;
   mutable size_t cachedStreamBytes_ = 0;
   mutable std::set<uint32_t> objectStreamsRead_;
   mutable std::vector<uint32_t> loading_;
@@ -193,6 +203,7 @@ std::optional<Object> DocumentImpl::loadInFile(uint32_t num, const XrefEntry& en
     parsed = parseIndirectObject(bytes_, entry.pos + headerOffset_, length, num);
   if (!parsed) return std::nullopt;
   Object value = std::move(parsed->value);
+  if (value.asStream()) rawSpans_[num] = {parsed->dataStart, parsed->dataSize};
   if (security_ && num != encryptNum_ && !value.asDict().get("Type").isName("XRef"))
     value = decryptStrings(value, parsed->ref, *security_);
   return value;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,12 @@ class Document {
 
   // The bytes the document was opened from.
   virtual std::string_view bytes() const = 0;
+  // The same, shared; null when the document does not keep them so.
+  virtual SharedBytes sharedBytes() const { return nullptr; }
+  // A stream's undecoded data (its `raw`) where it stands in bytes(), when
+  // it was read from there as it is; nullopt otherwise. Lets a writer copy
+  // a stream from the file's bytes rather than keep a copy of its own.
+  virtual std::optional<std::string_view> rawInFile(const Stream&) const { return std::nullopt; }
 };
 
 }  // namespace pdf

@@ -184,6 +184,18 @@ TEST(Document, ReadsSharedBytesInPlaceForItsLife) {
   const Stream* content = doc->get(doc->page(0).dict.asDict(), "Contents").asStream();
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(doc->decodeStream(*content), "BT /F1 12 Tf (Hi) Tj ET");
+
+  // A stream's data is found where it stands in the file, and only as read.
+  EXPECT_EQ(doc->sharedBytes()->data(), data);
+  std::optional<std::string_view> there = doc->rawInFile(*content);
+  ASSERT_TRUE(there.has_value());
+  EXPECT_EQ(*there, content->raw);
+  EXPECT_GE(there->data(), doc->bytes().data());
+  EXPECT_LE(there->data() + there->size(), doc->bytes().data() + doc->bytes().size());
+  Stream changed = *content;
+  changed.raw[0] = 'X';
+  EXPECT_FALSE(doc->rawInFile(changed).has_value());
+  EXPECT_FALSE(doc->rawInFile(Stream{Dict{}, content->raw, Ref{99, 0}}).has_value());
 }
 
 TEST(Document, FailuresHaveTheirKind) {

@@ -74,6 +74,8 @@ std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t o
     auto stream = std::make_shared<Stream>();
     stream->dict = dict;
     stream->raw.assign(buf.substr(start, end - start));
+    out.dataStart = start;
+    out.dataSize = end - start;
     stream->self = out.ref;
     out.value = Object(std::shared_ptr<const Stream>(std::move(stream)));
     lex.seek(end);

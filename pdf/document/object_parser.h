@@ -19,6 +19,8 @@ struct IndirectObject {
   Ref ref;
   Object value;
   size_t end = 0;  // offset just past the object (after endobj when present)
+  // For a stream: where its undecoded data lies in the buffer.
+  size_t dataStart = 0, dataSize = 0;
 };
 
 // Reads "N G obj" at offset (white space before it allowed). Returns nullopt

@@ -122,7 +122,7 @@ class Copier {
       queue_.pop_front();
       Object obj = safeObject(doc_, from);
       if (const Stream* s = obj.asStream()) {
-        out_.set(to, copyStream(*s, from));
+        copyStream(*s, from, to);
       } else {
         out_.set(to, translate(obj));
       }
@@ -130,7 +130,7 @@ class Copier {
   }
 
  private:
-  Object copyStream(const Stream& s, Ref from) {
+  void copyStream(const Stream& s, Ref from, Ref to) {
     Dict dict = s.dict;
     const Object type = dict.get("Type");
     const Ref self = s.self.num ? s.self : from;
@@ -139,9 +139,13 @@ class Copier {
         !(type.isName("Metadata") && !security_->encryptMetadata())) {
       std::string data = security_->decryptStream(self, s.raw, dict);
       dropCryptFilter(dict);
-      return FileWriter::stream(translateDict(dict), std::move(data), Compression::None);
+      out_.set(to, FileWriter::stream(translateDict(dict), std::move(data), Compression::None));
+    } else if (std::optional<std::string_view> inFile = doc_.rawInFile(s); inFile && doc_.sharedBytes()) {
+      // Written from the source's bytes: a large file is not held twice.
+      out_.setStream(to, translateDict(dict), doc_.sharedBytes(), *inFile);
+    } else {
+      out_.set(to, FileWriter::stream(translateDict(dict), s.raw, Compression::None));
     }
-    return FileWriter::stream(translateDict(dict), s.raw, Compression::None);
   }
 
   // Decrypted data no longer passes through a crypt filter; the file's

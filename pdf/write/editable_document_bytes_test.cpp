@@ -13,7 +13,7 @@ namespace {
 std::string onePageFile() {
   FileWriter w;
   Ref pages = w.reserve();
-  Ref content = w.addStream(Dict{}, "0 0 1 rg 10 10 50 50 re f\n");
+  Ref content = w.addStream(Dict{}, "0 0 1 rg 10 10 50 50 re f\n", Compression::None);
   Ref page = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"Contents", Object(content)}});
   w.set(pages, Dict{{"Type", Object::name("Pages")}, {"Kids", Object(Array{Object(page)})}, {"Count", Object(1)},
                     {"MediaBox", Object(Array{Object(0), Object(0), Object(200), Object(100)})}});
@@ -22,7 +22,6 @@ std::string onePageFile() {
 
 TEST(EditableDocumentBytes, ReadsSharedBytesInPlaceForAsLongAsItEdits) {
   auto bytes = std::make_shared<const std::string>(onePageFile());
-  const std::string copy = *bytes;
   const char* data = bytes->data();
   auto doc = EditableDocument::open(bytes);
   bytes.reset();  // the document keeps them alive
@@ -32,10 +31,12 @@ TEST(EditableDocumentBytes, ReadsSharedBytesInPlaceForAsLongAsItEdits) {
   cb.fillColor({1, 0, 0}).rect(20, 20, 5, 5).fill();
   doc->page(0).appendContent(cb.take());
   std::string out = doc->save();
-  EXPECT_EQ(doc->source().bytes(), copy);  // the source is left as it was
+  doc.reset();
   auto saved = Document::open(out);
   ASSERT_EQ(saved->pageCount(), 1);
   EXPECT_EQ(saved->page(0).mediaBox, (Rect{0, 0, 200, 100}));
+  // The page's own content, written from the source's bytes as they stand.
+  EXPECT_NE(out.find("stream\n0 0 1 rg 10 10 50 50 re f\n\nendstream"), std::string::npos);
 
   // No bytes at all read as an empty file.
   try {

@@ -20,6 +20,18 @@ void FileWriter::set(Ref ref, Object value) {
   if (ref.num == 0 || ref.num > objects_.size() || ref.gen != 0)
     throw std::invalid_argument("object " + std::to_string(ref.num) + " was not reserved by this writer");
   objects_[ref.num - 1] = std::move(value);
+  views_.erase(ref.num);
+}
+
+void FileWriter::setStream(Ref ref, Dict dict, SharedBytes owner, std::string_view data) {
+  dict.set("Length", Object(int64_t(data.size())));
+  set(ref, Object(std::make_shared<const Stream>(Stream{std::move(dict), {}, Ref{}})));
+  views_.emplace(ref.num, std::make_pair(std::move(owner), data));
+}
+
+std::string_view FileWriter::streamData(uint32_t num, const Stream& stream) const {
+  auto it = views_.find(num);
+  return it == views_.end() ? std::string_view(stream.raw) : it->second.second;
 }
 
 Ref FileWriter::add(Object value) {
@@ -48,11 +60,12 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info) const {
     out += std::to_string(i + 1);
     out += " 0 obj\n";
     if (const Stream* s = obj->asStream()) {
+      const std::string_view data = streamData(uint32_t(i + 1), *s);
       Dict dict = s->dict;
-      dict.set("Length", Object(int64_t(s->raw.size())));
+      dict.set("Length", Object(int64_t(data.size())));
       appendObject(out, Object(std::move(dict)));
       out += "\nstream\n";
-      out += s->raw;
+      out += data;
       out += "\nendstream";
     } else {
       appendObject(out, *obj);
@@ -131,8 +144,10 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
 
   std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
   size_t streamBytes = 0;
-  for (const auto& obj : objects_)
-    if (obj && obj->asStream()) streamBytes += obj->asStream()->raw.size();
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const Stream* s = objects_[i] ? objects_[i]->asStream() : nullptr;
+    if (s) streamBytes += streamData(uint32_t(i + 1), *s).size();
+  }
   out.reserve(streamBytes + streamBytes / 8 + 4096);
   struct Entry {
     int type = 0;  // 0 free, 1 at an offset, 2 in an object stream
@@ -150,7 +165,7 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
     const bool encrypt = security && num != encryptNum;
     if (const Stream* s = obj->asStream()) {
       Dict dict = s->dict;
-      std::string_view data = s->raw;
+      std::string_view data = streamData(num, *s);
       std::string encrypted;
       const bool plainMetadata =
           security && dict.get("Type").isName("Metadata") && !security->encryptMetadata();

@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "pdf/document/document.h"
 #include "pdf/object/object.h"
 
 namespace pdf {
@@ -51,6 +54,11 @@ class FileWriter {
   Ref addStream(Dict dict, std::string data, Compression compression = Compression::Flate) {
     return add(stream(std::move(dict), std::move(data), compression));
   }
+  // Gives a reserved number a stream whose data is written from `data`, a
+  // view into *owner (the bytes of a file being copied), rather than from a
+  // copy; the writer keeps `owner` alive. Stored as given, like stream()
+  // with Compression::None. Throws as set() does.
+  void setStream(Ref ref, Dict dict, SharedBytes owner, std::string_view data);
 
   // The whole file: header, objects in number order, cross-reference table
   // and trailer naming `root` and, when given, `info`. Throws
@@ -60,7 +68,11 @@ class FileWriter {
   size_t objectCount() const { return objects_.size(); }
 
  private:
+  // A stream's data: its own, or the view setStream() gave it.
+  std::string_view streamData(uint32_t num, const Stream& stream) const;
+
   std::vector<std::optional<Object>> objects_;  // object n at index n - 1
+  std::unordered_map<uint32_t, std::pair<SharedBytes, std::string_view>> views_;
 };
 
 }  // namespace pdf

@@ -51,6 +51,27 @@ TEST(FileWriter, CrossReferenceTablePointsAtEveryObject) {
   EXPECT_EQ(file.substr(file.size() - 6), "%%EOF\n");
 }
 
+// Streams written from views into bytes the writer keeps alive, in both
+// layouts, the same as streams of their own; a later set() replaces one.
+TEST(FileWriter, StreamsFromSharedBytes) {
+  for (bool objectStreams : {false, true}) {
+    auto bytes = std::make_shared<const std::string>("junk endstream inside data\n junk");
+    FileWriter w;
+    Ref a = w.add(Dict{{"Kind", Object::name("Root")}});
+    Ref s = w.reserve(), replaced = w.reserve();
+    w.setStream(s, Dict{{"Kind", Object::name("Raw")}}, bytes, std::string_view(*bytes).substr(5, 22));
+    w.setStream(replaced, Dict{}, bytes, *bytes);
+    w.set(replaced, Object(3));
+    bytes.reset();
+    SaveOptions options;
+    options.objectStreams = objectStreams;
+    std::string file = w.save(a, std::nullopt, options);
+    EXPECT_NE(file.find("<</Kind /Raw/Length 22>>\nstream\nendstream inside data\n\nendstream"), std::string::npos)
+        << objectStreams;
+    EXPECT_EQ(file.find("junk"), std::string::npos) << objectStreams;
+  }
+}
+
 TEST(FileWriter, MisuseIsReportedNotWritten) {
   FileWriter w;
   Ref r = w.reserve();

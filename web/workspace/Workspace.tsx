@@ -55,22 +55,6 @@ const TABS: [WorkspaceTab, string][] = [
 
 const KEY_TABS: Record<string, WorkspaceTab> = { '1': 'overlay', '2': 'conflicts', '3': 'schedule', '?': 'help' };
 
-/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
-function useDraftNote(): string | null {
-  const [note, setNote] = useState<string | null>(null);
-  useEffect(() => {
-    let live = true;
-    loadVocabulary().then(
-      (v) => live && setNote(v.DRAFT_NOTE),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return note;
-}
-
 /** A stored file's bytes, or null when it cannot be read. */
 const readStored = (setId: string, n: number, name: string) => getFile(fileKey(setId, n, name)).catch(() => null);
 
@@ -94,7 +78,6 @@ export function Workspace() {
   const accountId = useRef('');
   const narrow = useIsNarrow();
   const tour = useTourSeen(PRODUCT_NAME.toLowerCase());
-  const draftNote = useDraftNote();
 
   const reloadPlanSets = useCallback(async () => {
     if (accountId.current) setSets(await listPlanSets(accountId.current));
@@ -294,20 +277,7 @@ export function Workspace() {
         />
       );
     }
-    return (
-      <div className="insp">
-        <h2 className="insp__h">What comes back</h2>
-        <ol className="insp__list">
-          {DELIVERABLE_NOTES.map(([file, text]) => (
-            <li key={file}>
-              <b>{file}</b>
-              {text}
-            </li>
-          ))}
-        </ol>
-        {draftNote && <p className="insp__note">{draftNote}</p>}
-      </div>
-    );
+    return <WhatComesBack />;
   };
 
   return (
@@ -531,6 +501,41 @@ export function Workspace() {
           }}
         />
       )}
+    </div>
+  );
+}
+
+/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
+function useDraftNote(): string | null {
+  const [note, setNote] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    loadVocabulary().then(
+      (v) => live && setNote(v.DRAFT_NOTE),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return note;
+}
+
+/** The five files a run hands back, and the draft note. */
+function WhatComesBack() {
+  const draftNote = useDraftNote();
+  return (
+    <div className="insp">
+      <h2 className="insp__h">What comes back</h2>
+      <ol className="insp__list">
+        {DELIVERABLE_NOTES.map(([file, text]) => (
+          <li key={file}>
+            <b>{file}</b>
+            {text}
+          </li>
+        ))}
+      </ol>
+      {draftNote && <p className="insp__note">{draftNote}</p>}
     </div>
   );
 }

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
 
 const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
@@ -59,17 +60,11 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     }, files);
 
   it('signs in to the first-run layout, whose "?" shows help beside an empty rail', async () => {
-    const origin = served.origin;
-    const start = await fetch(`${origin}/api/start`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ name: 'Ann Smith', org_name: 'Smith Paving', email: 'ann@example.com', seat_band: '1-2', ref: null }),
+    accountId = await signInThroughOutbox(page, served.origin, {
+      name: 'Ann Smith',
+      org_name: 'Smith Paving',
+      email: 'ann@example.com',
     });
-    expect(start.status).toBe(200);
-    const { messages } = (await (await fetch(`${origin}/outbox?to=ann%40example.com`)).json()) as { messages: { link: string }[] };
-    await page.goto(messages[messages.length - 1].link);
-    await page.locator('.mc-who:not([data-account-id=""])').waitFor();
-    accountId = (await page.locator('.mc-who').getAttribute('data-account-id'))!;
 
     await page.locator('.drop').waitFor();
     await shoot('first-run');

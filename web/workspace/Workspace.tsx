@@ -75,7 +75,7 @@ export function Workspace() {
   const [walkOpen, setWalkOpen] = useState(false);
   const [walkOverlay, setWalkOverlay] = useState<Uint8Array | null>(null);
   const picker = useRef<HTMLInputElement>(null);
-  const accountId = useRef('');
+  const accountId = useRef<string | null>(null); // null until the account has been read
   const narrow = useIsNarrow();
   const tour = useTourSeen(PRODUCT_NAME.toLowerCase());
 
@@ -98,7 +98,7 @@ export function Workspace() {
   }, []);
 
   // The list follows the account's id: read once it is known, again when it changes.
-  const accountKey = account?.account_id ?? '';
+  const accountKey = account ? account.account_id : null;
   useEffect(() => {
     accountId.current = accountKey;
     void reloadPlanSets().catch(() => undefined);
@@ -216,7 +216,7 @@ export function Workspace() {
     const key = (e: KeyboardEvent) => {
       if (e.target instanceof Element && e.target.closest('input, select, textarea')) return;
       if (e.key === 'n' && !e.metaKey && !e.ctrlKey) picker.current?.click();
-      else if (e.key in KEY_TABS) setTab(KEY_TABS[e.key]);
+      else if (Object.hasOwn(KEY_TABS, e.key)) setTab(KEY_TABS[e.key]);
     };
     window.addEventListener('dragover', over);
     window.addEventListener('dragleave', leave);

@@ -158,22 +158,23 @@ export function Workspace() {
     };
   }, [shownSetId, shownN]);
 
+  const focusOn = (loc: Location, tone: SheetFocus['tone']) => setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone });
   const selectItem = (item: TakeoffItem, loc: Location | undefined = item.locs[0]) => {
     setSelection({ kind: 'item', n: item.n });
-    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'gold' });
+    if (loc) focusOn(loc, 'gold');
   };
   const selectConflict = (conflict: Conflict, loc: Location | undefined = conflict.values[0]?.locs[0]) => {
     setSelection({ kind: 'conflict', id: conflict.id });
-    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'flag' });
+    if (loc) focusOn(loc, 'flag');
   };
   const showOnSheet = (loc: Location, tone: SheetFocus['tone']) => {
-    setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone });
+    focusOn(loc, tone);
     setTab('overlay');
   };
 
   const saveDeliverableCopy = async (name: string) => {
     if (!shownSet || !shownVersion) return;
-    const bytes = await getFile(fileKey(shownSet.id, shownVersion.n, name));
+    const bytes = await readStored(shownSet.id, shownVersion.n, name);
     if (bytes) await saveBytes(copyName(shownSet.name, shownVersion.n, name), bytes, DELIVERABLE_MIME[name]);
   };
 

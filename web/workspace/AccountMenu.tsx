@@ -1,6 +1,7 @@
 // The account menu: a button with the account's name that opens a bottom
 // sheet of actions over a scrim. Choosing an action closes the sheet first.
 import { useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 
 export interface AccountMenuItem {
   label: string;
@@ -40,36 +41,39 @@ export function AccountMenu({ name, detail, items, buttonProps }: AccountMenuPro
       >
         {name}
       </button>
-      {open && (
-        <>
-          <div className="mc-scrim" onClick={() => setOpen(false)} />
-          <div className="mc-sheet" role="dialog" aria-label="Account">
-            <div className="mc-sheet__grip" />
-            <div className="mc-sheet__who">
-              <div style={{ fontWeight: 500 }}>{name}</div>
-              {detail && <div style={{ fontSize: 13, color: 'var(--m-ink-3)' }}>{detail}</div>}
+      {open &&
+        // Over the whole window, outside the header's own stacking.
+        createPortal(
+          <>
+            <div className="mc-scrim" onClick={() => setOpen(false)} />
+            <div className="mc-sheet" role="dialog" aria-label="Account">
+              <div className="mc-sheet__grip" />
+              <div className="mc-sheet__who">
+                <div style={{ fontWeight: 500 }}>{name}</div>
+                {detail && <div style={{ fontSize: 13, color: 'var(--m-ink-3)' }}>{detail}</div>}
+              </div>
+              {items.map((item) => (
+                <button
+                  type="button"
+                  key={item.label}
+                  className="mc-item"
+                  onClick={() => {
+                    setOpen(false);
+                    item.action();
+                  }}
+                >
+                  {item.label}
+                </button>
+              ))}
+              <div className="mc-close">
+                <button type="button" className="btn btn--quiet wide" onClick={() => setOpen(false)}>
+                  Close
+                </button>
+              </div>
             </div>
-            {items.map((item) => (
-              <button
-                type="button"
-                key={item.label}
-                className="mc-item"
-                onClick={() => {
-                  setOpen(false);
-                  item.action();
-                }}
-              >
-                {item.label}
-              </button>
-            ))}
-            <div className="mc-close">
-              <button type="button" className="btn btn--quiet wide" onClick={() => setOpen(false)}>
-                Close
-              </button>
-            </div>
-          </div>
-        </>
-      )}
+          </>,
+          document.body,
+        )}
     </>
   );
 }

@@ -10,7 +10,7 @@ export interface ScheduleViewProps {
 export function ScheduleView({ items, onPick, selected }: ScheduleViewProps) {
   if (items.length === 0) return <p className="meta">Nothing was counted on these sheets.</p>;
   return (
-    <ol className="sched">
+    <ul className="sched">
       {items.map((item) => (
         <li key={item.n} className={item.n === selected ? 'on' : undefined}>
           <button type="button" className="linkbtn" aria-pressed={item.n === selected} onClick={() => onPick(item)}>
@@ -18,6 +18,6 @@ export function ScheduleView({ items, onPick, selected }: ScheduleViewProps) {
           </button>
         </li>
       ))}
-    </ol>
+    </ul>
   );
 }

@@ -55,22 +55,6 @@ const TABS: [WorkspaceTab, string][] = [
 
 const KEY_TABS: Record<string, WorkspaceTab> = { '1': 'overlay', '2': 'conflicts', '3': 'schedule', '?': 'help' };
 
-/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
-function useDraftNote(): string | null {
-  const [note, setNote] = useState<string | null>(null);
-  useEffect(() => {
-    let live = true;
-    loadVocabulary().then(
-      (v) => live && setNote(v.DRAFT_NOTE),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return note;
-}
-
 /** A stored file's bytes, or null when it cannot be read. */
 const readStored = (setId: string, n: number, name: string) => getFile(fileKey(setId, n, name)).catch(() => null);
 
@@ -91,10 +75,9 @@ export function Workspace() {
   const [walkOpen, setWalkOpen] = useState(false);
   const [walkOverlay, setWalkOverlay] = useState<Uint8Array | null>(null);
   const picker = useRef<HTMLInputElement>(null);
-  const accountId = useRef('');
+  const accountId = useRef<string | null>(null); // null until the account has been read
   const narrow = useIsNarrow();
   const tour = useTourSeen(PRODUCT_NAME.toLowerCase());
-  const draftNote = useDraftNote();
 
   const reloadPlanSets = useCallback(async () => {
     if (accountId.current) setSets(await listPlanSets(accountId.current));
@@ -115,7 +98,7 @@ export function Workspace() {
   }, []);
 
   // The list follows the account's id: read once it is known, again when it changes.
-  const accountKey = account?.account_id ?? '';
+  const accountKey = account ? account.account_id : null;
   useEffect(() => {
     accountId.current = accountKey;
     void reloadPlanSets().catch(() => undefined);
@@ -175,22 +158,23 @@ export function Workspace() {
     };
   }, [shownSetId, shownN]);
 
+  const focusOn = (loc: Location, tone: SheetFocus['tone']) => setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone });
   const selectItem = (item: TakeoffItem, loc: Location | undefined = item.locs[0]) => {
     setSelection({ kind: 'item', n: item.n });
-    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'gold' });
+    if (loc) focusOn(loc, 'gold');
   };
   const selectConflict = (conflict: Conflict, loc: Location | undefined = conflict.values[0]?.locs[0]) => {
     setSelection({ kind: 'conflict', id: conflict.id });
-    if (loc) setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone: 'flag' });
+    if (loc) focusOn(loc, 'flag');
   };
   const showOnSheet = (loc: Location, tone: SheetFocus['tone']) => {
-    setFocus({ page: loc.page, inX: loc.inX, inY: loc.inY, tone });
+    focusOn(loc, tone);
     setTab('overlay');
   };
 
   const saveDeliverableCopy = async (name: string) => {
     if (!shownSet || !shownVersion) return;
-    const bytes = await getFile(fileKey(shownSet.id, shownVersion.n, name));
+    const bytes = await readStored(shownSet.id, shownVersion.n, name);
     if (bytes) await saveBytes(copyName(shownSet.name, shownVersion.n, name), bytes, DELIVERABLE_MIME[name]);
   };
 
@@ -233,7 +217,7 @@ export function Workspace() {
     const key = (e: KeyboardEvent) => {
       if (e.target instanceof Element && e.target.closest('input, select, textarea')) return;
       if (e.key === 'n' && !e.metaKey && !e.ctrlKey) picker.current?.click();
-      else if (e.key in KEY_TABS) setTab(KEY_TABS[e.key]);
+      else if (Object.hasOwn(KEY_TABS, e.key)) setTab(KEY_TABS[e.key]);
     };
     window.addEventListener('dragover', over);
     window.addEventListener('dragleave', leave);
@@ -294,20 +278,7 @@ export function Workspace() {
         />
       );
     }
-    return (
-      <div className="insp">
-        <h2 className="insp__h">What comes back</h2>
-        <ol className="insp__list">
-          {DELIVERABLE_NOTES.map(([file, text]) => (
-            <li key={file}>
-              <b>{file}</b>
-              {text}
-            </li>
-          ))}
-        </ol>
-        {draftNote && <p className="insp__note">{draftNote}</p>}
-      </div>
-    );
+    return <WhatComesBack />;
   };
 
   return (
@@ -531,6 +502,41 @@ export function Workspace() {
           }}
         />
       )}
+    </div>
+  );
+}
+
+/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
+function useDraftNote(): string | null {
+  const [note, setNote] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    loadVocabulary().then(
+      (v) => live && setNote(v.DRAFT_NOTE),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return note;
+}
+
+/** The five files a run hands back, and the draft note. */
+function WhatComesBack() {
+  const draftNote = useDraftNote();
+  return (
+    <div className="insp">
+      <h2 className="insp__h">What comes back</h2>
+      <ol className="insp__list">
+        {DELIVERABLE_NOTES.map(([file, text]) => (
+          <li key={file}>
+            <b>{file}</b>
+            {text}
+          </li>
+        ))}
+      </ol>
+      {draftNote && <p className="insp__note">{draftNote}</p>}
     </div>
   );
 }

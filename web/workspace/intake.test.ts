@@ -5,13 +5,14 @@ import {
   copyName,
   createIntake,
   fetchExample,
+  NO_ACCOUNT,
   NO_ACCOUNT_YET,
   NOT_A_PDF,
   runName,
   type IntakeHost,
 } from './intake';
 
-function host(accountId = 'acct-1') {
+function host(accountId: string | null = 'acct-1') {
   const log: string[] = [];
   const sets: PlanSet[] = [];
   let release: (o: RunOutcome) => void = () => {};
@@ -86,11 +87,14 @@ describe('the file intake', () => {
     expect(t.sets).toHaveLength(2);
   });
 
-  it('refuses a file while no account is known, so nothing is stored under the empty account', async () => {
-    const t = host('');
+  it.each([
+    [null, NO_ACCOUNT_YET],
+    ['', NO_ACCOUNT],
+  ])('refuses a file while the account id is %j, so nothing is stored under the empty account', async (id, text) => {
+    const t = host(id);
     await createIntake(t.h).accept(pdf('a.pdf'));
     expect(t.sets).toEqual([]);
-    expect(t.log).toEqual([`notice ${NO_ACCOUNT_YET}`]);
+    expect(t.log).toEqual([`notice ${text}`]);
   });
 });
 

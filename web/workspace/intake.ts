@@ -14,8 +14,11 @@ export interface RunState {
 
 export const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
 export const EXAMPLE_FAILED = 'The example set could not be opened. Drop your own plan set instead.';
-// A run made before the account is known would be stored under no account and never listed.
+// A run made without an account id would be stored under the empty account
+// and never listed: refused while the account is being read, and for a
+// session that was signed in without one.
 export const NO_ACCOUNT_YET = 'Your account is still opening. Try again in a moment.';
+export const NO_ACCOUNT = 'This sign-in opened no workspace. Sign out, then open the link from your email again.';
 export const EXAMPLE_URL = '/example/Bramholt-LotF.pdf';
 export const EXAMPLE_NAME = 'Bramholt Lot F.pdf';
 
@@ -26,7 +29,7 @@ export const runName = (fileName: string) => fileName.replace(/\.pdf$/i, '');
 export const copyName = (setName: string, n: number, fileName: string) => `${setName} v${n} \u2014 ${fileName}`;
 
 export interface IntakeHost {
-  accountId(): string; // empty while the account is not known
+  accountId(): string | null; // null while the account is being read, empty when the session has none
   setNotice(text: string | null): void;
   /** The run has begun: clear the selection and focus, show the overlay tab and the phone's item view. */
   began(run: RunState): void;
@@ -48,7 +51,7 @@ export function createIntake(host: IntakeHost) {
     }
     const accountId = host.accountId();
     if (!accountId) {
-      host.setNotice(NO_ACCOUNT_YET);
+      host.setNotice(accountId === null ? NO_ACCOUNT_YET : NO_ACCOUNT);
       return;
     }
     going = true;

@@ -3,12 +3,16 @@
 // intake takes, the keys, the selection across versions and sets, the
 // account menu and the narrow screen's list and back bar. Plan sets are
 // seeded into the page's store as a run stores them, so no takeoff runs here.
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
 
 const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
+const shotsDir = process.env.VARNOLT_SCREENSHOTS;
 const DRAFT_NOTE = 'Draft count for estimator review; verify all quantities and dimensions against plans before bidding.';
 
 describe('the workspace frame', { timeout: 240_000 }, () => {
@@ -24,6 +28,12 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
   afterAll(() => served?.close());
 
   const app = () => page.locator('.app');
+  // With VARNOLT_SCREENSHOTS set, a picture of the page as it stands, to look at.
+  const shoot = async (name: string) => {
+    if (!shotsDir) return;
+    await mkdir(shotsDir, { recursive: true });
+    await page.screenshot({ path: join(shotsDir, `frame-${name}.png`), fullPage: true });
+  };
   const working = () => page.locator('.rail__item--on', { hasText: 'Working…' });
   const storedSets = () =>
     page.evaluate(
@@ -50,19 +60,14 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     }, files);
 
   it('signs in to the first-run layout, whose "?" shows help beside an empty rail', async () => {
-    const origin = served.origin;
-    const start = await fetch(`${origin}/api/start`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ name: 'Ann Smith', org_name: 'Smith Paving', email: 'ann@example.com', seat_band: '1-2', ref: null }),
+    accountId = await signInThroughOutbox(page, served.origin, {
+      name: 'Ann Smith',
+      org_name: 'Smith Paving',
+      email: 'ann@example.com',
     });
-    expect(start.status).toBe(200);
-    const { messages } = (await (await fetch(`${origin}/outbox?to=ann%40example.com`)).json()) as { messages: { link: string }[] };
-    await page.goto(messages[messages.length - 1].link);
-    await page.locator('.mc-who:not([data-account-id=""])').waitFor();
-    accountId = (await page.locator('.mc-who').getAttribute('data-account-id'))!;
 
     await page.locator('.drop').waitFor();
+    await shoot('first-run');
     expect(await app().getAttribute('class')).toContain('app--first');
     expect([await page.locator('.app__rail').count(), await page.locator('.app__inspector').count()]).toEqual([0, 0]);
 
@@ -80,6 +85,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     await page.setViewportSize({ width: 390, height: 844 });
     expect(await page.locator('.drop').isVisible()).toBe(true);
     expect(await page.locator('.mc-back').count()).toBe(0);
+    await shoot('first-run-390');
     await page.setViewportSize({ width: 1280, height: 900 });
   });
 
@@ -161,13 +167,20 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     const inspectorHeading = () => page.locator('.app__inspector .insp__h').textContent();
     const chip = (v: string) => page.locator('.rail__versions .chip', { hasText: v }).click();
     expect(await page.locator('.chip--on').textContent()).toBe('v3');
+    expect(await page.locator('.viewer[data-loaded=yes]').count()).toBe(1); // its Overlay.pdf was read
     expect(await page.locator('.tabs__walk').count()).toBe(1); // v3 has a site model
+    await page.locator('.tabs__walk').click();
+    await page.getByRole('dialog', { name: 'Walk Oak Street' }).getByRole('button', { name: 'Open the quantity list' }).click();
+    expect(await page.getByRole('dialog', { name: 'Walk Oak Street' }).count()).toBe(0);
+    expect(await page.locator('[role=tab][aria-selected=true]').textContent()).toBe('Schedule 5');
+    await page.keyboard.press('1');
 
     await chip('v2');
     expect(await page.locator('.tabs__walk').count()).toBe(0);
     await page.keyboard.press('3');
     await page.getByRole('button', { name: /^12\. / }).click();
     expect(await inspectorHeading()).toBe('12. Inlet in v2');
+    await shoot('item-selected');
     await page.keyboard.press('1');
     expect(await page.locator('.viewer__focus').textContent()).toBe('C-2 · Grading Plan · 3.0 in right, 4.5 in down');
 
@@ -218,6 +231,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     }
 
     await page.locator('.mc-who').click();
+    await shoot('account-menu');
     await page.locator('.mc-scrim').dispatchEvent('click');
     await sheet.waitFor({ state: 'detached' });
     await page.locator('.mc-who').click();
@@ -246,6 +260,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     expect(await back.isVisible()).toBe(true);
     expect(await back.locator('button').textContent()).toBe('Plan sets');
     expect(await back.locator('.mc-back__title').textContent()).toBe('Oak Street');
+    await shoot('item-view-390');
     await page.keyboard.press('3');
     await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
     expect(await page.evaluate(() => window.scrollY)).toBeGreaterThan(0);

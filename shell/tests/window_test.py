@@ -276,7 +276,21 @@ def pick_in_the_file_chooser(path):
     return True
 
 
-def run_the_example(example):
+def web_process_running(shell):
+    """Whether a web process of the shell (in its session) is still there."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name, rest = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+        if name.startswith("WebKitWebProces") and int(rest[3]) == shell.pid:  # rest[3]: the session
+            return True
+    return False
+
+
+def run_the_example(shell, example):
     """Runs the example set in the signed-in window and checks the folder against the store."""
     win = tool("xdotool", "search", "--onlyvisible", "--name", "^Varnolt$").split()
     if not win:
@@ -290,17 +304,20 @@ def run_the_example(example):
     folder = os.path.join(docs, "Varnolt", EXAMPLE_FOLDER, "v1")
 
     def recorded():  # the plan-set record is written last, after the folder
+        if not web_process_running(shell):
+            return {"ended": True}  # a page whose process ended never finishes its run
         if not all(os.path.isfile(os.path.join(folder, n)) for n in DELIVERABLES):
             return None
         store = stored_in_the_web_view()
         return store if store and store["sets"] else None
 
-    store = wait_for(recorded, RUN_SECONDS, 2)
+    store = wait_for(recorded, RUN_SECONDS, 2) or {}
     print("the run in the window took %.0f s" % (time.monotonic() - started), flush=True)
     time.sleep(1)
     screenshot("run-done.png")
-    check(bool(store), "the run wrote the five files into %s and stored its version" % folder)
-    if not store:
+    check(not store.get("ended"), "the window's web process stayed up through the run (see shell.log)")
+    check("sets" in store, "the run wrote the five files into %s and stored its version" % folder)
+    if "sets" not in store:
         return
     check(len(store["sets"]) == 1, "the store holds one plan set")
     check(folder.encode() in store["sets"][0], "its version records the folder")
@@ -364,7 +381,7 @@ def real_server_phase():
         screenshot("app-signed-in.png")
         example = os.path.join(tmp, EXAMPLE_FILE)
         shutil.copyfile(os.path.join(app_dir, "example", "Bramholt-LotF.pdf"), example)
-        run_the_example(example)
+        run_the_example(shell, example)
 
         # A first start by a link opens the window on the page it maps to.
         stop(shell)

@@ -12,12 +12,17 @@ registration.
 Then the same again with the project's own server and the real page behind
 a counting proxy: the window shows the page, and a second start with a
 sign-in link of the program's scheme signs the user in with exactly one
-verification of the link.
+verification of the link. The signed-in user then runs the example plan set
+(N, and its path typed into the file chooser); the five files land in
+Documents/Varnolt/<plan set>/v1 byte for byte as the page stored them, which
+this script reads from the web view's IndexedDB files on disk.
 
 usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR SERVER_BINARY
 """
+import glob
 import hashlib
 import socket
+import sqlite3
 import http.client
 import http.server
 import json
@@ -35,6 +40,13 @@ DELIVERABLES = ["Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf
 PLAN_SET = "Bramholt Lot F: Civil/Site"
 FOLDER = "Bramholt Lot F Civil Site"
 LINK_QUERY = "t=tok|en%7C42&account=acct|7"
+# The example set under the name the page's "Open Bramholt Lot F" gives it,
+# and the folder its run is written to.
+EXAMPLE_FILE = "Bramholt Lot F.pdf"
+EXAMPLE_FOLDER = "Bramholt Lot F"
+# A whole takeoff, workbook, walkthrough and summary in the web view (about a
+# minute here), with room for a slow machine.
+RUN_SECONDS = 480
 failures = []
 
 
@@ -224,6 +236,105 @@ class Counting(http.server.BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = do_DELETE = do_OPTIONS = forward
 
 
+def stored_in_the_web_view():
+    """The window's local store as WebKit keeps it on disk: each stored blob's
+    SHA-256 and every value of the plan-set store, from a copy of the
+    database that holds the stores "sets" and "files"."""
+    for path in glob.glob(os.path.join(home, ".local/share/**/IndexedDB.sqlite3"), recursive=True):
+        copy = os.path.join(tmp, "store-copy")
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(os.path.dirname(path), copy)
+        db = sqlite3.connect(os.path.join(copy, "IndexedDB.sqlite3"))
+        try:
+            stores = dict(db.execute("SELECT name, id FROM ObjectStoreInfo"))
+            if "sets" not in stores or "files" not in stores:
+                continue
+            values = [bytes(v) for (v,) in db.execute("SELECT value FROM Records WHERE objectStoreID = ?", (stores["sets"],))]
+            blobs = {}
+            for (name,) in db.execute("SELECT fileName FROM BlobFiles"):
+                with open(os.path.join(copy, name), "rb") as f:
+                    blobs[hashlib.sha256(f.read()).hexdigest()] = name
+            return {"sets": values, "blobs": blobs}
+        except sqlite3.Error:
+            continue
+        finally:
+            db.close()
+    return None
+
+
+def pick_in_the_file_chooser(path):
+    """Answers the web view's file chooser by typing the path into its location entry."""
+    dialog = wait_for(lambda: tool("xdotool", "search", "--onlyvisible", "--name", "^Select File$").split(), 30)
+    if not dialog:
+        return False
+    time.sleep(0.5)
+    tool("xdotool", "windowfocus", "--sync", dialog[0])
+    tool("xdotool", "key", "--clearmodifiers", "ctrl+l")
+    tool("xdotool", "type", "--delay", "10", path)
+    time.sleep(0.3)
+    tool("xdotool", "key", "--clearmodifiers", "Return")
+    return True
+
+
+def web_process_running(shell):
+    """Whether a web process of the shell (in its session) is still there."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name, rest = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+        if name.startswith("WebKitWebProces") and int(rest[3]) == shell.pid:  # rest[3]: the session
+            return True
+    return False
+
+
+def run_the_example(shell, example):
+    """Runs the example set in the signed-in window and checks the folder against the store."""
+    win = tool("xdotool", "search", "--onlyvisible", "--name", "^Varnolt$").split()
+    if not win:
+        return check(False, "the window is there to run the example in")
+    tool("xdotool", "windowfocus", "--sync", win[0])
+    tool("xdotool", "key", "--clearmodifiers", "n")
+    check(pick_in_the_file_chooser(example), "N opens the file chooser")
+    started = time.monotonic()
+    time.sleep(8)
+    screenshot("run-running.png")
+    folder = os.path.join(docs, "Varnolt", EXAMPLE_FOLDER, "v1")
+
+    def recorded():  # the plan-set record is written last, after the folder
+        if not web_process_running(shell):
+            return {"ended": True}  # a page whose process ended never finishes its run
+        if not all(os.path.isfile(os.path.join(folder, n)) for n in DELIVERABLES):
+            return None
+        store = stored_in_the_web_view()
+        return store if store and store["sets"] else None
+
+    store = wait_for(recorded, RUN_SECONDS, 2) or {}
+    print("the run in the window took %.0f s" % (time.monotonic() - started), flush=True)
+    time.sleep(1)
+    screenshot("run-done.png")
+    check(not store.get("ended"), "the window's web process stayed up through the run (see shell.log)")
+    check("sets" in store, "the run wrote the five files into %s and stored its version" % folder)
+    if "sets" not in store:
+        return
+    check(len(store["sets"]) == 1, "the store holds one plan set")
+    check(folder.encode() in store["sets"][0], "its version records the folder")
+    for name in DELIVERABLES:
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        digest = hashlib.sha256(data).hexdigest()
+        check(digest in store["blobs"] and digest.encode() in store["sets"][0],
+              "%s in the folder is the stored blob and its record (%d bytes)" % (name, len(data)))
+    pages = tool("qpdf", "--show-npages", os.path.join(folder, "Overlay.pdf")).strip()
+    check(pages == "15", "Overlay.pdf has the index page and the fourteen sheets (%s)" % pages)
+    video = json.loads(tool("ffprobe", "-v", "error", "-show_streams", "-of", "json",
+                            os.path.join(folder, "Walkthrough.mp4")) or "{}")
+    codec = ((video.get("streams") or [{}])[0]).get("codec_name")
+    check(codec == "h264", "Walkthrough.mp4 is H.264 video (%s)" % codec)
+
+
 def real_server_phase():
     proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Counting)
     threading.Thread(target=proxy.serve_forever, daemon=True).start()
@@ -268,6 +379,9 @@ def real_server_phase():
         time.sleep(4)
         check(len(Counting.verifies) == 1, "the link was verified exactly once (%d)" % len(Counting.verifies))
         screenshot("app-signed-in.png")
+        example = os.path.join(tmp, EXAMPLE_FILE)
+        shutil.copyfile(os.path.join(app_dir, "example", "Bramholt-LotF.pdf"), example)
+        run_the_example(shell, example)
 
         # A first start by a link opens the window on the page it maps to.
         stop(shell)

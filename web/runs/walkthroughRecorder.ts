@@ -161,6 +161,15 @@ function pageScene(
 // asking counts as no.
 async function encoderSupported(): Promise<boolean> {
   if (typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') return false;
+  // WebKitGTK (2.50) starts its media framework with the page's first media
+  // call, and when that call is the encoder's question its web process aborts
+  // in the framework's start-up: the page goes blank and the run never ends.
+  // A question to the stream recorder first starts the framework cleanly.
+  try {
+    if (typeof MediaRecorder !== 'undefined') MediaRecorder.isTypeSupported(RECORDING.recorderTypes[0]);
+  } catch {
+    // asked only to start the framework; the answer is not needed here
+  }
   try {
     return (await VideoEncoder.isConfigSupported(ENCODER_CONFIG)).supported === true;
   } catch {

@@ -202,7 +202,9 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
   });
 
   it('runs the set again as its version 2, leaving version 1 as it was stored', async () => {
-    if (!example) return; // the first run was not recorded (see above)
+    if (!buildWritesSummary) return; // no run can be recorded (see above)
+    expect(example, 'the first run was stored').toBeDefined();
+    if (!example) return;
     const before = await storeContents();
     const v1 = before.sets[0].versions[0];
     const v1Bytes = await Promise.all(FIVE.map((f) => storedFile(`${example!.id}/v1/${f}`)));

@@ -8,7 +8,8 @@
 # takeoff's peak resident memory (also over the file's size). Fails when a
 # sheet is left unread or a run fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=big_set
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build-release}
 shift || true
 counts=("$@")
@@ -17,9 +18,6 @@ cli=$build/bin/varnolt-cli
 [[ -x $cli ]] || { echo "big_set: no $cli (build varnolt-cli first)" >&2; exit 1; }
 command -v pdftotext >/dev/null || { echo "big_set: pdftotext not installed" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
 # Runs a command under time -v; sets wall, cpu (user + system) and peak_mb.
 measure() {
   if ! /usr/bin/time -v -o "$scratch/time" "$@" >/dev/null 2>"$scratch/err"; then
@@ -27,11 +25,10 @@ measure() {
     tail -5 "$scratch/err" >&2
     exit 1
   fi
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$scratch/time")
-  cpu=$(awk -F': ' '/User time/ { u = $2 } /System time/ { s = $2 } END { print u + s }' "$scratch/time")
-  peak_mb=$(awk -F': ' '/Maximum resident set size/ { print int($2 / 1024) }' "$scratch/time")
+  wall=$(wall_seconds "$scratch/time")
+  cpu=$(cpu_seconds "$scratch/time")
+  peak_mb=$(($(peak_kb "$scratch/time") / 1024))
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 printf '%6s %9s %7s | %8s %8s | %8s %8s | %8s %8s | %7s %7s | %8s %8s\n' \
   sheets "file MB" read "pdftotxt" "cpu s" "text" "cpu s" takeoff "cpu s" "wall x" "cpu x" "peak MB" "x file"

@@ -6,14 +6,12 @@
 # (BASE_MB, 64 unless given: the engine, its fonts and the bounds of one
 # page); exits non-zero when a file passes it.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=corpus_memory
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build-release}
 base_mb=${2:-64}
 cli=$build/bin/varnolt-cli
 [[ -x $cli ]] || { echo "corpus_memory: no $cli (build varnolt-cli first)" >&2; exit 1; }
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
 mapfile -t files < <(find "$root/../shared/corpus" -name '*.pdf' | sort)
 [[ -f $root/web/public/example/Bramholt-LotF.pdf ]] && files+=("$root/web/public/example/Bramholt-LotF.pdf")
 printf '%-52s %9s %8s %8s %s\n' file "file MB" "peak MB" "bound MB" ""
@@ -21,7 +19,7 @@ over=0
 for f in "${files[@]}"; do
   rm -rf "$scratch/out"
   /usr/bin/time -v -o "$scratch/time" "$cli" takeoff "$f" --out "$scratch/out" >/dev/null 2>&1 || true
-  kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
+  kb=$(peak_kb "$scratch/time")
   bytes=$(stat -c %s "$f")
   read -r file_mb peak_mb bound_mb <<<"$(awk -v b="$bytes" -v k="$kb" -v m="$base_mb" \
     'BEGIN { printf "%.1f %.1f %.1f", b / 1048576, k / 1024, 3 * b / 1048576 + m }')"

@@ -7,16 +7,14 @@
 # the CPU time (which a loaded machine does not stretch), the peak memory and
 # how it ended; exits non-zero when a run went past a bound or crashed.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=hostile
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build-release}
 cli=$build/bin/varnolt-cli
 [[ -x $cli ]] || { echo "hostile: no $cli (build varnolt-cli first)" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "hostile: /usr/bin/time not installed" >&2; exit 1; }
 limit_s=30
 limit_kb=$((1024 * 1024))
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 python3 "$root/bench/hostile_files.py" "$scratch/files" >"$scratch/list"
 
 printf '%-22s %8s %-8s %8s %8s %8s  %s\n' "file" "bytes" "command" "seconds" "cpu s" "peak MB" "ended"
@@ -33,9 +31,9 @@ while IFS=$'\t' read -r name size intent; do
       >"$scratch/stdout" 2>"$scratch/stderr"
     rc=$?
     set -e
-    secs=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$scratch/time" 2>/dev/null || true)
-    kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time" 2>/dev/null || true)
-    cpu=$(awk -F': ' '/User time/ { u = $2 } /System time/ { s = $2 } END { print u + s }' "$scratch/time" 2>/dev/null || true)
+    secs=$(wall_seconds "$scratch/time" 2>/dev/null || true)
+    kb=$(peak_kb "$scratch/time" 2>/dev/null || true)
+    cpu=$(cpu_seconds "$scratch/time" 2>/dev/null || true)
     secs=${secs:-$((limit_s * 4))}
     kb=${kb:-0}
     if ((rc == 0)); then

@@ -7,7 +7,8 @@
 # object streams) and `qpdf --object-streams=generate` rewriting the same file.
 # Prints the best wall time of each in milliseconds and the ratio overlay / qpdf.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=overlay_speed
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build-release}
 reps=${2:-5}
 cli=$build/bin/varnolt-cli
@@ -22,22 +23,6 @@ largest=$(find "$root/../shared/corpus/plansets" -name '*.pdf' -printf '%s %p\n'
 [[ -n $largest ]] && files+=("$largest")
 ((${#files[@]})) || { echo "overlay_speed: no plan sets" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-millis() {
-  local start end
-  start=$(date +%s%N)
-  if ! "$@" >/dev/null 2>"$scratch/err"; then
-    echo "overlay_speed: failed: $*" >&2
-    cat "$scratch/err" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 printf '%-46s %7s %11s %9s %7s\n' "file" "pages" "overlay ms" "qpdf ms" "ratio"
 for f in "${files[@]}"; do

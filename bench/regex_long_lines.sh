@@ -7,7 +7,8 @@
 # grep; then the whole takeoff of a sheet holding such lines, natively and in
 # WebAssembly, against pdftotext. A crash or a failing run stops the script.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=regex_long_lines
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build-release}
 wasm=${2:-$root/build-wasm}
 patterns=$root/engine/text/testdata/patterns.txt
@@ -15,9 +16,6 @@ native=$build/bin/regex_long_lines
 [[ -x $native ]] || { echo "regex_long_lines: no $native (build the regex_long_lines target)" >&2; exit 1; }
 wasm_js=$wasm/bin/regex_long_lines.js
 [[ -f $wasm_js ]] || { echo "regex_long_lines: no $wasm_js (build regex_long_lines in the WebAssembly build)" >&2; exit 1; }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 python3 - "$scratch/lines.txt" <<'PY'
 import sys
 n = 1 << 20

@@ -7,7 +7,8 @@
 # of each in milliseconds and the ratio takeoff / pdftotext: what the whole
 # takeoff costs against plain text extraction of the same file.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=takeoff_speed
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build}
 reps=${2:-5}
 cli=$build/bin/varnolt-cli
@@ -24,23 +25,6 @@ else
 fi
 ((${#files[@]})) || { echo "takeoff_speed: no plan sets" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-# Wall time of one command in milliseconds; a failing command stops the run.
-millis() {
-  local start end
-  start=$(date +%s%N)
-  if ! "$@" >/dev/null 2>"$scratch/err"; then
-    echo "takeoff_speed: failed: $*" >&2
-    cat "$scratch/err" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 printf '%-46s %12s %14s %7s\n' "file" "takeoff ms" "pdftotext ms" "ratio"
 total_engine=0

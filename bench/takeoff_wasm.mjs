@@ -20,6 +20,15 @@ const text = (s) => {
   engine.HEAPU8.set(b, p);
   return p;
 };
+// The overlay embeds the page's fonts and mark, which the page hands to the
+// engine; here they are read from the folder the build writes them to.
+const assets = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../web/public/assets');
+for (const name of fs.readdirSync(assets)) {
+  const file = fs.readFileSync(path.join(assets, name));
+  const at = engine._malloc(Math.max(file.length, 1));
+  engine.HEAPU8.set(file, at);
+  engine._varnolt_put_asset(text(`/assets/${name}`), at, file.length, text(''));
+}
 const data = engine._malloc(bytes.length);
 engine.HEAPU8.set(bytes, data);
 const start = Date.now();

@@ -8,7 +8,8 @@
 # file and in total, the best wall time of each in milliseconds, the ratio
 # writer / qpdf, and both output sizes.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+bench=write_speed
+source "$(dirname "$0")/common.sh"
 build=${1:-$root/build}
 reps=${2:-5}
 tool=$build/bin/pdf-rewrite
@@ -27,25 +28,6 @@ largest=$(ls -S "$root/../shared/corpus/plansets/"*.pdf 2>/dev/null | head -1 ||
 [[ -n $largest ]] && files+=("$largest")
 ((${#files[@]})) || { echo "write_speed: no files" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-# Wall time of one command in milliseconds; a failing command stops the run
-# (qpdf's exit status 3 means warnings, and the file is written).
-millis() {
-  local start end rc=0
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>"$scratch/err" || rc=$?
-  end=$(date +%s%N)
-  if ((rc != 0 && rc != 3)); then
-    echo "write_speed: failed: $*" >&2
-    cat "$scratch/err" >&2
-    exit 1
-  fi
-  echo $(((end - start) / 1000000))
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 kb() { echo $(($(stat -c %s "$1") / 1024)); }
 
 printf '%-40s %10s %8s %7s %11s %9s\n' "file" "writer ms" "qpdf ms" "ratio" "writer KB" "qpdf KB"
@@ -57,7 +39,7 @@ for f in "${files[@]}"; do
   for ((r = 0; r < reps; r++)); do
     t=$(millis "$tool" "$f" "$scratch/writer.pdf")
     [[ -z $best_engine || $t -lt $best_engine ]] && best_engine=$t
-    t=$(millis qpdf --object-streams=generate "$f" "$scratch/qpdf.pdf")
+    t=$(millis --ok 3 qpdf --object-streams=generate "$f" "$scratch/qpdf.pdf")
     [[ -z $best_peer || $t -lt $best_peer ]] && best_peer=$t
   done
   total_engine=$((total_engine + best_engine))

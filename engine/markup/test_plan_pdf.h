@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/document/test_pdf.h"
+
 namespace engine::testing {
 
 struct PlanPage {
@@ -34,26 +36,15 @@ inline std::string planPdf(const std::vector<PlanPage>& pages, size_t size = 0) 
     std::string content = "BT /F1 18 Tf 60 120 Td (" + p.text + ") Tj ET\n";
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
   }
-  std::string out = "%PDF-1.7\n";
+  std::string header = "%PDF-1.7\n";
   if (size) {
     std::string unpadded = planPdf(pages);
-    if (unpadded.size() + 2 < size) out += "%" + std::string(size - unpadded.size() - 2, ' ') + "\n";
+    if (unpadded.size() + 2 < size) header += "%" + std::string(size - unpadded.size() - 2, ' ') + "\n";
   }
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  pdf::test::PdfBuilder out(header);
+  for (size_t i = 0; i < objects.size(); ++i) out.object(static_cast<uint32_t>(i + 1), objects[i]);
+  out.classicXref("/Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R");
+  return out.str();
 }
 
 }  // namespace engine::testing

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/takeoff/takeoff.h"
+#include "pdf/document/test_pdf.h"
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -27,22 +27,10 @@ std::string tinyPdf(const std::vector<std::pair<std::string, int>>& pages) {
                       " /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  pdf::test::PdfBuilder pdf;
+  for (size_t i = 0; i < objects.size(); ++i) pdf.object(static_cast<uint32_t>(i + 1), objects[i]);
+  pdf.classicXref("/Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R");
+  return pdf.str();
 }
 
 std::vector<Json> run(const std::string& name, const std::string& bytes) {

@@ -1,6 +1,8 @@
-"""Prints what openpyxl reads from a workbook, as JSON: properties, and per
-worksheet its merges, panes, widths, filter, page set-up, header and footer
-and every cell that holds a value or a style."""
+"""Dumps a workbook as openpyxl reads it, as JSON, so that the workbook
+tests check the file through a second reader: the document properties, and
+for each worksheet the merged ranges, frozen cell, column widths, filter
+range, print settings, the texts printed above and below each page, and every
+cell that holds a value or a style."""
 import json
 import sys
 

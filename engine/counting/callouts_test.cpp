@@ -192,9 +192,11 @@ TEST(Ponds, NamesTreesAndTheNote) {
   EXPECT_EQ(trees[0]->description, "Trees, preserved and removed (Oak — preserved; Pine — removed)");
   EXPECT_EQ(trees[0]->sheets, (std::vector<std::string>{"C-7"}));
   EXPECT_EQ(trees[0]->locs[0].text, "Tree preservation plan C-7");
-  EXPECT_EQ(r.notes,
-            (std::vector<std::string>{
-                "No window, door or structure schedule was found in this set; plan-view counts stand alone."}));
+  // Ponds and trees have no schedule to stand without.
+  EXPECT_EQ(r.notes, (std::vector<std::string>{"No window, door or structure schedule was found in this set."}));
+  Counting tagged = Sheets().add("C-4", "DRAINAGE PLAN", {"CB-1"}).count();
+  EXPECT_EQ(tagged.notes, (std::vector<std::string>{"No window, door or structure schedule was found in this set; "
+                                                    "plan-view counts stand alone."}));
   // A row of category trees already made: no tree row.
   Counting counted = Sheets().add("C-7", "TREE PLAN", {"INSTALL 40 LF OF TREE BARRICADE"}).count();
   EXPECT_TRUE(rowsOf(counted, "T:").empty());

@@ -73,7 +73,7 @@ double measureImageCoverage(const SourcePage& page, double pageArea, const Image
 }
 
 std::string pageKind(double coverage, size_t characters) {
-  if (coverage > 0.5) return characters < 400 ? "raster" : "mixed";
+  if (coverage > 0.5) return characters == 0 ? "raster" : "mixed";
   return "vector";
 }
 
@@ -89,7 +89,8 @@ PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps) {
   pt.blocks = assembleBlocks(pt.lines, index);
   if (pt.lines.size() < 60) pt.imageCoverage = measureImageCoverage(page, pt.width * pt.height, imageOps);
   size_t characters = 0;
-  for (const auto& l : pt.lines) characters += utf16Length(l.text);
+  for (const auto& l : pt.lines)
+    for (char32_t c : toUtf32(l.text)) characters += !isSpace(c) && c != U'\uFFFD';
   pt.kind = pageKind(pt.imageCoverage, characters);
   return pt;
 }

@@ -67,7 +67,11 @@ class CoverageMeter {
   double sum_ = 0;
 };
 
-// raster, mixed or vector from coverage and the count of characters.
+// raster, mixed or vector from coverage and the count of readable
+// characters (not white space, not U+FFFD). Only a page painted mostly with
+// images and without a readable character is raster, a scan: text that was
+// read, however little and whatever image lies under it (an aerial photo
+// under a site plan), makes it mixed.
 std::string pageKind(double coverage, size_t characters);
 
 }  // namespace engine

@@ -200,11 +200,12 @@ TEST(Blocks, AlignmentOverlapAndNearestStep) {
   EXPECT_EQ(blocks[0].text, "ONE TWO THREE");
 }
 
-SourcePage pageWithLines(int lineCount, size_t lastLineChars, std::vector<pdf::Op> ops, int* fetches = nullptr) {
+// `lineCount` lines of "aaaaaa", the last one `last` instead.
+SourcePage pageWithLines(int lineCount, std::string last, std::vector<pdf::Op> ops, int* fetches = nullptr) {
   SourcePage p;
   p.box = {0, 0, 1000, 1000};
   for (int i = 0; i < lineCount; ++i) {
-    std::string text = i + 1 == lineCount ? std::string(lastLineChars, 'x') : "aaaaaa";
+    std::string text = i + 1 == lineCount ? last : "aaaaaa";
     p.runs.push_back(run(text, 10, 990 - 15 * i, 10, 30));
   }
   p.operators = [ops, fetches] {
@@ -222,33 +223,37 @@ TEST(ReadPage, CoverageAndKind) {
   struct Case {
     const char* name;
     int lines;
-    size_t lastChars;
+    std::string last;
     std::vector<pdf::Op> ops;
     double coverage;
     const char* kind;
   } cases[] = {
-      {"scan with 399 characters", 59, 51, {op(C::Save), op(C::Transform, full), op(C::PaintImage), op(C::Restore)}, 1, "raster"},
-      {"scan with 400 characters", 59, 52, {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
-      {"exactly half", 1, 1, {op(C::Transform, {500, 0, 0, 1000, 0, 0}), op(C::PaintInlineImage)}, 0.5, "vector"},
-      {"two images of 60%", 1, 1,
+      {"a scan: no text at all", 0, "", {op(C::Save), op(C::Transform, full), op(C::PaintImage), op(C::Restore)}, 1,
+       "raster"},
+      {"a scan whose only text reads as nothing", 1, "\uFFFD \uFFFD", {op(C::Transform, full), op(C::PaintImage)}, 1,
+       "raster"},
+      {"one readable character over a full image", 1, "7", {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
+      {"a drawing's text over a photo", 59, "x", {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
+      {"exactly half", 0, "", {op(C::Transform, {500, 0, 0, 1000, 0, 0}), op(C::PaintInlineImage)}, 0.5, "vector"},
+      {"two images of 60%", 0, "",
        {op(C::Save), op(C::Transform, {600, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::Restore),
         op(C::Save), op(C::Transform, {0, 600, -1000, 0, 1000, 0}), op(C::PaintImage), op(C::Restore)},
        1, "raster"},
-      {"every placement counts", 1, 1,
+      {"every placement counts", 0, "",
        {op(C::Transform, {400, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::PaintImage)}, 0.8, "raster"},
-      {"form matrix scales the image", 1, 1,
+      {"form matrix scales the image", 0, "",
        {op(C::BeginForm, {2, 0, 0, 2, 0, 0}), op(C::Transform, {300, 0, 0, 500, 0, 0}), op(C::PaintImage),
         op(C::EndForm), op(C::PaintImage)},
        0.6 + 1e-6, "raster"},
-      {"annotation appearance matrix applies", 1, 1,
+      {"annotation appearance matrix applies", 0, "",
        {op(C::BeginAnnotation, {1000, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::EndAnnotation)}, 1, "raster"},
-      {"restore on an empty stack is the identity", 1, 1,
+      {"restore on an empty stack is the identity", 0, "",
        {op(C::Transform, full), op(C::Restore), op(C::PaintImage)}, 1e-6, "vector"},
-      {"a solid one-pixel mask is a fill", 1, 1,
+      {"a solid one-pixel mask is a fill", 0, "",
        {op(C::Transform, full), op(C::PaintImageMask, {1}), op(C::PaintImageMask, {0})}, 1, "raster"},
   };
   for (const auto& c : cases) {
-    PageText pt = readPage(pageWithLines(c.lines, c.lastChars, c.ops), 3, readerImageOps());
+    PageText pt = readPage(pageWithLines(c.lines, c.last, c.ops), 3, readerImageOps());
     EXPECT_NEAR(pt.imageCoverage, c.coverage, 1e-9) << c.name;
     EXPECT_EQ(pt.kind, c.kind) << c.name;
     EXPECT_EQ(pt.page, 3);
@@ -258,7 +263,7 @@ TEST(ReadPage, CoverageAndKind) {
     CoverageMeter meter(readerImageOps(), 1000 * 1000);
     for (const auto& o : c.ops) meter.add(o);
     int fetches = 0;
-    SourcePage measured = pageWithLines(c.lines, c.lastChars, c.ops, &fetches);
+    SourcePage measured = pageWithLines(c.lines, c.last, c.ops, &fetches);
     measured.coverage = meter.sum();
     PageText again = readPage(measured, 3, readerImageOps());
     EXPECT_NEAR(again.imageCoverage, c.coverage, 1e-9) << c.name;
@@ -269,7 +274,7 @@ TEST(ReadPage, CoverageAndKind) {
 
 TEST(ReadPage, DenseSheetsSkipTheOperatorList) {
   int fetches = 0;
-  PageText pt = readPage(pageWithLines(60, 1, {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}),
+  PageText pt = readPage(pageWithLines(60, "x", {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}),
                                                  op(pdf::OpCode::PaintImage)}, &fetches),
                          0, readerImageOps());
   EXPECT_EQ(fetches, 0);

@@ -96,7 +96,7 @@ TEST(Tags, WhichLinesGiveTags) {
   // In the title band (the right-hand tenth of the sheet) nothing counts.
   PageMaker band(0);
   band.line("CB-1", 2340, 900);
-  band.line("CB-2", 2320, 900);
+  band.line("CB-2", 2300, 900);
   EXPECT_EQ(keysOf(Set().add(band, "C1", "GRADING PLAN").count()), (std::vector<std::string>{"CB-2"}));
 }
 

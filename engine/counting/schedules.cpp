@@ -291,6 +291,38 @@ std::pair<size_t, bool> headerRow(const std::vector<std::vector<PlacedLine>>& ro
   return {rows.size(), false};
 }
 
+// A column that counts one floor's units (G.F., F.F., S.F.; 2ND FLOOR;
+// LEVEL 1). A table with two or more of them and no quantity column gives
+// each row the sum of its floors as its quantity.
+bool floorColumn(const std::string& name) {
+  static const Regex re(
+      "^([BGFST]\\.?F\\.?|(\\d+\\s?(ST|ND|RD|TH)|GROUND|FIRST|SECOND|THIRD|FOURTH|BASEMENT)\\.?\\s*(FLR\\.?|FLOOR|LEVEL)|"
+      "LEVEL\\s*\\d+|L\\d{1,2})$",
+      true);
+  return re.test(name);
+}
+
+std::optional<std::string> floorTotal(const ScheduleRow& row, const std::vector<Column>& columns) {
+  static const Regex whole("^\\d{1,4}$");
+  std::vector<std::string> floors;
+  for (const auto& c : columns) {
+    if (c.name == "qty") return std::nullopt;
+    if (floorColumn(c.name) && std::find(floors.begin(), floors.end(), c.name) == floors.end()) floors.push_back(c.name);
+  }
+  if (floors.size() < 2) return std::nullopt;
+  long total = 0;
+  bool any = false;
+  for (const auto& f : floors) {
+    const std::string& v = row.cell(f);
+    if (v.empty()) continue;
+    if (!whole.test(v)) return std::nullopt;
+    total += std::stol(v);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return std::to_string(total);
+}
+
 void widen(Box& b, const UprightLine& u) {
   b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
   b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
@@ -359,6 +391,7 @@ Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vect
         }
         misses = 0;
         last = ref.u.y;
+        if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
         s.mark = normaliseMark(mark);
         s.schedule = table.title;
         s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);

@@ -91,18 +91,27 @@ std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard
   return {start, end};
 }
 
-// Words that may stand before a mark on its line: they mark it existing,
-// proposed or typical, or name what it is (STOP SIGN R1-1, EX. INLET CB-2).
-bool mayLeadMark(const std::string& word, const MarkKind& kind) {
+// Whether the words before a mark on its line leave it a tag: they only
+// mark it existing, proposed or typical, count it or are tags themselves, or
+// one of them names what it is (STOP SIGN R1-1, EX. INLET CB-2). Other words
+// make it part of a phrase (BOBRICK B-221).
+bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
   static const std::set<std::string> qualifiers = {"EX",  "EXIST", "EXISTING", "PROP", "PROPOSED",
                                                    "NEW", "TYP",   "TYPICAL",  "(E)",  "(N)"};
-  std::string w;
-  for (char c : word)
-    if (c != '.') w += c;
-  if (qualifiers.count(w)) return true;
+  std::vector<std::string> kindWords;
   for (const auto& part : splitWords(toUpper(kind.desc)))
-    if (part.size() > 2 && w.rfind(part, 0) == 0) return true;
-  return false;
+    if (part.size() > 2) kindWords.push_back(part);
+  bool plain = true;
+  for (const auto& token : before) {
+    std::string w;
+    for (char c : token)
+      if (c != '.') w += c;
+    for (const auto& k : kindWords)
+      if (w.rfind(k, 0) == 0) return true;
+    plain = plain && (w.empty() || qualifiers.count(w) || tagRuleOf(token) ||
+                      token.find_first_of("0123456789") != std::string::npos);
+  }
+  return plain;
 }
 
 // A bare number or a one- or two-letter mark (1, 12, A): such marks also
@@ -246,11 +255,7 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
         // written after words that do not say what it is (BOBRICK B-221).
         if (!glued) glued = gluedEnds(page, i, guard);
         if ((t == 0 && glued->first) || (t + 1 == tokens.cleaned.size() && glued->second)) continue;
-        bool led = true;
-        for (size_t k = 0; k < t && led; ++k)
-          led = tokens.cleaned[k].empty() || tagRuleOf(tokens.cleaned[k]) || mayLeadMark(tokens.cleaned[k], kind) ||
-                tokens.cleaned[k].find_first_of("0123456789") != std::string::npos;
-        if (!led) continue;
+        if (!leadsMark({tokens.cleaned.begin(), tokens.cleaned.begin() + static_cast<long>(t)}, kind)) continue;
         std::string context = setup.blockTextOf(page.page, i);
         if (reference.test(context)) continue;
         std::string dims;

@@ -170,7 +170,9 @@ bool showsPlan(const PageText& page, const Sheet* sheet) {
 }
 
 // The kinds of the scheduled marks that no tag rule describes, from their
-// first schedule row (101A, MD, or the bare 1, 2, 3 of a door schedule).
+// first schedule row (101A, MD, or the bare 1, 2, 3 of a door schedule). A
+// row that counts one unit, or none, numbers one thing (door 101 is one
+// door, however many plans show it); a row of several units is a type.
 std::map<std::string, MarkKind> scheduledOnlyMarks(const CountingSetup& setup) {
   static const std::map<std::string, std::string> descs = {
       {"door", "Door"}, {"window", "Window"}, {"drainage", "Storm structure"}, {"signs", "Sign"}};
@@ -179,7 +181,8 @@ std::map<std::string, MarkKind> scheduledOnlyMarks(const CountingSetup& setup) {
     if (tagRuleOf(r.mark) || out.count(r.mark)) continue;
     std::string cat = scheduledCategory(r);
     auto d = descs.find(cat);
-    out[r.mark] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage"};
+    std::optional<double> q = r.quantity();
+    out[r.mark] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage" || !q || *q <= 1};
   }
   return out;
 }
@@ -237,7 +240,11 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
           const std::string& other = tokens.cleaned[1 - std::min<size_t>(t, 1)];
           bool beside = tokens.cleaned.size() == 2 && !bareMark(s->first) &&
                         other.find_first_of("0123456789") == std::string::npos;
-          if (!planSheet || !(alone || beside) || feetOrInches.test(line.text)) continue;
+          // A tag is a symbol's text of its own: a number in a block with
+          // other lines is a room tag's number or a line of a note.
+          if (!planSheet || !(alone || beside) || feetOrInches.test(line.text) ||
+              setup.blockTextOf(page.page, i) != toUpper(line.text))
+            continue;
           if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard))
             continue;
           if (bareMark(s->first)) {

@@ -339,6 +339,7 @@ TEST(Tags, ScheduledMarksOnPlans) {
        0},
       {"a room-number door mark", {{"101A", 500, 800, 12}, {"101A TYP.", 500, 700, 12}, {"101A 3", 500, 600, 12}},
        "A1", "FIRST FLOOR PLAN", 0, 2},
+      {"a room tag's number", {{"OFFICE|101A", 500, 800, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
       {"a plan view on a sheet titled otherwise", {{"FLOOR PLAN", 300, 300, 20}, {"1", 500, 800, 12}}, "A1",
        "ELEVATIONS", 1, 0},
       {"a note that names a plan is no plan view", {{"SEE PLAN", 300, 300, 10}, {"1", 500, 800, 12}}, "A1",
@@ -347,7 +348,13 @@ TEST(Tags, ScheduledMarksOnPlans) {
   for (const auto& c : cases) {
     PageMaker plan(0);
     plan.line("2", 900, 900, 12);
-    for (const auto& l : c.lines) plan.line(l.text, l.x, l.y, l.size);
+    for (const auto& l : c.lines) {
+      if (l.text.find('|') == std::string::npos) {
+        plan.line(l.text, l.x, l.y, l.size);
+      } else {  // lines of one block
+        plan.note({l.text.substr(0, l.text.find('|')), l.text.substr(l.text.find('|') + 1)}, l.x, l.y, l.size);
+      }
+    }
     Counting r = Set().add(plan, c.number, c.title).add(doorSchedule(1), "A6", "SCHEDULES").count();
     const TakeoffItem* one = itemOf(r, "1");
     const TakeoffItem* other = itemOf(r, "101A");
@@ -377,6 +384,27 @@ TEST(Tags, ScheduleWithoutPlacements) {
   ASSERT_EQ(placed.conflicts.size(), 1u);
   EXPECT_EQ(placed.conflicts[0].kind, "not-on-plans");
   EXPECT_EQ(placed.conflicts[0].subject, "101A");
+
+  // A door number names one door, counted once however many plans show it;
+  // a row of several units is a type, counted per placement.
+  PageMaker types = doorSchedule(1);
+  types.line("7", 200, 1390).line("3'-0\" x 7'-0\"", 300, 1390).line("2", 400, 1390);
+  PageMaker first(0), second(1);
+  first.line("2", 900, 900, 12).line("7", 500, 500, 12).line("7", 700, 500, 12);
+  second.line("2", 900, 900, 12).line("7", 500, 500, 12);
+  Counting counted = Set()
+                         .add(first, "A1", "FIRST FLOOR PLAN")
+                         .add(second, "A2", "SECOND FLOOR PLAN")
+                         .add(types, "A6", "SCHEDULES")
+                         .count();
+  const TakeoffItem* two = itemOf(counted, "2");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->quantity, 1);
+  EXPECT_EQ(two->note.value_or(""), "same mark shown on 2 sheets — counted once");
+  const TakeoffItem* seven = itemOf(counted, "7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven->quantity, 3);
+  EXPECT_EQ(seven->reason, "schedule says 2, plans show 3");
 
   Counting alone = Set().add(doorSchedule(0), "A6", "SCHEDULES").count();
   EXPECT_TRUE(alone.conflicts.empty());

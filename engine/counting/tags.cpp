@@ -169,6 +169,31 @@ bool showsPlan(const PageText& page, const Sheet* sheet) {
   return false;
 }
 
+// Whether line i of a plan sheet shows a scheduled mark that no tag rule
+// describes as a tag: alone on its line (a bare mark exactly as written, since
+// 1. and 1) number notes), or a mark of letters and digits beside one word
+// without digits (101A TYP.); never beside feet or inches, in a block with
+// other lines (a room tag's number, a line of a note), in a legend, in a
+// schedule table or among the sheet's grid labels.
+bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t i, const TagTokens& tokens,
+                        const std::string& mark, std::optional<std::set<size_t>>& grid) {
+  static const Regex feetOrInches("['\"]");
+  const TokenGuard guard;
+  const TextLine& line = page.lines[i];
+  const auto& up = setup.upright[page.page];
+  const bool bare = bareMark(mark);
+  const auto& words = tokens.cleaned;
+  bool alone = words.size() == 1 && (!bare || trim(line.text) == mark);
+  bool beside = words.size() == 2 && !bare &&
+                (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
+  if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
+    return false;
+  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard)) return false;
+  if (!bare) return true;
+  if (!grid) grid = gridLabels(page, up, guard);
+  return !grid->count(i);
+}
+
 // The kinds of the scheduled marks that no tag rule describes, from their
 // first schedule row (101A, MD, or the bare 1, 2, 3 of a door schedule). A
 // row that counts one unit, or none, numbers one thing (door 101 is one
@@ -206,7 +231,6 @@ std::vector<TagHit> keepTagStyle(std::vector<TagHit> hits, const std::vector<std
 
 std::vector<TagHit> findTags(const CountingSetup& setup) {
   static const Regex reference("\\b(ASTM|AASHTO|ANSI|INDEX|FDOT|SECTION|SPEC|DETAIL|SHEET|SEE)\\b");
-  static const Regex feetOrInches("['\"]");
   const DimsReach reach;
   const TokenGuard guard;
   const std::map<std::string, MarkKind> scheduledOnly = scheduledOnlyMarks(setup);
@@ -217,7 +241,7 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
     const Sheet* sheet = setup.sheetOf(page.page);
     const bool trade = sheet && tradeSheet(*sheet);
     const bool planSheet = showsPlan(page, sheet);
-    std::optional<std::set<size_t>> grid;
+    std::optional<std::set<size_t>> grid;  // found when first asked for
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
       TagTokens tokens = tagTokensOf(line.text);
@@ -232,25 +256,8 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
         bool listed = false;  // a scheduled mark that no rule describes
         if (rule) {
           kind = {rule->cat, rule->desc, rule->unique};
-        } else if (auto s = scheduledOnly.find(normaliseMark(token)); s != scheduledOnly.end()) {
-          // Read only where a plan shows it as a tag: alone on its line, or a
-          // mark of letters and digits beside one plain word (101A TYP.).
-          // A bare mark stands exactly as written: 1. and 1) number notes.
-          bool alone = tokens.cleaned.size() == 1 && (!bareMark(s->first) || trim(line.text) == s->first);
-          const std::string& other = tokens.cleaned[1 - std::min<size_t>(t, 1)];
-          bool beside = tokens.cleaned.size() == 2 && !bareMark(s->first) &&
-                        other.find_first_of("0123456789") == std::string::npos;
-          // A tag is a symbol's text of its own: a number in a block with
-          // other lines is a room tag's number or a line of a note.
-          if (!planSheet || !(alone || beside) || feetOrInches.test(line.text) ||
-              setup.blockTextOf(page.page, i) != toUpper(line.text))
-            continue;
-          if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard))
-            continue;
-          if (bareMark(s->first)) {
-            if (!grid) grid = gridLabels(page, up, guard);
-            if (grid->count(i)) continue;
-          }
+        } else if (auto s = scheduledOnly.find(normaliseMark(token));
+                   s != scheduledOnly.end() && planSheet && showsScheduledMark(setup, page, i, tokens, s->first, grid)) {
           kind = s->second;
           listed = true;
         } else {

@@ -38,11 +38,12 @@ const Regex& titlePattern() {
 }
 
 // A mark column's header: MARK, NO., DOOR, and the same with a suffix or a
-// prefix that says so (OPENING #, DOOR NO., MARK #, TYPE MARK, WINDOW TAG).
+// prefix that says so (OPENING #, DOOR NO., MARK #, TYPE MARK, WINDOW TAG,
+// STRUCTURE ID, SIGN NO.).
 const Regex& markHeader() {
   static const Regex re(
       "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$|"
-      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)(\\s*#)?$",
+      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)(\\s*#)?$",
       true);
   return re;
 }

@@ -145,6 +145,8 @@ TEST(Schedules, MarkColumnHeaders) {
       {"MARK #", {"MARK #", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
       {"TYPE MARK", {"TYPE MARK", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
       {"DOOR NUMBER", {"DOOR NUMBER", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"STRUCTURE ID", {"STRUCTURE ID", "RIM", "TYPE"}, {"101A", "3", "M.D"}},
+      {"SIGN NO.", {"SIGN NO.", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
       // Without a mark column the TYPE column holds the marks.
       {"no mark column", {"ROOM NO.", "SIZE", "TYPE"}, {"A", "B", "C"}},
       {"neither", {"ROOM NO.", "SIZE", "FINISH"}, {}},

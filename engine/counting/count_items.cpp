@@ -1,10 +1,12 @@
 #include "engine/counting/count_items.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 #include "engine/counting/setup.h"
 #include "engine/text/numbers.h"
+#include "engine/text/regex.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/title_block.h"
 
@@ -26,7 +28,9 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
   buildingSheets = familiesOf(sheets).count("building") > 0;
   for (const auto& s : sheets)
     if (!s.number.empty()) sheetNumbers.insert(s.number);
-  rows = readSchedules(pages, sheets);
+  Schedules schedules = readScheduleTables(pages, sheets);
+  rows = std::move(schedules.rows);
+  tables = std::move(schedules.tables);
   for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
   for (const auto& page : pages) {
     if (static_cast<int>(blockOf.size()) <= page.page) {
@@ -77,11 +81,22 @@ std::string sheetKind(const std::string& title) {
   return "other";
 }
 
+bool tradeSheet(const Sheet& sheet) {
+  static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
+  static const Regex title("\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b",
+                           true);
+  return sheet.number.empty() ? title.test(sheet.title) : number.test(sheet.number);
+}
+
 Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
   Counting out;
   CountingSetup setup(pages, sheets);
   countTags(setup, out);
   countCallouts(setup, out);
+  // A set that prints a schedule has one, even where none of its rows read.
+  static const std::string noSchedule =
+      "No window, door or structure schedule was found in this set; plan-view counts stand alone.";
+  if (!setup.tables.empty()) out.notes.erase(std::remove(out.notes.begin(), out.notes.end(), noSchedule), out.notes.end());
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <tuple>
 #include <optional>
 
 #include "engine/counting/rules.h"
@@ -35,8 +37,28 @@ const Regex& titlePattern() {
   return re;
 }
 
+// A mark column's header: MARK, NO., DOOR, and the same with a suffix or a
+// prefix that says so (OPENING #, DOOR NO., MARK #, TYPE MARK, WINDOW TAG,
+// STRUCTURE ID, SIGN NO.).
 const Regex& markHeader() {
-  static const Regex re("^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$", true);
+  static const Regex re(
+      "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$|"
+      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)(\\s*#)?$",
+      true);
+  return re;
+}
+
+// A TYPE column holds the marks of a table that has no mark column (S.No.,
+// Type, Dimension …): the serial numbers only count the rows.
+const Regex& typeHeader() {
+  static const Regex re("^TYPE$", true);
+  return re;
+}
+
+// A serial-number heading that the drawing ran together with the next one
+// ("S.No. Type"): two columns, split where the words split.
+const Regex& serialHeader() {
+  static const Regex re("^(S\\.?\\s?NO\\.?|SL\\.?\\s?NO\\.?|SR\\.?\\s?NO\\.?|S/N)\\s+(\\S.*)$", true);
   return re;
 }
 
@@ -45,7 +67,6 @@ std::optional<std::string> knownColumn(const std::string& header) {
   static const std::vector<std::pair<std::string, Regex>> columns = [] {
     std::vector<std::pair<std::string, Regex>> c;
     auto add = [&](const char* name, const char* re) { c.emplace_back(name, Regex(re, true)); };
-    add("mark", "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$");
     add("width", "^(WIDTH|W|WD\\.?)$");
     add("height", "^(HEIGHT|H|HT\\.?)$");
     add("size", "^(SIZE|DIMENSIONS?|ROUGH OPENING|R\\.?O\\.?|FRAME SIZE|UNIT SIZE)$");
@@ -60,6 +81,7 @@ std::optional<std::string> knownColumn(const std::string& header) {
     add("invert", "^(INV\\.?|INVERT)$");
     return c;
   }();
+  if (markHeader().test(header)) return "mark";
   for (const auto& [name, re] : columns)
     if (re.test(header)) return name;
   return std::nullopt;
@@ -71,8 +93,9 @@ struct Column {
   double x = 0;  // centre of the header cell
 };
 
+// 101, W1, W-1A, CB-10, A, AB, and letter codes with points (M.D, S.D.).
 bool isMark(const std::string& text) {
-  static const Regex accepted("^([A-Z]{0,4}-?\\d{1,4}[A-Z]?|[A-Z]{1,2})$", true);
+  static const Regex accepted("^([A-Z]{0,4}-?\\d{1,4}[A-Z]?|[A-Z]{1,2}|[A-Z]{1,2}(\\.[A-Z]{1,2})+\\.?)$", true);
   return accepted.test(text);
 }
 
@@ -184,6 +207,28 @@ std::optional<double> ScheduleRow::quantity() const {
   return std::stod(digits);
 }
 
+std::string scheduledCategory(const ScheduleRow& row) {
+  if (const TagRule* rule = tagRuleOf(row.mark)) return rule->cat;
+  static const Regex door("\\bDOORS?\\b", true), window("\\bWINDOWS?\\b", true);
+  static const Regex glazing("\\b(STOREFRONT|GLAZING|GLASS)\\b", true);
+  static const Regex structure("\\b(STRUCTURES?|DRAINAGE|INLET)\\b", true), sign("\\bSIGN(S|AGE)?\\b", true);
+  const std::string& t = row.schedule;
+  bool doors = door.test(t), windows = window.test(t);
+  if (doors != windows) return doors ? "door" : "window";
+  if (!doors && glazing.test(t)) return "opening";
+  if (structure.test(t)) return "drainage";
+  if (sign.test(t)) return "signs";
+  // Mixed openings: the last letter of the mark's letter code (SD, M.D, FW, V).
+  char code = 0;
+  for (char c : row.mark) {
+    if (c >= '0' && c <= '9') break;
+    if (c >= 'A' && c <= 'Z') code = c;
+  }
+  if (code == 'D') return "door";
+  if (code == 'W' || code == 'V') return "window";
+  return "opening";
+}
+
 std::vector<std::vector<PlacedLine>> groupRows(std::vector<PlacedLine> lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const PlacedLine& a, const PlacedLine& b) { return a.u.y > b.u.y; });
   std::vector<std::vector<PlacedLine>> rows;
@@ -199,16 +244,104 @@ std::vector<std::vector<PlacedLine>> groupRows(std::vector<PlacedLine> lines) {
   return rows;
 }
 
+namespace {
+
+// The page's level lines as the sheet is displayed, with a serial heading run
+// together with the next heading split in two where its words split (each
+// piece placed along the line in proportion to its characters). `pieces`
+// keeps the split lines alive.
+std::vector<PlacedLine> levelLines(const PageText& page, std::deque<TextLine>& pieces) {
+  std::vector<PlacedLine> level;
+  for (const auto& l : page.lines) {
+    UprightLine u = uprightOf(page, l);
+    if (u.angle < -0.5 || u.angle >= 0.5) continue;
+    auto m = serialHeader().exec(l.text);
+    if (!m) {
+      level.push_back({&l, u});
+      continue;
+    }
+    double chars = static_cast<double>(utf16Length(l.text));
+    double split = static_cast<double>(utf16Length(m->group(1)));
+    double at = u.x0 + (u.x1 - u.x0) * split / chars;
+    double next = u.x0 + (u.x1 - u.x0) * (chars - static_cast<double>(utf16Length(m->group(2)))) / chars;
+    for (auto [text, x0, x1] : {std::tuple{m->group(1), u.x0, at}, std::tuple{m->group(2), next, u.x1}}) {
+      TextLine piece = l;
+      piece.text = text;
+      pieces.push_back(piece);
+      UprightLine pu = u;
+      pu.x = pu.x0 = x0;
+      pu.x1 = x1;
+      level.push_back({&pieces.back(), pu});
+    }
+  }
+  return level;
+}
+
+// The header row among the first rows below a title: the first with enough
+// cells of which one names the mark column, else (a table whose marks stand
+// in its TYPE column) the first with a TYPE cell. Answers rows.size() when
+// there is none, and whether the TYPE column holds the marks.
+std::pair<size_t, bool> headerRow(const std::vector<std::vector<PlacedLine>>& rows, const ScheduleReach& reach) {
+  for (const Regex* re : {&markHeader(), &typeHeader()}) {
+    for (size_t i = 0; i < rows.size() && i < reach.headerRows; ++i) {
+      if (rows[i].size() < reach.headerCells) continue;
+      for (const auto& l : rows[i])
+        if (re->test(trim(l.line->text))) return {i, re == &typeHeader()};
+    }
+  }
+  return {rows.size(), false};
+}
+
+// A column that counts one floor's units (G.F., F.F., S.F.; 2ND FLOOR;
+// LEVEL 1). A table with two or more of them and no quantity column gives
+// each row the sum of its floors as its quantity.
+bool floorColumn(const std::string& name) {
+  static const Regex re(
+      "^([BGFST]\\.?F\\.?|(\\d+\\s?(ST|ND|RD|TH)|GROUND|FIRST|SECOND|THIRD|FOURTH|BASEMENT)\\.?\\s*(FLR\\.?|FLOOR|LEVEL)|"
+      "LEVEL\\s*\\d+|L\\d{1,2})$",
+      true);
+  return re.test(name);
+}
+
+std::optional<std::string> floorTotal(const ScheduleRow& row, const std::vector<Column>& columns) {
+  static const Regex whole("^\\d{1,4}$");
+  std::vector<std::string> floors;
+  for (const auto& c : columns) {
+    if (c.name == "qty") return std::nullopt;
+    if (floorColumn(c.name) && std::find(floors.begin(), floors.end(), c.name) == floors.end()) floors.push_back(c.name);
+  }
+  if (floors.size() < 2) return std::nullopt;
+  long total = 0;
+  bool any = false;
+  for (const auto& f : floors) {
+    const std::string& v = row.cell(f);
+    if (v.empty()) continue;
+    if (!whole.test(v)) return std::nullopt;
+    total += std::stol(v);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return std::to_string(total);
+}
+
+void widen(Box& b, const UprightLine& u) {
+  b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
+  b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
+}
+
+}  // namespace
+
 std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+  return readScheduleTables(pages, sheets).rows;
+}
+
+Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
   const ScheduleReach reach;
-  std::vector<ScheduleRow> out;
+  Schedules out;
   for (const auto& page : pages) {
     const Sheet* sheet = page.page < static_cast<int>(sheets.size()) ? &sheets[page.page] : nullptr;
-    std::vector<PlacedLine> level;
-    for (const auto& l : page.lines) {
-      UprightLine u = uprightOf(page, l);
-      if (u.angle >= -0.5 && u.angle < 0.5) level.push_back({&l, u});
-    }
+    std::deque<TextLine> pieces;
+    std::vector<PlacedLine> level = levelLines(page, pieces);
     for (const auto& title : level) {
       if (utf16Length(title.line->text) >= reach.titleChars || !titlePattern().test(title.line->text)) continue;
       // A title often stands centred over its table: the table may begin
@@ -221,15 +354,20 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
           region.push_back(l);
       }
       auto rows = groupRows(std::move(region));
-      size_t header = rows.size();
-      for (size_t i = 0; i < rows.size() && header == rows.size(); ++i) {
-        if (rows[i].size() < reach.headerCells) continue;
-        for (const auto& l : rows[i])
-          if (markHeader().test(trim(l.line->text))) header = i;
-      }
-      if (header >= rows.size() || header >= reach.headerRows) continue;
+      auto [header, marksInType] = headerRow(rows, reach);
+      if (header >= rows.size()) continue;
       auto [bandFirst, bandLast] = headerBand(rows, header, reach.stackSizes);
       std::vector<Column> columns = bandColumns(rows, header, bandFirst, bandLast);
+      if (marksInType) {
+        for (auto& c : columns)
+          if (c.name == "type") {
+            c.name = "mark";
+            break;
+          }
+      }
+      ScheduleTable table{trim(title.line->text), page.page, {title.u.x0, title.u.y0, title.u.x1, title.u.y1}};
+      for (size_t r = bandFirst; r <= bandLast; ++r)
+        for (const auto& l : rows[r]) widen(table.box, l.u);
 
       int misses = 0;
       double last = rows[bandLast].front().u.y;
@@ -254,22 +392,24 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
         }
         misses = 0;
         last = ref.u.y;
+        if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
         s.mark = normaliseMark(mark);
-        s.schedule = trim(title.line->text);
+        s.schedule = table.title;
         s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
         Box u{row.front().u.x0, row.front().u.y0, row.back().u.x1, row.front().u.y1};
         std::string text;
         for (const auto& l : row) {
-          u.y0 = std::min(u.y0, l.u.y0);
-          u.y1 = std::max(u.y1, l.u.y1);
+          widen(u, l.u);
+          widen(table.box, l.u);
           text += (text.empty() ? "" : "  ") + l.line->text;
         }
         s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
         s.ux0 = u.x0;
         s.ux1 = u.x1;
         s.uy = (u.y0 + u.y1) / 2;
-        out.push_back(std::move(s));
+        out.rows.push_back(std::move(s));
       }
+      out.tables.push_back(std::move(table));
     }
   }
   return out;

@@ -33,9 +33,31 @@ struct ScheduleRow {
   std::optional<double> quantity() const;
 };
 
+// A schedule table as printed: a title with its header row beneath, whether
+// or not any row under it reads. Its box, in upright coordinates of its page,
+// runs from the title over the header to the last row read.
+struct ScheduleTable {
+  std::string title;  // the title line, trimmed
+  int page = 0;
+  Box box;
+};
+
+struct Schedules {
+  std::vector<ScheduleRow> rows;
+  std::vector<ScheduleTable> tables;
+};
+
 // Rows page by page; within a page title by title in line order; within a
 // title from the top down. `sheets` holds the Sheet of page p at index p.
+Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+// The rows alone.
 std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+
+// What a scheduled mark stands for: its tag rule's category, else what the
+// schedule's title names (a door schedule lists doors, a structure schedule
+// structures); in a schedule of mixed openings, a letter code ending in D is a
+// door and one ending in W or V a window or ventilator. "opening" otherwise.
+std::string scheduledCategory(const ScheduleRow& row);
 
 // A line with its upright coordinates.
 struct PlacedLine {

@@ -132,5 +132,86 @@ TEST(Schedules, UprightOnARotatedSheet) {
   EXPECT_TRUE(readSchedules({flat.page}, {sheet(0, "A-1", "FLOOR PLAN")}).empty());
 }
 
+
+// Which header names the mark column, and which cells read as marks.
+TEST(Schedules, MarkColumnHeaders) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> header;
+    std::vector<std::string> marks;  // of the rows 101A, 3, M.D, with TYPE cells A, B, C
+  } cases[] = {
+      {"a suffix #", {"OPENING #", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"DOOR NO.", {"DOOR NO.", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"MARK #", {"MARK #", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"TYPE MARK", {"TYPE MARK", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"DOOR NUMBER", {"DOOR NUMBER", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      {"STRUCTURE ID", {"STRUCTURE ID", "RIM", "TYPE"}, {"101A", "3", "M.D"}},
+      {"SIGN NO.", {"SIGN NO.", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      // Without a mark column the TYPE column holds the marks.
+      {"no mark column", {"ROOM NO.", "SIZE", "TYPE"}, {"A", "B", "C"}},
+      {"neither", {"ROOM NO.", "SIZE", "FINISH"}, {}},
+  };
+  for (const auto& c : cases) {
+    PageMaker p(0);
+    windowSchedule(p, 200, 1500, {c.header, {"101A", "3'-0\" x 7'-0\"", "A"}, {"3", "", "B"}, {"M.D", "", "C"}});
+    std::vector<std::string> marks;
+    for (const auto& r : readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")})) marks.push_back(r.mark);
+    EXPECT_EQ(marks, c.marks) << c.what;
+  }
+}
+
+// An opening schedule whose serial-number heading runs into the TYPE heading
+// in one line, with the units counted per floor: the marks are the types and
+// each row's quantity is the sum of its floors; a QTY column, where there is
+// one, stays the quantity.
+TEST(Schedules, SerialHeadingAndUnitsPerFloor) {
+  auto table = [](const char* lastHeader) {
+    PageMaker p(0);
+    p.line("OPENING SCHEDULE", 100, 1500, 12);
+    p.line("S.No. Type", 100, 1470);  // 10 characters, 50 points: Type centred near 140
+    p.line("DIMENSION", 200, 1470).line("G.F.", 300, 1470).line("F.F.", 350, 1470).line(lastHeader, 400, 1470);
+    auto row = [&](const char* n, const char* type, const char* gf, const char* ff, const char* last, double y) {
+      p.line(n, 102, y).line(type, 132, y).line("3'-0\" x 7'-0\"", 200, y);
+      p.line(gf, 302, y).line(ff, 352, y).line(last, 402, y);
+    };
+    row("1", "D3", "8", "4", "3", 1450);
+    row("2", "M.D", "1", "0", "0", 1430);
+    return readSchedules({p.page}, {sheet(0, "A-0", "SITE PLAN")});
+  };
+  auto rows = table("S.F.");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].mark, "D3");
+  EXPECT_EQ(rows[0].cell("size"), "3'-0\" x 7'-0\"");
+  EXPECT_EQ(rows[0].quantity(), 15);
+  EXPECT_EQ(rows[1].mark, "M.D");
+  EXPECT_EQ(rows[1].quantity(), 1);
+  auto counted = table("QTY");
+  ASSERT_EQ(counted.size(), 2u);
+  EXPECT_EQ(counted[0].quantity(), 3);
+}
+
+// What a scheduled mark stands for when no tag rule describes it.
+TEST(Schedules, CategoryOfAScheduledMark) {
+  struct Case {
+    const char* title;
+    const char* mark;
+    const char* category;
+  } cases[] = {
+      {"DOOR, FRAME & HARDWARE SCHEDULE", "1", "door"}, {"WINDOW SCHEDULE", "101A", "window"},
+      {"STORM STRUCTURE SCHEDULE", "S-4", "drainage"},  {"SIGN SCHEDULE", "A", "signs"},
+      {"STOREFRONT SCHEDULE", "A", "opening"},          {"OPENING SCHEDULE", "SD", "door"},
+      {"OPENING SCHEDULE", "M.D", "door"},              {"OPENING SCHEDULE", "FW13", "window"},
+      {"WINDOW & DOOR SCHEDULE", "V2", "window"},       {"OPENING SCHEDULE", "A", "opening"},
+      {"OPENING SCHEDULE", "D3", "door"},  // its tag rule decides
+      {"DOOR SCHEDULE", "W1", "window"},
+  };
+  for (const auto& c : cases) {
+    ScheduleRow r;
+    r.mark = c.mark;
+    r.schedule = c.title;
+    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark;
+  }
+}
+
 }  // namespace
 }  // namespace engine

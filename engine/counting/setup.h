@@ -22,6 +22,7 @@ struct CountingSetup {
   bool buildingSheets = false;
   std::set<std::string> sheetNumbers;
   std::vector<ScheduleRow> rows;
+  std::vector<ScheduleTable> tables;  // every schedule printed, read or not
   std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
   std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
   std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position
@@ -39,5 +40,10 @@ void countCallouts(const CountingSetup& setup, Counting& out);
 
 // site, floor or other, from a sheet title.
 std::string sheetKind(const std::string& title);
+
+// An electrical, mechanical, plumbing or structural sheet, by its number's
+// discipline letter (E-1, M2.0, P-1, S1) or, without a number, by its title:
+// its short marks are circuits, fixtures and details, not doors or windows.
+bool tradeSheet(const Sheet& sheet);
 
 }  // namespace engine

@@ -23,9 +23,16 @@ struct DimsReach {
   double across = 6, up = 3;
 };
 
+// What a mark stands for: its tag rule's category, description and whether
+// it names one thing, or the same read from the schedule that lists it.
+struct MarkKind {
+  std::string cat, desc;
+  bool unique = false;
+};
+
 struct TagHit {
   std::string mark;
-  const TagRule* rule = nullptr;
+  MarkKind kind;
   Location loc;
   bool existing = false;
   std::string dims;
@@ -50,21 +57,219 @@ bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, c
   return false;
 }
 
+// How a token shows that it is a tag of its own and not part of other text.
+struct TokenGuard {
+  double glueAlong = 0.15;   // a line that starts within this many text heights of another's end continues it
+  double glueOverlap = 0.3;  // … or overlaps it by less than this
+  double glueAcross = 0.5;   // baselines this close (text heights) are one baseline, a subscript included
+  double alignSizes = 0.3;   // labels this close across (text heights) stand on one grid row or column
+  size_t gridRun = 3;        // this many single labels of one size in a row or column are grid labels
+  double tableMargin = 1;    // text heights around a schedule table that still belong to it
+  double sizeStep = 0.5;     // text sizes compared in steps of this many points
+};
+
+// Whether another line continues this one without a space, at its start and
+// at its end (a subscript after an S, a word the drawing broke in two): the
+// token at that end is a piece of a longer word.
+std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard& g) {
+  const TextLine& l = page.lines[i];
+  const double rad = l.angle * 3.14159265358979323846 / 180;
+  const double dx = std::cos(rad), dy = std::sin(rad);
+  auto touches = [&](double fromX, double fromY, double toX, double toY) {
+    double along = (toX - fromX) * dx + (toY - fromY) * dy;
+    double across = -(toX - fromX) * dy + (toY - fromY) * dx;
+    return std::fabs(across) < g.glueAcross * l.size && along > -g.glueOverlap * l.size &&
+           along < g.glueAlong * l.size;
+  };
+  bool start = false, end = false;
+  for (size_t j = 0; j < page.lines.size(); ++j) {
+    const TextLine& m = page.lines[j];
+    if (j == i || std::fabs(m.angle - l.angle) > 1) continue;
+    end = end || touches(l.x + l.w * dx, l.y + l.w * dy, m.x, m.y);
+    start = start || touches(m.x + m.w * dx, m.y + m.w * dy, l.x, l.y);
+  }
+  return {start, end};
+}
+
+// Whether the words before a mark on its line leave it a tag: they only
+// mark it existing, proposed or typical, count it or are tags themselves, or
+// one of them names what it is (STOP SIGN R1-1, EX. INLET CB-2). Other words
+// make it part of a phrase (BOBRICK B-221).
+bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
+  static const std::set<std::string> qualifiers = {"EX",  "EXIST", "EXISTING", "PROP", "PROPOSED",
+                                                   "NEW", "TYP",   "TYPICAL",  "(E)",  "(N)"};
+  std::vector<std::string> kindWords;
+  for (const auto& part : splitWords(toUpper(kind.desc)))
+    if (part.size() > 2) kindWords.push_back(part);
+  bool plain = true;
+  for (const auto& token : before) {
+    std::string w;
+    for (char c : token)
+      if (c != '.') w += c;
+    for (const auto& k : kindWords)
+      if (w.rfind(k, 0) == 0) return true;
+    plain = plain && (w.empty() || qualifiers.count(w) || tagRuleOf(token) ||
+                      token.find_first_of("0123456789") != std::string::npos);
+  }
+  return plain;
+}
+
+// A bare number or a one- or two-letter mark (1, 12, A): such marks also
+// number grid lines, keynotes and details, so they need the closest look.
+bool bareMark(const std::string& mark) {
+  static const Regex bare("^(\\d{1,4}|[A-Z]{1,2})$");
+  return bare.test(mark);
+}
+
+long long sizeKey(double size, const TokenGuard& g) { return static_cast<long long>(roundWhole(size / g.sizeStep)); }
+
+// The page's grid labels: single bare labels of one size, three or more on
+// one row or one column of the sheet (the bubbles of column lines 1, 2, 3 or
+// A, B, C). Answers the line indexes.
+std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>& up, const TokenGuard& g) {
+  std::vector<size_t> labels;
+  for (size_t i = 0; i < page.lines.size(); ++i)
+    if (bareMark(toUpper(page.lines[i].text))) labels.push_back(i);
+  std::set<size_t> grid;
+  for (bool rows : {true, false}) {
+    for (size_t a : labels) {
+      std::vector<size_t> run;
+      for (size_t b : labels) {
+        const TextLine &la = page.lines[a], &lb = page.lines[b];
+        if (sizeKey(la.size, g) != sizeKey(lb.size, g)) continue;
+        double d = rows ? up[a].cy() - up[b].cy() : up[a].cx() - up[b].cx();
+        if (std::fabs(d) < g.alignSizes * la.size) run.push_back(b);
+      }
+      if (run.size() >= g.gridRun) grid.insert(run.begin(), run.end());
+    }
+  }
+  return grid;
+}
+
+bool inScheduleTable(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u,
+                     const TokenGuard& g) {
+  double m = g.tableMargin * line.size;
+  for (const auto& t : setup.tables)
+    if (t.page == page && u.cx() >= t.box.x0 - m && u.cx() <= t.box.x1 + m && u.cy() >= t.box.y0 - m &&
+        u.cy() <= t.box.y1 + m)
+      return true;
+  return false;
+}
+
+// A sheet that shows a plan view: its title names one, or a view label on it
+// does (FLOOR PLAN under the drawing, whatever the title block says). A note
+// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
+bool showsPlan(const PageText& page, const Sheet* sheet) {
+  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
+  if (sheet && sheetKind(sheet->title) != "other") return true;
+  for (const auto& l : page.lines)
+    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
+        !notFloor.test(l.text))
+      return true;
+  return false;
+}
+
+// Whether line i of a plan sheet shows a scheduled mark that no tag rule
+// describes as a tag: alone on its line (a bare mark exactly as written, since
+// 1. and 1) number notes), or a mark of letters and digits beside one word
+// without digits (101A TYP.); never beside feet or inches, in a block with
+// other lines (a room tag's number, a line of a note), in a legend, in a
+// schedule table or among the sheet's grid labels.
+bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t i, const TagTokens& tokens,
+                        const std::string& mark, std::optional<std::set<size_t>>& grid) {
+  static const Regex feetOrInches("['\"]");
+  const TokenGuard guard;
+  const TextLine& line = page.lines[i];
+  const auto& up = setup.upright[page.page];
+  const bool bare = bareMark(mark);
+  const auto& words = tokens.cleaned;
+  bool alone = words.size() == 1 && (!bare || trim(line.text) == mark);
+  bool beside = words.size() == 2 && !bare &&
+                (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
+  if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
+    return false;
+  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard)) return false;
+  if (!bare) return true;
+  if (!grid) grid = gridLabels(page, up, guard);
+  return !grid->count(i);
+}
+
+// The kinds of the scheduled marks that no tag rule describes, from their
+// first schedule row (101A, MD, or the bare 1, 2, 3 of a door schedule). A
+// row that counts one unit, or none, numbers one thing (door 101 is one
+// door, however many plans show it); a row of several units is a type.
+std::map<std::string, MarkKind> scheduledOnlyMarks(const CountingSetup& setup) {
+  static const std::map<std::string, std::string> descs = {
+      {"door", "Door"}, {"window", "Window"}, {"drainage", "Storm structure"}, {"signs", "Sign"}};
+  std::map<std::string, MarkKind> out;
+  for (const auto& r : setup.rows) {
+    if (tagRuleOf(r.mark) || out.count(r.mark)) continue;
+    std::string cat = scheduledCategory(r);
+    auto d = descs.find(cat);
+    std::optional<double> q = r.quantity();
+    out[r.mark] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage" || !q || *q <= 1};
+  }
+  return out;
+}
+
+// The tags of one schedule are drawn in one style: of the bare scheduled
+// marks read, only those in the text size that carries the most different
+// marks stay (the others are keynotes and detail numbers of the same digits).
+std::vector<TagHit> keepTagStyle(std::vector<TagHit> hits, const std::vector<std::pair<size_t, long long>>& bare) {
+  std::map<long long, std::set<std::string>> marksBySize;
+  for (auto [h, size] : bare) marksBySize[size].insert(hits[h].mark);
+  size_t most = 0;
+  for (const auto& [size, marks] : marksBySize) most = std::max(most, marks.size());
+  std::set<size_t> drop;
+  for (auto [h, size] : bare)
+    if (marksBySize[size].size() < most) drop.insert(h);
+  std::vector<TagHit> out;
+  for (size_t h = 0; h < hits.size(); ++h)
+    if (!drop.count(h)) out.push_back(std::move(hits[h]));
+  return out;
+}
+
 std::vector<TagHit> findTags(const CountingSetup& setup) {
   static const Regex reference("\\b(ASTM|AASHTO|ANSI|INDEX|FDOT|SECTION|SPEC|DETAIL|SHEET|SEE)\\b");
   const DimsReach reach;
+  const TokenGuard guard;
+  const std::map<std::string, MarkKind> scheduledOnly = scheduledOnlyMarks(setup);
   std::vector<TagHit> hits;
+  std::vector<std::pair<size_t, long long>> bare;  // hit index, size key: bare scheduled marks
   for (const auto& page : setup.pages) {
     const auto& up = setup.upright[page.page];
+    const Sheet* sheet = setup.sheetOf(page.page);
+    const bool trade = sheet && tradeSheet(*sheet);
+    const bool planSheet = showsPlan(page, sheet);
+    std::optional<std::set<size_t>> grid;  // found when first asked for
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
       TagTokens tokens = tagTokensOf(line.text);
       if (!tokens.readable) continue;
       if (setup.filters.inTitleBand(page, boxOf(line)) || setup.filters.boiler(line)) continue;
-      for (const auto& token : tokens.cleaned) {
+      std::optional<std::pair<bool, bool>> glued;
+      for (size_t t = 0; t < tokens.cleaned.size(); ++t) {
+        const std::string& token = tokens.cleaned[t];
         if (token.empty() || setup.sheetNumbers.count(token)) continue;
         const TagRule* rule = tagRuleOf(token);
-        if (!rule || inScheduleRow(setup, page.page, line, up[i])) continue;
+        MarkKind kind;
+        bool listed = false;  // a scheduled mark that no rule describes
+        if (rule) {
+          kind = {rule->cat, rule->desc, rule->unique};
+        } else if (auto s = scheduledOnly.find(normaliseMark(token));
+                   s != scheduledOnly.end() && planSheet && showsScheduledMark(setup, page, i, tokens, s->first, grid)) {
+          kind = s->second;
+          listed = true;
+        } else {
+          continue;
+        }
+        if (trade && isBuildingCategory(kind.cat)) continue;
+        if (inScheduleRow(setup, page.page, line, up[i])) continue;
+        // A whole token: not glued to the text before or after it, and not
+        // written after words that do not say what it is (BOBRICK B-221).
+        if (!glued) glued = gluedEnds(page, i, guard);
+        if ((t == 0 && glued->first) || (t + 1 == tokens.cleaned.size() && glued->second)) continue;
+        if (!leadsMark({tokens.cleaned.begin(), tokens.cleaned.begin() + static_cast<long>(t)}, kind)) continue;
         std::string context = setup.blockTextOf(page.page, i);
         if (reference.test(context)) continue;
         std::string dims;
@@ -74,12 +279,13 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
             continue;
           if (auto d = dimensionOf(page.lines[j].text)) dims = *d;
         }
-        hits.push_back({normaliseMark(token), rule, makeLocation(page, setup.sheetOf(page.page), line),
+        if (listed && bareMark(normaliseMark(token))) bare.push_back({hits.size(), sizeKey(line.size, guard)});
+        hits.push_back({normaliseMark(token), kind, makeLocation(page, setup.sheetOf(page.page), line),
                         isExisting(context), dims, page.page});
       }
     }
   }
-  return hits;
+  return keepTagStyle(std::move(hits), bare);
 }
 
 std::map<std::string, PlanNote> findPlanNotes(const CountingSetup& setup) {
@@ -148,7 +354,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
   for (const auto& mark : marks) {
     const auto& mh = byMark[mark];
-    const TagRule* rule = mh.front()->rule;
+    const MarkKind& rule = mh.front()->kind;
     auto e = entry.find(mark);
     const ScheduleRow* row = e == entry.end() ? nullptr : e->second;
 
@@ -160,7 +366,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
     std::optional<double> q = row ? row->quantity() : std::nullopt;
     bool manyOnOnePage = false;
     for (const auto& [p, k] : perPage) manyOnOnePage = manyOnOnePage || k > 1;
-    bool perPlacement = !rule->unique && (q || manyOnOnePage || rule->cat == "signs");
+    bool perPlacement = !rule.unique && (q || manyOnOnePage || rule.cat == "signs");
 
     TakeoffItem item;
     std::vector<std::string> reasons;
@@ -206,12 +412,12 @@ void countTags(const CountingSetup& setup, Counting& out) {
     std::string dimensions = row ? row->size() : "";
     if (dimensions.empty()) dimensions = planDims;
 
-    std::string cat = rule->cat;
-    if (isBuildingCategory(rule->cat) && dimensions.empty())
+    std::string cat = rule.cat;
+    if (isBuildingCategory(rule.cat) && dimensions.empty())
       reasons.push_back("no dimensions found in a schedule or beside the tag");
     if (q && *q != c) reasons.push_back("schedule says " + num(*q) + ", plans show " + num(c));
-    if (!row && scheduledCats.count(rule->cat)) reasons.push_back("mark is not in the schedule");
-    if (!setup.buildingSheets && isBuildingCategory(rule->cat)) {
+    if (!row && scheduledCats.count(rule.cat)) reasons.push_back("mark is not in the schedule");
+    if (!setup.buildingSheets && isBuildingCategory(rule.cat)) {
       cat = "other";
       reasons.push_back(
           "read as a mark but this set has no building sheets — it is most likely a detail reference; check the sheet");
@@ -219,7 +425,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
     item.key = item.mark = mark;
     item.category = existing ? "reference" : cat;
-    item.description = descriptionOf(row, rule->desc + (existing ? " (existing)" : ""));
+    item.description = descriptionOf(row, rule.desc + (existing ? " (existing)" : ""));
     item.dimensions = dimensions;
     item.spec = row ? row->spec() : "";
     item.quantity = c;
@@ -248,7 +454,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
               (*q > c ? "over" : "short") + " — material, labour and lead time on every one.",
           "count " + num(*q) + " vs " + num(c)));
     }
-    if (!row && scheduledCats.count(rule->cat) && !existing) {
+    if (!row && scheduledCats.count(rule.cat) && !existing) {
       out.conflicts.push_back(conflict(
           "missing-from-schedule", "Schedule entry", mark, "high", {{"plan", mark + " placed on the plans", locs}},
           mark + " is on the plans but not in the schedule — no size, no spec",
@@ -266,13 +472,16 @@ void countTags(const CountingSetup& setup, Counting& out) {
     }
   }
 
+  std::set<std::pair<std::string, std::string>> placedSchedules;  // sheet, title of a schedule with a placed mark
+  for (const auto& r : setup.rows)
+    if (byMark.count(r.mark)) placedSchedules.insert({r.sheet, r.schedule});
   for (const auto& r : setup.rows) {
     const TagRule* rule = tagRuleOf(r.mark);
     std::optional<double> q = r.quantity();
     if (!byMark.count(r.mark)) {
       TakeoffItem item;
       item.key = item.mark = r.mark;
-      item.category = rule ? rule->cat : "opening";
+      item.category = scheduledCategory(r);
       item.description = descriptionOf(&r, rule ? rule->desc : "Scheduled item");
       item.dimensions = r.size();
       item.spec = r.spec();
@@ -286,14 +495,18 @@ void countTags(const CountingSetup& setup, Counting& out) {
       item.source = "schedule";
       out.items.push_back(std::move(item));
 
-      out.conflicts.push_back(conflict(
-          "not-on-plans", "Plan placement", r.mark, "medium", {{"schedule", r.mark + " in " + r.schedule, {r.loc}}},
-          r.mark + " is scheduled but never placed on a plan sheet",
-          "Either the schedule carries an item that was deleted, or a plan is missing a tag. One of them is a "
-          "pricing error.",
-          q ? num(*q) + " scheduled, 0 placed" : "0 placed"));
+      // A schedule none of whose marks any plan shows has its plans outside
+      // the set (a schedule sheet on its own) or in a form not read: its rows
+      // stay to verify, but they are no disagreement between sheets.
+      if (placedSchedules.count({r.sheet, r.schedule}))
+        out.conflicts.push_back(conflict(
+            "not-on-plans", "Plan placement", r.mark, "medium", {{"schedule", r.mark + " in " + r.schedule, {r.loc}}},
+            r.mark + " is scheduled but never placed on a plan sheet",
+            "Either the schedule carries an item that was deleted, or a plan is missing a tag. One of them is a "
+            "pricing error.",
+            q ? num(*q) + " scheduled, 0 placed" : "0 placed"));
     }
-    if (!r.hasSize() && rule && isBuildingCategory(rule->cat)) {
+    if (!r.hasSize() && isBuildingCategory(scheduledCategory(r))) {
       out.conflicts.push_back(conflict("missing-dimension", "Dimensions", r.mark, "medium",
                                        {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
                                        r.mark + " has no dimensions in the schedule",

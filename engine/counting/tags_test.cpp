@@ -96,7 +96,7 @@ TEST(Tags, WhichLinesGiveTags) {
   // In the title band (the right-hand tenth of the sheet) nothing counts.
   PageMaker band(0);
   band.line("CB-1", 2340, 900);
-  band.line("CB-2", 2320, 900);
+  band.line("CB-2", 2300, 900);
   EXPECT_EQ(keysOf(Set().add(band, "C1", "GRADING PLAN").count()), (std::vector<std::string>{"CB-2"}));
 }
 
@@ -293,6 +293,164 @@ TEST(Tags, ScheduleRowsAreNotTags) {
   EXPECT_EQ(d1->locs.size(), 1u);
   EXPECT_EQ(d1->quantity, 1);
   EXPECT_EQ(d1->status, "OK");
+}
+
+
+// A door schedule numbering its doors 1, 2 and 101A, on a sheet of its own.
+PageMaker doorSchedule(int page) {
+  PageMaker p(page);
+  p.line("DOOR SCHEDULE", 200, 1500, 12);
+  for (auto [t, x] : {std::pair{"DOOR NO.", 200}, {"SIZE", 300}, {"QTY", 400}}) p.line(t, x, 1470);
+  p.line("1", 200, 1450).line("3'-0\" x 7'-0\"", 300, 1450).line("1", 400, 1450);
+  p.line("2", 200, 1430).line("3'-0\" x 7'-0\"", 300, 1430);
+  p.line("101A", 200, 1410).line("3'-0\" x 7'-0\"", 300, 1410);
+  return p;
+}
+
+// Scheduled marks that no tag rule describes count where a plan shows them
+// as a tag: the mark alone on its line (a mark of letters and digits may sit
+// beside one plain word), not a numbered note, a dimension, a sentence, a
+// grid bubble, a keynote drawn in a smaller style, a legend, the title band or
+// an electrical sheet.
+TEST(Tags, ScheduledMarksOnPlans) {
+  struct Line {
+    std::string text;
+    double x, y, size;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;  // on A-1 beside the door tag "2" at (900, 900)
+    const char* number;
+    const char* title;
+    size_t ones;     // placements of door 1
+    size_t others;   // placements of 101A
+  } cases[] = {
+      {"a door tag", {{"1", 500, 800, 12}}, "A1", "FIRST FLOOR PLAN", 1, 0},
+      {"numbered notes, a dimension, a sentence",
+       {{"1.", 500, 800, 12}, {"1)", 500, 760, 12}, {"1'-6\"", 500, 720, 12}, {"SEE NOTE 1", 500, 680, 12}},
+       "A1", "FIRST FLOOR PLAN", 0, 0},
+      {"grid bubbles in a row", {{"1", 400, 1300, 12}, {"2", 700, 1300, 12}, {"3", 1000, 1300, 12}}, "A1",
+       "FIRST FLOOR PLAN", 0, 0},
+      {"keynotes in a smaller style", {{"1", 500, 800, 12}, {"1", 600, 700, 8}, {"1", 650, 650, 8}}, "A1",
+       "FIRST FLOOR PLAN", 1, 0},
+      {"in a legend", {{"SYMBOL LEGEND", 1200, 1100, 10}, {"1", 1250, 1050, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
+      {"in the title band", {{"1", 2400, 800, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
+      {"on an electrical sheet", {{"1", 500, 800, 12}, {"101A", 500, 700, 12}}, "E1", "FIRST FLOOR LIGHTING PLAN", 0,
+       0},
+      {"a room-number door mark", {{"101A", 500, 800, 12}, {"101A TYP.", 500, 700, 12}, {"101A 3", 500, 600, 12}},
+       "A1", "FIRST FLOOR PLAN", 0, 2},
+      {"a room tag's number", {{"OFFICE|101A", 500, 800, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
+      {"a plan view on a sheet titled otherwise", {{"FLOOR PLAN", 300, 300, 20}, {"1", 500, 800, 12}}, "A1",
+       "ELEVATIONS", 1, 0},
+      {"a note that names a plan is no plan view", {{"SEE PLAN", 300, 300, 10}, {"1", 500, 800, 12}}, "A1",
+       "ELEVATIONS", 0, 0},
+  };
+  for (const auto& c : cases) {
+    PageMaker plan(0);
+    plan.line("2", 900, 900, 12);
+    for (const auto& l : c.lines) {
+      if (l.text.find('|') == std::string::npos) {
+        plan.line(l.text, l.x, l.y, l.size);
+      } else {  // lines of one block
+        plan.note({l.text.substr(0, l.text.find('|')), l.text.substr(l.text.find('|') + 1)}, l.x, l.y, l.size);
+      }
+    }
+    Counting r = Set().add(plan, c.number, c.title).add(doorSchedule(1), "A6", "SCHEDULES").count();
+    const TakeoffItem* one = itemOf(r, "1");
+    const TakeoffItem* other = itemOf(r, "101A");
+    ASSERT_NE(one, nullptr) << c.what;
+    ASSERT_NE(other, nullptr) << c.what;
+    EXPECT_EQ(one->category, "door") << c.what;
+    EXPECT_EQ(one->locs.size() - (one->locs.front().sheet == "A6" ? 1 : 0), c.ones) << c.what;
+    EXPECT_EQ(other->locs.size() - (other->locs.front().sheet == "A6" ? 1 : 0), c.others) << c.what;
+  }
+}
+
+// Where a plan shows the schedule's marks, one that it does not show is a
+// conflict; a schedule none of whose marks any plan shows stands alone (its
+// plans are in another set): its rows are to verify, with no conflict. A set
+// that prints a schedule never gets the note that none was found, even where
+// none of its rows read.
+TEST(Tags, ScheduleWithoutPlacements) {
+  PageMaker plan(0);
+  plan.line("1", 500, 800, 12).line("2", 900, 900, 12);
+  Counting placed = Set().add(plan, "A1", "FIRST FLOOR PLAN").add(doorSchedule(1), "A6", "SCHEDULES").count();
+  const TakeoffItem* one = itemOf(placed, "1");
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->quantity, 1);
+  EXPECT_EQ(one->status, "OK");
+  EXPECT_EQ(one->source, "schedule");
+  EXPECT_EQ(one->description, "Door");
+  ASSERT_EQ(placed.conflicts.size(), 1u);
+  EXPECT_EQ(placed.conflicts[0].kind, "not-on-plans");
+  EXPECT_EQ(placed.conflicts[0].subject, "101A");
+
+  // A door number names one door, counted once however many plans show it;
+  // a row of several units is a type, counted per placement.
+  PageMaker types = doorSchedule(1);
+  types.line("7", 200, 1390).line("3'-0\" x 7'-0\"", 300, 1390).line("2", 400, 1390);
+  PageMaker first(0), second(1);
+  first.line("2", 900, 900, 12).line("7", 500, 500, 12).line("7", 700, 500, 12);
+  second.line("2", 900, 900, 12).line("7", 500, 500, 12);
+  Counting counted = Set()
+                         .add(first, "A1", "FIRST FLOOR PLAN")
+                         .add(second, "A2", "SECOND FLOOR PLAN")
+                         .add(types, "A6", "SCHEDULES")
+                         .count();
+  const TakeoffItem* two = itemOf(counted, "2");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->quantity, 1);
+  EXPECT_EQ(two->note.value_or(""), "same mark shown on 2 sheets — counted once");
+  const TakeoffItem* seven = itemOf(counted, "7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven->quantity, 3);
+  EXPECT_EQ(seven->reason, "schedule says 2, plans show 3");
+
+  Counting alone = Set().add(doorSchedule(0), "A6", "SCHEDULES").count();
+  EXPECT_TRUE(alone.conflicts.empty());
+  ASSERT_NE(itemOf(alone, "2"), nullptr);
+  EXPECT_EQ(itemOf(alone, "2")->status, "VERIFY");
+  EXPECT_EQ(itemOf(alone, "2")->category, "door");
+  EXPECT_TRUE(alone.notes.empty());
+
+  PageMaker unread(0);
+  unread.line("DOOR SCHEDULE", 200, 1500, 12);
+  for (auto [t, x] : {std::pair{"DOOR NO.", 200}, {"SIZE", 300}, {"QTY", 400}}) unread.line(t, x, 1470);
+  unread.line("SEE SPECIFICATIONS", 200, 1450);
+  Counting none = Set().add(unread, "A6", "SCHEDULES").count();
+  EXPECT_TRUE(none.items.empty());
+  EXPECT_TRUE(none.notes.empty());
+}
+
+// A tag is a token of its own: not a piece of a longer word the drawing broke
+// in two (the D1 of a subscripted S), not a station or road label, not a
+// product model written after its maker's name, and no door or window on an
+// electrical sheet (a dimmer D1). Words that say what the mark is, or that
+// it is existing, may stand before it.
+TEST(Tags, TagsAreWholeTokens) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, double>> lines;  // text and x, on one baseline
+    const char* number;
+    const char* title;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"a subscript after S", {{"S", 300}, {"D1", 305}}, "A1", "FLOOR PLAN", {}},
+      {"a word broken in two", {{"MH-1", 300}, {"A", 320}}, "C1", "GRADING PLAN", {}},
+      {"the same mark a space away", {{"S", 300}, {"D1", 320}}, "A1", "FLOOR PLAN", {"D1"}},
+      {"a station", {{"STA 10+50", 300}}, "C1", "GRADING PLAN", {}},
+      {"roads", {{"SR-167", 300}, {"I-405", 600}, {"SR 167 NB", 900}}, "C1", "GRADING PLAN", {}},
+      {"a product model", {{"BOBRICK B-221", 300}}, "A3", "FLOOR PLAN", {}},
+      {"a dimmer on an electrical sheet", {{"D1", 300}}, "E1", "LIGHTING PLAN", {}},
+      {"a door on the floor plan", {{"D1", 300}}, "A1", "FLOOR PLAN", {"D1"}},
+      {"a sign named in words", {{"STOP SIGN R1-1", 300}}, "C5", "SIGNING PLAN", {"R1-1"}},
+      {"an existing inlet", {{"EX. INLET CB-2", 300}}, "C4", "DRAINAGE PLAN", {"CB-2"}},
+  };
+  for (const auto& c : cases) {
+    PageMaker p(0);
+    for (const auto& [text, x] : c.lines) p.line(text, x, 1000, text == "D1" && c.lines.size() > 1 ? 7 : 10);
+    EXPECT_EQ(keysOf(Set().add(p, c.number, c.title).count()), c.keys) << c.what;
+  }
 }
 
 }  // namespace

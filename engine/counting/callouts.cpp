@@ -22,6 +22,9 @@ struct CalloutLimits {
   size_t keywordBlockChars = 90;  // longer blocks are notes, not call-outs
   size_t listedSheets = 6;        // sheets named in a reason before " and <k> more"
   double valueReach = 30;         // a site-data value stands within this many text heights right of its label
+  // An existing-work mark qualifies a keyword when it stands this many words
+  // before it at most (EXISTING 48" PRECAST STORM MANHOLE).
+  size_t existingReachWords = 4;
 };
 
 void appendOnce(std::vector<std::string>& list, const std::string& s) {
@@ -223,6 +226,21 @@ std::string phraseOf(const KeywordRule& rule, const std::string& upper) {
   return m ? m->text : "";
 }
 
+// Whether the block marks the keyword itself as existing work: the mark stands
+// in the few words before it (EX. STORM MANHOLE) or TO REMAIN / BY OTHERS
+// follows it, not elsewhere in the note (SILT FENCE ALONG EXISTING TREE LINE).
+bool marksKeywordExisting(const KeywordRule& rule, const std::string& upper, size_t reachWords) {
+  static const Regex remains("^\\W*(?:TO REMAIN|BY OTHERS)\\b");
+  auto m = rule.re.exec(upper);
+  if (!m) return false;
+  std::u32string text = toUtf32(upper);
+  std::vector<std::string> before = splitWords(toUtf8(text.substr(0, m->index)));
+  std::string near;
+  for (size_t i = before.size() > reachWords ? before.size() - reachWords : 0; i < before.size(); ++i)
+    near += before[i] + " ";
+  return isExisting(near + m->text) || remains.test(toUtf8(text.substr(m->index + toUtf32(m->text).size())));
+}
+
 // The keyword phrases the set's quantity call-outs of new work state a
 // quantity for (992 LF OF SILT FENCE states SILT FENCE).
 std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<TakeoffItem>& items) {
@@ -267,11 +285,13 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
                    setup.filters.inTitleBand(page, boxOf(l));
       if (filtered) continue;
       std::string upper = toUpper(block.text);
-      // Existing work named on a plan is never counted; it is kept to show
-      // for reference when nothing proposed names the same item.
+      // Existing work named on a plan is never counted; where the mark names
+      // the item itself it is kept to show for reference when nothing
+      // proposed names the same item.
       bool existingWork = isExisting(upper);
       for (const auto& rule : rules) {
         if (!rule.re.test(upper)) continue;
+        if (existingWork && !marksKeywordExisting(rule, upper, limits.existingReachWords)) continue;
         auto [it, made] = groupOf.emplace(&rule, groups.size());
         if (made) groups.push_back({&rule, {}, {}});
         KeywordGroup& g = groups[it->second];

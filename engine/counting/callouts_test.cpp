@@ -140,7 +140,7 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
   struct Case {
     const char* name;
     std::vector<std::vector<std::string>> plans;  // blocks of the sheets C-3, C-4 …
-    const char* category;                          // of the one K: row
+    const char* category;                          // of the one K: row; nullptr: none
     double quantity;
     const char* sheet;
     const char* note;  // nullptr: none
@@ -154,12 +154,20 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
       {"proposed on the quieter sheet", {{"EX. MANHOLE", "EX MANHOLE RIM 21.4"}, {"MANHOLE"}}, "drainage", 1, "C-4",
        nullptr},
       {"a word that begins with EX", {{"EXTERIOR LIGHT POLE"}}, "other", 1, "C-3", nullptr},
+      {"to remain", {{"LIGHT POLE TO REMAIN"}}, "reference", 1, "C-3",
+       "the call-out marks it as existing work — shown for reference, not counted as proposed"},
+      // The note is existing work, but its mark names something else.
+      {"a mark elsewhere in the note", {{"LIGHT POLE AT EXISTING WALK"}}, nullptr, 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     Sheets s;
     for (size_t i = 0; i < c.plans.size(); ++i) s.add("C-" + std::to_string(i + 3), "DRAINAGE PLAN", c.plans[i]);
     Counting r = s.count();
     auto rows = rowsOf(r, "K:");
+    if (!c.category) {
+      EXPECT_TRUE(rows.empty()) << c.name;
+      continue;
+    }
     ASSERT_EQ(rows.size(), 1u) << c.name;
     EXPECT_EQ(rows[0]->category, c.category) << c.name;
     EXPECT_EQ(rows[0]->quantity, c.quantity) << c.name;

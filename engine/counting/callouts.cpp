@@ -22,6 +22,9 @@ struct CalloutLimits {
   size_t keywordBlockChars = 90;  // longer blocks are notes, not call-outs
   size_t listedSheets = 6;        // sheets named in a reason before " and <k> more"
   double valueReach = 30;         // a site-data value stands within this many text heights right of its label
+  // An existing-work mark qualifies a keyword when it stands this many words
+  // before it at most (EXISTING 48" PRECAST STORM MANHOLE).
+  size_t existingReachWords = 4;
 };
 
 void appendOnce(std::vector<std::string>& list, const std::string& s) {
@@ -194,7 +197,8 @@ void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<
 struct KeywordHit {
   Location loc;
   bool typ = false;
-  std::string text;  // upper-cased, white space collapsed
+  bool existingWork = false;  // the block marks it existing (EX. STORM MANHOLE)
+  std::string text;           // upper-cased, white space collapsed
 };
 
 struct KeywordGroup {
@@ -213,6 +217,39 @@ std::string sheetList(const std::vector<std::string>& labels, size_t most) {
 std::string join(const std::vector<std::string>& parts, const char* sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+// The keyword phrase a text names for a rule (SILT FENCE, 4" WHITE), "" when none.
+std::string phraseOf(const KeywordRule& rule, const std::string& upper) {
+  auto m = rule.re.exec(upper);
+  return m ? m->text : "";
+}
+
+// Whether the block marks the keyword itself as existing work: the mark stands
+// in the few words before it (EX. STORM MANHOLE) or TO REMAIN / BY OTHERS
+// follows it, not elsewhere in the note (SILT FENCE ALONG EXISTING TREE LINE).
+bool marksKeywordExisting(const KeywordRule& rule, const std::string& upper, size_t reachWords) {
+  static const Regex remains("^\\W*(?:TO REMAIN|BY OTHERS)\\b");
+  auto m = rule.re.exec(upper);
+  if (!m) return false;
+  std::u32string text = toUtf32(upper);
+  std::vector<std::string> before = splitWords(toUtf8(text.substr(0, m->index)));
+  std::string near;
+  for (size_t i = before.size() > reachWords ? before.size() - reachWords : 0; i < before.size(); ++i)
+    near += before[i] + " ";
+  return isExisting(near + m->text) || remains.test(toUtf8(text.substr(m->index + toUtf32(m->text).size())));
+}
+
+// The keyword phrases the set's quantity call-outs of new work state a
+// quantity for (992 LF OF SILT FENCE states SILT FENCE).
+std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<TakeoffItem>& items) {
+  std::set<std::string> out;
+  for (const auto& r : items) {
+    if (!startsWith(r.key, "Q:") || r.work != "new") continue;
+    std::string phrase = phraseOf(rule, toUpper(r.description));
+    if (!phrase.empty()) out.insert(phrase);
+  }
   return out;
 }
 
@@ -248,52 +285,69 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
                    setup.filters.inTitleBand(page, boxOf(l));
       if (filtered) continue;
       std::string upper = toUpper(block.text);
-      if (isExisting(upper)) continue;
+      // Existing work named on a plan is never counted; where the mark names
+      // the item itself it is kept to show for reference when nothing
+      // proposed names the same item.
+      bool existingWork = isExisting(upper);
       for (const auto& rule : rules) {
         if (!rule.re.test(upper)) continue;
+        if (existingWork && !marksKeywordExisting(rule, upper, limits.existingReachWords)) continue;
         auto [it, made] = groupOf.emplace(&rule, groups.size());
         if (made) groups.push_back({&rule, {}, {}});
         KeywordGroup& g = groups[it->second];
         if (!g.bySheet.count(page.page)) g.pages.push_back(page.page);
-        g.bySheet[page.page].push_back({makeLocation(page, sheet, block), typical.test(upper), squish(upper)});
+        g.bySheet[page.page].push_back(
+            {makeLocation(page, sheet, block), typical.test(upper), existingWork, squish(upper)});
       }
     }
   }
 
+  // A hit shown as existing: marked so, or printed word for word on the survey.
+  auto existingHit = [&](const KeywordHit& h) { return h.existingWork || existingTexts.count(h.text) > 0; };
   for (const auto& g : groups) {
     const KeywordRule& rule = *g.rule;
-    int busiest = g.pages.front();
+    std::map<int, std::vector<const KeywordHit*>> proposedOn, existingOn;
     for (int p : g.pages)
-      if (g.bySheet.at(p).size() > g.bySheet.at(busiest).size() ||
-          (g.bySheet.at(p).size() == g.bySheet.at(busiest).size() && p < busiest))
-        busiest = p;
-    const auto& hits = g.bySheet.at(busiest);
-    std::vector<const KeywordHit*> existing, proposed;
-    for (const auto& h : hits) (existingTexts.count(h.text) ? existing : proposed).push_back(&h);
-    std::vector<int> pages = g.pages;
-    std::sort(pages.begin(), pages.end());
+      for (const auto& h : g.bySheet.at(p)) (existingHit(h) ? existingOn : proposedOn)[p].push_back(&h);
+    // The busiest page of what is proposed; of what is existing when nothing is.
+    const auto& counted = proposedOn.empty() ? existingOn : proposedOn;
+    int busiest = counted.begin()->first;
+    for (const auto& [p, hits] : counted)
+      if (hits.size() > counted.at(busiest).size()) busiest = p;
+    const auto& hits = counted.at(busiest);
 
-    if (proposed.empty()) {
+    if (proposedOn.empty()) {
       TakeoffItem r = blankRow("K:" + rule.desc, "reference", rule.desc + " (existing)");
-      r.quantity = static_cast<double>(existing.size());
-      for (const auto* h : existing) {
+      r.quantity = static_cast<double>(hits.size());
+      for (const auto* h : hits) {
         appendOnce(r.sheets, h->loc.sheet);
         r.locs.push_back(h->loc);
       }
-      r.note = "the same call-out is on " + existingTexts.at(existing.front()->text) +
-               " — shown for reference, not counted as proposed";
+      auto survey = existingTexts.find(hits.front()->text);
+      r.note = survey != existingTexts.end()
+                   ? "the same call-out is on " + survey->second + " — shown for reference, not counted as proposed"
+                   : "the call-out marks it as existing work — shown for reference, not counted as proposed";
       r.source = "keyword";
       r.existing = true;
       out.items.push_back(std::move(r));
     } else if (rule.run) {
+      // A run that a quantity call-out states is measured there: the row to
+      // measure keeps only the call-outs whose phrase no quantity states.
+      std::set<std::string> stated = statedPhrases(rule, out.items);
       TakeoffItem r = blankRow("K:" + rule.desc, rule.cat, rule.desc);
+      for (const auto& [p, pageHits] : proposedOn) {
+        bool any = false;
+        for (const auto* h : pageHits) {
+          if (stated.count(phraseOf(rule, h->text))) continue;
+          r.locs.push_back(h->loc);
+          any = true;
+        }
+        if (any) r.sheets.push_back(setup.labelOf(p));
+      }
+      if (r.locs.empty()) continue;
       r.quantity = 0;
       r.quantityKnown = false;
       r.unit = rule.unit.empty() ? "LF" : rule.unit;
-      for (int p : pages) {
-        r.sheets.push_back(setup.labelOf(p));
-        for (const auto& h : g.bySheet.at(p)) r.locs.push_back(h.loc);
-      }
       bool each = r.unit == "EA";
       r.status = "VERIFY";
       r.reason = "called out on " + sheetList(r.sheets, limits.listedSheets) + " but the plans state no " +
@@ -303,22 +357,22 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
     } else {
       std::vector<std::string> reasons = {"counted from call-out text — confirm each symbol on the sheet"};
       bool typ = false;
-      for (const auto& h : hits) typ = typ || h.typ;
+      for (const auto* h : hits) typ = typ || h->typ;
       if (typ) reasons.push_back("a TYP call-out can cover more locations than it is written at");
       if (auto s = onSurvey.find(&rule); s != onSurvey.end())
         reasons.push_back("also shown on the existing-conditions sheet " + join(s->second, ", ") +
                           " — may be existing");
-      if (pages.size() > 1) {
+      if (proposedOn.size() > 1) {
         std::vector<std::string> others;
-        for (int p : pages)
+        for (const auto& [p, pageHits] : proposedOn)
           if (p != busiest) others.push_back(setup.labelOf(p));
         reasons.push_back("also called out on " + join(others, ", ") + "; counted on " + setup.labelOf(busiest));
       }
       TakeoffItem r = blankRow("K:" + rule.desc, rule.cat, rule.desc);
-      r.quantity = static_cast<double>(proposed.size());
+      r.quantity = static_cast<double>(hits.size());
       r.work = workOf(rule.desc);
       r.sheets = {setup.labelOf(busiest)};
-      for (const auto* h : proposed) r.locs.push_back(h->loc);
+      for (const auto* h : hits) r.locs.push_back(h->loc);
       r.status = "VERIFY";
       r.reason = join(reasons, "; ");
       r.source = "keyword";

@@ -136,6 +136,83 @@ TEST(KeywordCallouts, CountedMeasuredOrForReference) {
   EXPECT_EQ(rows[4]->status, "VERIFY");
 }
 
+TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> plans;  // blocks of the sheets C-3, C-4 …
+    const char* category;                          // of the one K: row; nullptr: none
+    double quantity;
+    const char* sheet;
+    const char* note;  // nullptr: none
+  } cases[] = {
+      {"marked existing", {{"EX. STORM MANHOLE"}}, "reference", 1, "C-3",
+       "the call-out marks it as existing work — shown for reference, not counted as proposed"},
+      {"EX as a word", {{"EX STORM MANHOLE", "EXIST. MANHOLE"}}, "reference", 2, "C-3",
+       "the call-out marks it as existing work — shown for reference, not counted as proposed"},
+      {"existing beside proposed", {{"EX. STORM MANHOLE", "PROPOSED MANHOLE"}}, "drainage", 1, "C-3", nullptr},
+      // More existing call-outs on one sheet do not outweigh one proposed on another.
+      {"proposed on the quieter sheet", {{"EX. MANHOLE", "EX MANHOLE RIM 21.4"}, {"MANHOLE"}}, "drainage", 1, "C-4",
+       nullptr},
+      {"a word that begins with EX", {{"EXTERIOR LIGHT POLE"}}, "other", 1, "C-3", nullptr},
+      {"to remain", {{"LIGHT POLE TO REMAIN"}}, "reference", 1, "C-3",
+       "the call-out marks it as existing work — shown for reference, not counted as proposed"},
+      // The note is existing work, but its mark names something else.
+      {"a mark elsewhere in the note", {{"LIGHT POLE AT EXISTING WALK"}}, nullptr, 0, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    Sheets s;
+    for (size_t i = 0; i < c.plans.size(); ++i) s.add("C-" + std::to_string(i + 3), "DRAINAGE PLAN", c.plans[i]);
+    Counting r = s.count();
+    auto rows = rowsOf(r, "K:");
+    if (!c.category) {
+      EXPECT_TRUE(rows.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(rows[0]->category, c.category) << c.name;
+    EXPECT_EQ(rows[0]->quantity, c.quantity) << c.name;
+    EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{c.sheet}) << c.name;
+    EXPECT_EQ(rows[0]->existing.value_or(false), c.note != nullptr) << c.name;
+    if (c.note) EXPECT_EQ(rows[0]->note, c.note) << c.name;
+  }
+  // Printed word for word on the survey too: the survey's note.
+  Counting survey = Sheets()
+                       .add("C-1", "EXISTING CONDITIONS SURVEY", {"EX. STORM MANHOLE"})
+                       .add("C-4", "DRAINAGE PLAN", {"EX. STORM MANHOLE"})
+                       .count();
+  auto both = rowsOf(survey, "K:");
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0]->description, "Manhole (existing)");
+  EXPECT_EQ(both[0]->note, "the same call-out is on C-1 — shown for reference, not counted as proposed");
+}
+
+// A run whose length a quantity call-out states is that call-out's row: the
+// row to measure keeps only what no quantity states.
+TEST(KeywordCallouts, NoRunToMeasureBesideItsStatedQuantity) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> blocks;
+    std::vector<std::string> measured;  // the K: row's location texts; empty: no K: row
+  } cases[] = {
+      {"the call-out itself", {"INSTALL 992 LF OF SILT FENCE"}, {}},
+      {"the call-out and a label", {"INSTALL 992 LF OF SILT FENCE", "SILT FENCE (TYP.)"}, {}},
+      {"another stripe than the stated one", {"1,224 LF OF 4\" WHITE STRIPE", "6\" YELLOW STRIPE"},
+       {"6\" YELLOW STRIPE"}},
+      {"removal states nothing new", {"REMOVE 200 LF OF SILT FENCE", "SILT FENCE"},
+       {"REMOVE 200 LF OF SILT FENCE", "SILT FENCE"}},
+      {"no quantity", {"SILT FENCE"}, {"SILT FENCE"}},
+  };
+  for (const auto& c : cases) {
+    Counting r = Sheets().add("C-6", "EROSION CONTROL AND MARKING PLAN", c.blocks).count();
+    std::vector<std::string> measured;
+    for (const auto* k : rowsOf(r, "K:")) {
+      EXPECT_FALSE(k->quantityKnown) << c.name;
+      for (const auto& l : k->locs) measured.push_back(l.text);
+    }
+    EXPECT_EQ(measured, c.measured) << c.name;
+  }
+}
+
 TEST(SiteData, TableRowsAndTheRowsTheyGive) {
   PageMaker p(0);
   p.line("TOTAL SITE AREA: 4.52 AC (196,891 SF)", 100, 1500);

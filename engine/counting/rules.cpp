@@ -63,7 +63,11 @@ const TagRule* tagRuleOf(std::string_view token) {
 }
 
 bool isExisting(std::string_view upperText) {
-  static const Regex re("\\b(EXISTING|EXIST\\.?|EX\\.|PERMITTED|TO REMAIN|BY OTHERS)\\b");
+  // EX is existing when written as an abbreviation: with its full stop (EX.CB-1,
+  // EX. STORM MANHOLE) or as a word of its own before the next one (EX STORM,
+  // EX 8" WM). Words that begin with EX (EXIT, EXTERIOR, EXPANSION) are not.
+  static const Regex re(
+      "\\b(?:EXISTING|EXIST|PERMITTED|TO REMAIN|BY OTHERS)\\b|\\bEX\\.|\\bEX\\s+(?=[A-Z0-9])");
   return re.test(upperText);
 }
 

@@ -35,7 +35,8 @@ const std::vector<KeywordRule>& keywordRules();
 // The first tag rule whose pattern matches the token as given, or null.
 const TagRule* tagRuleOf(std::string_view token);
 
-// Existing work (EXISTING, EX., TO REMAIN …), tested on upper-cased text.
+// Existing work (EXISTING, EXIST., EX., EX as a word, TO REMAIN, BY OTHERS …),
+// tested on upper-cased text.
 bool isExisting(std::string_view upperText);
 
 // "new", or "removal" when the upper-cased text names removal work.

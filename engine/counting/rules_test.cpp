@@ -56,8 +56,27 @@ TEST(SharedPatterns, ExistingWorkSizesAndRemoval) {
   struct Existing {
     const char* text;
     bool existing;
-  } existing[] = {{"EX.CB-1", true},        {"EX. CB-1", false}, {"EXIST. MH", true},      {"EXISTINGS", false},
-                  {"TREE TO REMAIN", true}, {"BY OTHERS", true}, {"PERMITTED WELL", true}, {"NEXT", false}};
+  } existing[] = {
+      {"EX.CB-1", true},
+      {"EX. CB-1", true},
+      {"EX. STORM MANHOLE", true},
+      {"CONNECT TO EX STORM", true},
+      {"EX 8\" WATER MAIN", true},
+      {"EXIST. MH", true},
+      {"EXIST.", true},
+      {"TREE TO REMAIN", true},
+      {"BY OTHERS", true},
+      {"PERMITTED WELL", true},
+      // Words that begin with EX, and EX that is not followed by a word.
+      {"EXISTINGS", false},
+      {"EXIT SIGN", false},
+      {"EXTERIOR WALL", false},
+      {"EXPANSION JOINT", false},
+      {"EXHAUST FAN EX-1", false},
+      {"DUPLEX UNIT", false},
+      {"SEE INDEX.", false},
+      {"NEXT", false},
+  };
   for (const auto& c : existing) EXPECT_EQ(isExisting(c.text), c.existing) << c.text;
 
   struct Size {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "engine/crosssheet/facts.h"
 #include "engine/crosssheet/labels.h"
+#include "engine/text/regex.h"
 #include "engine/text/text.h"
 
 namespace engine {
@@ -137,6 +139,70 @@ void joinUnidentified(Group& g) {
   }
 }
 
+// The discipline a sheet label names (A-1.1 -> A, E-1 -> E, FP101 -> FP), ""
+// when it names none (Page 2, 3, AC).
+std::string disciplineOf(const std::string& sheet) {
+  static const Regex designator("^([A-Z]{1,2})[-. ]?\\d");
+  auto m = designator.exec(toUpper(sheet));
+  return m ? m->group(1) : "";
+}
+
+// Whether every fact's group (by `groupOf`, -1 for a fact that belongs to
+// none) reads one reading only.
+bool eachGroupReadsOne(const std::vector<size_t>& readingOf, const std::vector<int>& groupOf) {
+  std::map<int, size_t> reads;
+  for (size_t i = 0; i < readingOf.size(); ++i) {
+    if (groupOf[i] < 0) return false;
+    auto [it, made] = reads.emplace(groupOf[i], readingOf[i]);
+    if (!made && it->second != readingOf[i]) return false;
+  }
+  return true;
+}
+
+// Facts grouped by the title block their label stands in: the same label at
+// the same place on the sheet.
+std::vector<int> titleBlocksOf(const std::vector<const Fact*>& facts, double share) {
+  std::vector<int> blockOf;
+  std::vector<const LabelPlace*> blocks;
+  for (const Fact* f : facts) {
+    const LabelPlace& p = f->place;
+    auto b = std::find_if(blocks.begin(), blocks.end(), [&](const LabelPlace* q) {
+      return q->label == p.label && std::fabs(q->x - p.x) <= share && std::fabs(q->y - p.y) <= share;
+    });
+    if (b == blocks.end()) b = blocks.insert(blocks.end(), &p);
+    blockOf.push_back(static_cast<int>(b - blocks.begin()));
+  }
+  return blockOf;
+}
+
+std::vector<int> disciplinesOf(const std::vector<const Fact*>& facts) {
+  std::vector<std::string> names;
+  std::vector<int> of;
+  for (const Fact* f : facts) {
+    std::string d = disciplineOf(f->loc.sheet);
+    if (d.empty()) {
+      of.push_back(-1);
+      continue;
+    }
+    auto n = std::find(names.begin(), names.end(), d);
+    if (n == names.end()) n = names.insert(names.end(), d);
+    of.push_back(static_cast<int>(n - names.begin()));
+  }
+  return of;
+}
+
+// How a firm's own number that disagrees splits: by title block (each firm
+// prints its own in its own block: no conflict), by discipline (the sheets of
+// each discipline agree among themselves: a consultant's number, or a copy
+// error worth a look), or not at all.
+enum class Split { none, byDiscipline, byTitleBlock };
+
+Split splitOf(const std::vector<const Fact*>& facts, const std::vector<size_t>& readingOf, double share) {
+  if (eachGroupReadsOne(readingOf, titleBlocksOf(facts, share))) return Split::byTitleBlock;
+  if (eachGroupReadsOne(readingOf, disciplinesOf(facts))) return Split::byDiscipline;
+  return Split::none;
+}
+
 }  // namespace
 
 std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const CompareOptions& options) {
@@ -147,9 +213,11 @@ std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const Compare
     for (const SubGroup& s : g.subs) {
       if (s.joined) continue;
       std::vector<Reading> readings;
+      std::vector<size_t> readingOf;
       for (const Fact* f : s.facts) {
         auto r = std::find_if(readings.begin(), readings.end(), [&](const Reading& x) { return sameReading(*x.first, *f); });
         if (r == readings.end()) r = readings.insert(readings.end(), Reading{f, ConflictValue{f->value.key, f->value.display, {}}});
+        readingOf.push_back(static_cast<size_t>(r - readings.begin()));
         auto& locs = r->value.locs;
         bool near = std::any_of(locs.begin(), locs.end(), [&](const Location& l) {
           return l.page == f->loc.page && std::fabs(l.x - f->loc.x) < options.samePlacePt &&
@@ -158,12 +226,14 @@ std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const Compare
         if (!near) locs.push_back(f->loc);
       }
       if (readings.size() < 2) continue;
+      const FactAttribute& attr = s.facts.front()->attr;
+      Split split = attr.firmNumber ? splitOf(s.facts, readingOf, options.sameBlockShare) : Split::none;
+      if (split == Split::byTitleBlock) continue;
       std::vector<ConflictValue> values;
       for (Reading& r : readings) values.push_back(std::move(r.value));
       std::stable_sort(values.begin(), values.end(),
                        [](const ConflictValue& a, const ConflictValue& b) { return a.locs.size() > b.locs.size(); });
 
-      const FactAttribute& attr = s.facts.front()->attr;
       Conflict c;
       c.kind = "cross-sheet";
       c.attribute = attr.label;
@@ -175,6 +245,11 @@ std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const Compare
       c.delta = std::move(d.delta);
       c.why = std::move(d.why);
       c.severity = (attr.kind == "elevation" || attr.kind == "distance" || attr.kind == "id") ? "high" : "medium";
+      if (split == Split::byDiscipline) {
+        c.severity = "medium";
+        c.why = "The sheets of each discipline agree among themselves: a consultant may print its own " +
+                toLower(attr.label) + ". Confirm that every sheet belongs to this project before the bid goes out.";
+      }
       c.values = std::move(values);
       out.push_back(std::move(c));
     }

@@ -16,6 +16,9 @@ struct FactAttribute {
   std::string key;    // the grouping key: tob, dhw-100, permit-BUILDING …
   std::string label;  // reader-facing
   std::string kind;   // elevation, distance, id, area, text
+  // A number each firm gives the job itself (job, project number): the
+  // architect's and a consultant's title blocks carry different ones.
+  bool firmNumber = false;
 };
 
 struct FactValue {
@@ -23,11 +26,19 @@ struct FactValue {
   std::string display;  // as it reads on the sheet
 };
 
+// Where a fact's label stands, to tell one title block from another: the same
+// block prints the same label at the same place on every sheet it is on.
+struct LabelPlace {
+  std::string label;        // the label as printed, normalised (JOB NO)
+  double x = 0, y = 0;      // its centre, as shares of the viewed sheet from its top-left
+};
+
 struct Fact {
   FactAttribute attr;
   std::string subject;
   FactValue value;
   Location loc;
+  LabelPlace place;
 };
 
 // Where a label's value may stand when it is not on the label's own line.
@@ -51,13 +62,20 @@ struct CompareOptions {
   // Two locations on one page closer than this in both directions are one
   // reading printed in bold (drawn twice), not two readings.
   double samePlacePt = 3;
+  // Labels this close (a share of the sheet's width and height) stand in one
+  // title block: a block drawn from one template lands within a fraction of
+  // an inch of the same place on every sheet.
+  double sameBlockShare = 0.02;
 };
 
 // `sheets` holds the Sheet of page p at index p; a page without one yields
 // facts located under "Page <n>".
 std::vector<Fact> harvestFacts(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
                                const NearbyValueOptions& options = {});
-// The disagreements, kind cross-sheet, without `id`.
+// The disagreements, kind cross-sheet, without `id`. A firm's own number
+// (`firmNumber`) that reads one value in each title block is each firm's own,
+// no conflict; one that reads one value in each discipline (the A sheets one,
+// the E sheets another) is a medium conflict; any other disagreement is high.
 std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const CompareOptions& options = {});
 
 }  // namespace engine

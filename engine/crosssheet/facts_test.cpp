@@ -240,6 +240,69 @@ TEST(CrossSheet, SubjectsFromLabelsAndHeadings) {
             std::vector<std::string>{"Top of bank elevation for Pond 3 reads 24.5 on C-1 but 25.0 on C-2"});
 }
 
+// A firm's own job number: the architect's title block on every sheet, a
+// consultant's block beside it on the consultant's sheets, or the
+// consultant's number filled into the architect's block.
+TEST(CrossSheet, EachFirmsOwnJobNumber) {
+  struct Block {
+    const char* label;  // nullptr: none on this sheet
+    const char* value;
+  };
+  struct Sheet_ {
+    const char* label;
+    Block architect;   // bottom right, value to the right of its label
+    Block consultant;  // another block, further left
+  };
+  struct Case {
+    const char* name;
+    std::vector<Sheet_> sheets;
+    std::vector<std::string> want;  // headline and severity
+  } cases[] = {
+      {"a consultant's block beside the architect's",
+       {{"A-1", {"Job No.", "10347"}, {}},
+        {"A-2", {"Job No.", "10347"}, {}},
+        {"E-1", {"Job No.", "10347"}, {"JOB NO:", "2017-061"}}},
+       {}},
+      {"project numbers alike",
+       {{"A-1", {"PROJECT NO.", "24-117"}, {}}, {"E-1", {"PROJECT NO.", "24-117"}, {"PROJECT NO.", "E-5520"}}},
+       {}},
+      {"the consultant's number in the architect's block",
+       {{"A-1", {"Job No.", "10347"}, {}},
+        {"A-2", {"Job No.", "10347"}, {}},
+        {"E-1", {"Job No.", "2017-061"}, {}},
+        {"E-2", {"Job No.", "2017-061"}, {}}},
+       {"Job number reads 10347 on A-1, A-2 but 2017-061 on E-1, E-2|medium"}},
+      {"a copy error within one discipline",
+       {{"A-1", {"Job No.", "10347"}, {}}, {"A-2", {"Job No.", "10347"}, {}}, {"A-3", {"Job No.", "10374"}, {}}},
+       {"Job number reads 10347 on A-1, A-2 but 10374 on A-3|high"}},
+      {"one block that reads two numbers",
+       {{"A-1", {"Job No.", "10347"}, {}}, {"E-1", {"Job No.", "10374"}, {"JOB NO:", "2017-061"}}},
+       {"Job number reads 10347 on A-1 but 2017-061 on E-1 but 10374 on E-1|high"}},
+      {"sheets that name no discipline",
+       {{"1", {"Job No.", "10347"}, {}}, {"2", {"Job No.", "2017-061"}, {}}},
+       {"Job number reads 10347 on 1 but 2017-061 on 2|high"}},
+      // A parcel is the project's, whoever prints it.
+      {"a parcel number in two blocks",
+       {{"A-1", {"PARCEL NO.", "14-2031-007"}, {}}, {"E-1", {"PARCEL NO.", "14-2031-007"}, {"PARCEL NO:", "14-2013-007"}}},
+       {"Parcel number reads 14-2031-007 on A-1, E-1 but 14-2013-007 on E-1|high"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PageText> pages;
+    std::vector<Sheet> sheets;
+    for (const Sheet_& s : c.sheets) {
+      std::vector<Placed> runs;
+      if (s.architect.label) runs.insert(runs.end(), {{s.architect.label, 2380, 60}, {s.architect.value, 2450, 60}});
+      if (s.consultant.label)
+        runs.insert(runs.end(), {{s.consultant.label, 1700, 140}, {s.consultant.value, 1760, 140}});
+      sheets.push_back(sheetOf(static_cast<int>(pages.size()), s.label));
+      pages.push_back(pageOf(static_cast<int>(pages.size()), runs));
+    }
+    std::vector<std::string> got;
+    for (const Conflict& k : compareFacts(harvestFacts(pages, sheets))) got.push_back(k.headline + "|" + k.severity);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(CrossSheet, LocationsOfOneReading) {
   // A value drawn twice, less than 3 points apart, is one location; 3 points
   // apart it is two, and the reading with more locations comes first.

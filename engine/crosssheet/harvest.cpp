@@ -97,6 +97,7 @@ class PageHarvest {
         }
         if (reading) {
           Fact f = fact(std::move(found->attr), std::move(found->subject), std::move(*reading), std::move(loc), statusText);
+          f.place = placeOf(line, split->label);
           if (f.subject.empty() && blockOf_[i].first != SIZE_MAX)
             f.subject = blockSubject(page_.blocks[blockOf_[i].first], blockOf_[i].second);
           out.push_back(std::move(f));
@@ -111,7 +112,13 @@ class PageHarvest {
       const TextLine& v = page_.lines[near->line];
       Location loc = makeLocation(page_, sheet_, Box{v.x0, v.y0, v.x1, v.y1}, t + " " + v.text);
       out.push_back(fact(std::move(*attr), "", std::move(near->value), std::move(loc), v.text));
+      out.back().place = placeOf(line, t);
     }
+  }
+
+  LabelPlace placeOf(const TextLine& label, std::string_view text) const {
+    ViewPoint v = toView(page_, (label.x0 + label.x1) / 2, (label.y0 + label.y1) / 2);
+    return LabelPlace{normaliseLabel(text), v.vw > 0 ? v.vx / v.vw : 0, v.vh > 0 ? v.vy / v.vh : 0};
   }
 
   // Existing and proposed values of one attribute differ by design, so the
@@ -129,7 +136,7 @@ class PageHarvest {
       }
       attr = withStatus(std::move(attr), status);
     }
-    return Fact{std::move(attr), std::move(subject), std::move(value), std::move(loc)};
+    return Fact{std::move(attr), std::move(subject), std::move(value), std::move(loc), {}};
   }
 
   // The value of label line i standing on the same row or on the line below.
@@ -200,9 +207,10 @@ class PageHarvest {
         }
       auto v = leadingNumber(number);
       if (!v) continue;
-      out.push_back(Fact{FactAttribute{"setback-" + key, label, "distance"}, "",
+      out.push_back(Fact{FactAttribute{"setback-" + key, label, "distance", false}, "",
                          FactValue{toFixed(*v, 2), number + " ft"},
-                         makeLocation(page_, sheet_, Box{at->x0, at->y0, at->x1, at->y1}, asPrinted(block.text, upper, m))});
+                         makeLocation(page_, sheet_, Box{at->x0, at->y0, at->x1, at->y1}, asPrinted(block.text, upper, m)),
+                         placeOf(*at, "SETBACK")});
     }
   }
 

@@ -42,17 +42,8 @@ bool mayNameAttribute(std::string_view upperLabel) {
   return false;
 }
 
-std::string normaliseLabel(std::string_view label) {
-  static const Regex trailingMarks("[:=]+$"), noteNumber("^\\d+\\.\\s*"),
-      elevationWord("(?:^|\\s)(?:ELEV\\.?|ELEVATION|EL\\.?)$"), fullStop("\\.");
-  std::string n = trim(trailingMarks.replaceAll(squish(toUpper(label)), ""));
-  n = noteNumber.replaceAll(n, "");
-  n = trim(elevationWord.replaceAll(n, ""));
-  return squish(fullStop.replaceAll(n, ""));
-}
-
 FactAttribute attribute(std::string key, std::string label, std::string kind) {
-  return FactAttribute{std::move(key), std::move(label), std::move(kind)};
+  return FactAttribute{std::move(key), std::move(label), std::move(kind), false};
 }
 
 std::string firstUpper(std::string s) {
@@ -94,8 +85,15 @@ const std::vector<Rule>& rules() {
                  fixed("ffe", "Finished floor elevation", "elevation")});
     t.push_back({Regex("^((PROJECT|PROPERTY|SITE) )?FOLIO( NUMBER| NO| #| ID)?$"), fixed("folio", "Folio number", "id")});
     t.push_back({Regex("^((PROJECT|PROPERTY|SITE) )?PARCEL( NUMBER| NO| #| ID)$"), fixed("parcel", "Parcel number", "id")});
-    t.push_back({Regex("^PROJECT( NUMBER| NO| #)$"), fixed("project-no", "Project number", "id")});
-    t.push_back({Regex("^JOB( NUMBER| NO| #)?$"), fixed("job-no", "Job number", "id")});
+    auto firmNumber = [](const char* key, const char* label) {
+      return [=](const RegexMatch&, const std::string&) -> std::optional<FactAttribute> {
+        FactAttribute a = attribute(key, label, "id");
+        a.firmNumber = true;
+        return a;
+      };
+    };
+    t.push_back({Regex("^PROJECT( NUMBER| NO| #)$"), firmNumber("project-no", "Project number")});
+    t.push_back({Regex("^JOB( NUMBER| NO| #)?$"), firmNumber("job-no", "Job number")});
     t.push_back({Regex("^((PROJECT|PROPERTY|SITE) )?ADDRESS$"), fixed("address", "Project address", "text")});
     t.push_back({Regex("^((PROJECT|SITE|TOTAL SITE|PARCEL|PROPERTY) )AREA$"), fixed("site-area", "Site area", "area")});
     // Existing and proposed zoning differ by design: they key apart.
@@ -168,6 +166,15 @@ std::string withoutCommas(std::string_view s) {
 bool holdsAcres(std::string_view display) { return toUpper(display).find("AC") != std::string::npos; }
 
 }  // namespace
+
+std::string normaliseLabel(std::string_view label) {
+  static const Regex trailingMarks("[:=]+$"), noteNumber("^\\d+\\.\\s*"),
+      elevationWord("(?:^|\\s)(?:ELEV\\.?|ELEVATION|EL\\.?)$"), fullStop("\\.");
+  std::string n = trim(trailingMarks.replaceAll(squish(toUpper(label)), ""));
+  n = noteNumber.replaceAll(n, "");
+  n = trim(elevationWord.replaceAll(n, ""));
+  return squish(fullStop.replaceAll(n, ""));
+}
 
 std::string toFixed(double v, int digits) {
   if (!std::isfinite(v)) return v != v ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");

@@ -26,6 +26,9 @@ struct FoundAttribute {
   std::string subject;  // the label's words before the attribute
 };
 
+// A label upper-cased, without trailing marks, a leading note number, a
+// trailing elevation word and full stops (3. TOP OF BANK ELEV.: -> TOP OF BANK).
+std::string normaliseLabel(std::string_view label);
 // The attribute a label names (TOP OF BANK ELEV. -> tob), or none.
 std::optional<FactAttribute> parseAttribute(std::string_view label);
 // The first reading of the kind in text, or none.

@@ -41,15 +41,24 @@ struct Text {
   std::string text;
 };
 
-// Two 36 x 24 in sheets in Helvetica: a title block each, and the same
-// labelled values spelled differently on each, all agreeing but the pond's
-// normal water level.
-std::string twoSheetSet() {
+// 36 x 24 in sheets in Helvetica, one page per list of texts.
+std::string setOf(const std::vector<std::vector<Text>>& sheets) {
   pdf::DocumentBuilder doc;
   pdf::Ref font = doc.standardFont("Helvetica");
   pdf::Ref resources =
       doc.objects().add(pdf::Dict{{"Font", pdf::Object(pdf::Dict{{"F1", pdf::Object(font)}})}});
-  std::vector<std::vector<Text>> sheets = {
+  for (const auto& texts : sheets) {
+    pdf::ContentBuilder cb;
+    for (const Text& t : texts) cb.text("F1", t.size, t.x, t.y, t.text);
+    doc.addPage(pdf::PageSpec{2592, 1728, 0, cb.take(), pdf::Object(resources)});
+  }
+  return doc.save();
+}
+
+// Two sheets with a title block each, and the same labelled values spelled
+// differently on each, all agreeing but the pond's normal water level.
+std::string twoSheetSet() {
+  return setOf({
       {{2250, 160, 16, "SITE PLAN"}, {2250, 120, 8, "SCALE: 1\" = 30'"}, {2450, 60, 24, "C-1"},
        {600, 1100, 12, "POND 1"}, {600, 1085, 10, "TOP OF BANK = 24.50"}, {600, 1072, 10, "NWL = 20.00"},
        {600, 1059, 10, "BOTTOM = 18.00"},
@@ -66,13 +75,7 @@ std::string twoSheetSet() {
        {1800, 1100, 10, "ZONING: C-2 General Commercial"}, {1800, 1000, 10, "SITE AREA: 125,453 SF"},
        {1800, 900, 10, "25' FRONT YARD SETBACK"}, {1800, 800, 10, "SIDE YARD SETBACK: 10'"},
        {1800, 700, 10, "PROPOSED ZONING: C-2"}},
-  };
-  for (const auto& texts : sheets) {
-    pdf::ContentBuilder cb;
-    for (const Text& t : texts) cb.text("F1", t.size, t.x, t.y, t.text);
-    doc.addPage(pdf::PageSpec{2592, 1728, 0, cb.take(), pdf::Object(resources)});
-  }
-  return doc.save();
+  });
 }
 
 TEST(PlanSets, OnlyTheValueThatDiffersIsReportedWhereItIsPrinted) {
@@ -106,6 +109,34 @@ TEST(PlanSets, OnlyTheValueThatDiffersIsReportedWhereItIsPrinted) {
     EXPECT_GT(l.y1, want[i].y + 5);
     EXPECT_EQ(l.inY, roundTenth((1728 - (l.y0 + l.y1) / 2) / 72));
   }
+}
+
+// A restroom set whose architect prints its job number in the title block of
+// every sheet; the electrical engineer's sheet carries the engineer's own.
+TEST(PlanSets, EachFirmPrintsItsOwnJobNumber) {
+  auto sheet = [](const char* number, const char* job, bool consultantBlock) {
+    std::vector<Text> t = {{2250, 160, 16, "FLOOR PLAN"}, {2450, 60, 24, number}, {2380, 120, 9, "Job No."},
+                           {2440, 120, 9, job}};
+    if (consultantBlock) {
+      t.push_back({1700, 140, 8, "ELECTRICAL ENGINEER"});
+      t.push_back({1700, 80, 8, "JOB NO: 2017-061"});
+    }
+    return t;
+  };
+  auto crossSheet = [](const std::string& pdf) {
+    std::vector<std::string> out;
+    for (const Conflict& c : crossSheetAndScale(takeoff(pdf))) out.push_back(c.headline + "|" + c.severity);
+    return out;
+  };
+  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("E-1", "10347", true)})),
+            std::vector<std::string>{});
+  // The engineer's number filled into the architect's block: worth a look, no more.
+  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false),
+                              sheet("E-1", "2017-061", false)})),
+            std::vector<std::string>{"Job number reads 10347 on A-1, A-2 but 2017-061 on E-1|medium"});
+  // One architect's sheet from another job.
+  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10374", false), sheet("A-3", "10347", false)})),
+            std::vector<std::string>{"Job number reads 10347 on A-1, A-3 but 10374 on A-2|high"});
 }
 
 TEST(PlanSets, ExampleSetReportsItsPlantedDisagreements) {

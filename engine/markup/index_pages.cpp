@@ -36,10 +36,6 @@ struct Index {
   static constexpr double kConflictsStopY = 240, kNotesStopY = 200;
 };
 
-std::string plural(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 bool onSheet(const Location& loc, const Sheet& sheet) { return loc.sheet == sheet.label; }
 
 class IndexPage {
@@ -71,9 +67,9 @@ void drawHeader(IndexPage& page, const TakeoffResult& result, const EmbeddedFont
   p.image(fonts.mark, 80, 0, 0, 80, 96, 1394);
   p.text(PRODUCT_NAME, 196, 1434, {fonts.serifMedium.get(), 48, P.ink});
   page.fitted("Overlay — " + result.planSet.name, 196, 1402, page.sans(18, P.ink2), Index::kRight - 196);
-  size_t items = result.items.size();  // every item of the result is numbered
-  std::string stamp = std::to_string(result.sheets.size()) + " sheets · " + std::to_string(items) +
-                      " items numbered · " + plural(result.conflicts.size(), "conflict", "conflicts") +
+  const long long sheets = result.sheets.size(), items = result.items.size();  // every item is numbered
+  std::string stamp = countText(sheets, "sheet", "sheets") + " · " + countText(items, "item", "items") +
+                      " numbered · " + countText(result.conflicts.size(), "conflict", "conflicts") +
                       " · read in " + formatReadTime(result.elapsedMs) + " · " + formatRunTime(result.finishedAt);
   page.fitted(stamp, Index::kLeft, 1344, page.sans(14, P.ink3), Index::kRight - Index::kLeft);
   p.line(Index::kLeft, 1322, Index::kRight, 1322, 1);

@@ -73,6 +73,10 @@ std::string fitText(const FontMetrics& font, std::string_view text, double size,
   return font.width(t, size) <= width ? t : std::string();
 }
 
+std::string countText(long long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string formatReadTime(long long ms) {
   if (ms < 10000) return fixed1(static_cast<double>(ms) / 1000) + " s";
   long long s = static_cast<long long>(roundWhole(static_cast<double>(ms) / 1000));

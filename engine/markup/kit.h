@@ -55,6 +55,9 @@ std::string truncateText(const FontMetrics& font, std::string_view text, double 
 // first character and "…" fit. For texts that must not cross a neighbour.
 std::string fitText(const FontMetrics& font, std::string_view text, double size, double width);
 
+// A count and its noun, the singular only for 1: "1 sheet", "0 sheets".
+std::string countText(long long n, std::string_view one, std::string_view many);
+
 // "4.2 s", "59 s", "1 min", "1 min 1 s".
 std::string formatReadTime(long long ms);
 

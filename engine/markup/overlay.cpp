@@ -94,11 +94,13 @@ class SheetMarker {
     m_ = overlayUnit(box_, rotation_);
   }
 
-  void item(const ItemMark& mark) {
+  // `keepClear` holds the page's marked texts; each badge placed joins it.
+  void item(const ItemMark& mark, std::vector<PageBox>& keepClear) {
     Rgb colour = colourOf(mark.item->category);
     MarkBox b = itemMarkBox(*mark.loc, m_);
     painter_.rect(b.box(), ShapeStyle::outlined(colour, 1.4 * m_, 0.95).withFill(colour, 0.1));
-    PagePoint c = badgeCorner(rotation_, b.cx, b.cy, b.w, b.h);
+    PagePoint c = badgeCentre(b, rotation_, box_, m_, keepClear);
+    keepClear.push_back(badgeBox(c, m_));
     bool outlined = mark.item->status == "VERIFY";
     painter_.circle(c.x, c.y, L::kBadgeRadius * m_,
                     ShapeStyle::outlined(colour, 1.4 * m_).withFill(outlined ? P.white : colour));
@@ -207,8 +209,6 @@ class SheetMarker {
   double m_ = 1;
 };
 
-std::string plural(size_t n, const char* word) { return std::to_string(n) + " " + word + "s"; }
-
 }  // namespace
 
 std::string writeOverlay(const std::string& pdfBytes, const TakeoffResult& result, const DeliverableFonts& fonts,
@@ -241,7 +241,10 @@ std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& 
     std::string label = sheet ? sheet->label : "Page " + std::to_string(e + 1);
     if (sheet && !sheet->title.empty()) label += " · " + sheet->title;
     SheetMarker marker(doc->sourcePage(e), embedded);
-    for (const ItemMark& mark : items[e]) marker.item(mark);
+    std::vector<PageBox> keepClear;
+    for (const ItemMark& mark : items[e]) keepClear.push_back(locationBox(*mark.loc));
+    for (const ConflictMark& mark : conflicts[e]) keepClear.push_back(locationBox(*mark.loc));
+    for (const ItemMark& mark : items[e]) marker.item(mark, keepClear);
     for (const ConflictMark& mark : conflicts[e]) marker.conflict(mark);
     marker.band(entriesFor(items[e], conflicts[e]), label, result.planSet.name, indexCount + e + 1, indexCount + pages);
     marker.finish();
@@ -251,8 +254,8 @@ std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& 
 
   pdf::DocumentInfo info;
   info.Title = "Overlay — " + result.planSet.name;
-  info.Subject = std::string(PRODUCT_NAME) + " overlay · " + plural(result.items.size(), "item") + " · " +
-                 plural(result.conflicts.size(), "conflict");
+  info.Subject = std::string(PRODUCT_NAME) + " overlay · " + countText(result.items.size(), "item", "items") + " · " +
+                 countText(result.conflicts.size(), "conflict", "conflicts");
   info.Creator = std::string(PRODUCT_NAME) + " · " + std::string(POWERED_BY);
   info.Producer = std::string(PRODUCT_NAME) + " " + result.engineVersion;
   info.ModDate = result.finishedAt;

@@ -22,6 +22,11 @@ double overlayUnit(const PageBox& box, int rotation) {
   return std::max(v.vw, v.vh) / L::kReferenceSide;
 }
 
+PageBox locationBox(const Location& loc) {
+  MarkBox b = centred(loc, 0, 0, 0, 0);
+  return b.box();
+}
+
 MarkBox itemMarkBox(const Location& loc, double m) {
   return centred(loc, L::kItemPad * m, L::kItemPad * m, L::kItemMinWidth * m, L::kItemMinHeight * m);
 }
@@ -34,13 +39,46 @@ MarkBox conflictMarkBox(const Location& loc, int rotation, double m) {
   return centred(loc, padW, padH, L::kConflictMinWidth * m, L::kConflictMinHeight * m);
 }
 
-PagePoint badgeCorner(int rotation, double cx, double cy, double w, double h) {
+PageBox badgeBox(const PagePoint& c, double m) {
+  double r = L::kBadgeRadius * m;
+  return {c.x - r, c.y - r, 2 * r, 2 * r};
+}
+
+PagePoint badgeCentre(const MarkBox& box, int rotation, const PageBox& sheet, double m,
+                      const std::vector<PageBox>& keepClear) {
+  const double radius = L::kBadgeRadius * m;
+  // The viewed left and up directions in page points.
+  PagePoint left{-1, 0}, up{0, 1};
   switch (normaliseRotation(rotation)) {
-    case 90: return {cx - w / 2, cy - h / 2};
-    case 180: return {cx + w / 2, cy - h / 2};
-    case 270: return {cx + w / 2, cy + h / 2};
-    default: return {cx - w / 2, cy + h / 2};
+    case 90: left = {0, -1}, up = {-1, 0}; break;
+    case 180: left = {1, 0}, up = {0, -1}; break;
+    case 270: left = {0, 1}, up = {1, 0}; break;
+    default: break;
   }
+  auto reach = [&](PagePoint d) { return std::fabs(d.x) * box.w / 2 + std::fabs(d.y) * box.h / 2 + radius; };
+  auto beside = [&](PagePoint d, double sign) {
+    double k = sign * (reach(d) + L::kBadgeGap * m);
+    return PagePoint{box.cx + d.x * k, box.cy + d.y * k};
+  };
+  const PagePoint sides[] = {beside(left, 1), beside(left, -1), beside(up, 1), beside(up, -1)};
+  auto onSheet = [&](const PagePoint& c) {
+    return c.x - radius >= sheet.x && c.x + radius <= sheet.x + sheet.width && c.y - radius >= sheet.y &&
+           c.y + radius <= sheet.y + sheet.height;
+  };
+  auto clear = [&](const PagePoint& c) {
+    PageBox b = badgeBox(c, m);
+    for (const PageBox& o : keepClear)
+      if (b.x < o.x + o.width && o.x < b.x + b.width && b.y < o.y + o.height && o.y < b.y + b.height) return false;
+    return true;
+  };
+  for (const PagePoint& c : sides)
+    if (onSheet(c) && clear(c)) return c;
+  for (const PagePoint& c : sides)
+    if (onSheet(c)) return c;
+  PagePoint c = sides[0];
+  c.x = std::clamp(c.x, sheet.x + radius, std::max(sheet.x + radius, sheet.x + sheet.width - radius));
+  c.y = std::clamp(c.y, sheet.y + radius, std::max(sheet.y + radius, sheet.y + sheet.height - radius));
+  return c;
 }
 
 PagePoint tagCentre(int rotation, double cx, double cy, double w, double h, double m) {

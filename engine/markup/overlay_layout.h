@@ -8,6 +8,8 @@
 // same spot of the overlay. Pure arithmetic; nothing throws.
 #pragma once
 
+#include <vector>
+
 #include "engine/markup/kit.h"
 #include "engine/model/records.h"
 
@@ -21,6 +23,8 @@ struct OverlayLayout {
   static constexpr double kConflictPadAlong = 10, kConflictPadAcross = 3;
   static constexpr double kConflictMinWidth = 22, kConflictMinHeight = 12;
   static constexpr double kBadgeRadius = 8.5;
+  // Between a badge and the box it numbers, so the box's border stays seen.
+  static constexpr double kBadgeGap = 1;
   static constexpr double kTagGapAlong = 22, kTagGapAcross = 14;
   static constexpr double kBand = 76;
 };
@@ -34,12 +38,21 @@ struct MarkBox {
   PageBox box() const { return {cx - w / 2, cy - h / 2, w, h}; }
 };
 
+// The marked text's own box, normalised.
+PageBox locationBox(const Location& loc);
 MarkBox itemMarkBox(const Location& loc, double m);
 // Padded more along the sheet's text (the viewed horizontal) than across it.
 MarkBox conflictMarkBox(const Location& loc, int rotation, double m);
 
-// The corner of a box that is its top-left as viewed.
-PagePoint badgeCorner(int rotation, double cx, double cy, double w, double h);
+// Where an item's badge is centred: beside its box, never over the text the
+// box marks. The sides are tried as viewed: left, right, above, below; the
+// first whose badge stays on the sheet and clear of every box in `keepClear`
+// (the page's other marked texts and the badges placed so far) wins, else
+// the first that stays on the sheet, else the left side moved onto the sheet.
+PagePoint badgeCentre(const MarkBox& box, int rotation, const PageBox& sheet, double m,
+                      const std::vector<PageBox>& keepClear);
+// The square a badge centred there covers.
+PageBox badgeBox(const PagePoint& centre, double m);
 // Where a conflict's id tag is centred: to the right of its box as viewed.
 PagePoint tagCentre(int rotation, double cx, double cy, double w, double h, double m);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -17,6 +18,8 @@ namespace engine {
 namespace {
 
 using testing::PlanPage;
+using testing::Word;
+using testing::words;
 
 struct Sheetlike {
   PlanPage page;
@@ -155,6 +158,26 @@ TEST_F(Overlay, BadgeNumbersAndFooterTextsAreText) {
   EXPECT_EQ(all.find("Nothing counted on this sheet"), std::string::npos) << "no sheet here is empty";
 }
 
+TEST_F(Overlay, NoBadgeCoversTheTextItMarks) {
+  // At 72 dpi a pixel is a point. Over the marked text only the box's light
+  // tint may lie; a badge is solid colour.
+  for (int e = 0; e < int(kSheets.size()); ++e) {
+    const Sheetlike& s = kSheets[e];
+    testing::Raster r = testing::render(path_, 2 + e, 72);
+    ASSERT_GT(r.width, 0) << e;
+    ViewSize v = viewedSize(s.viewed, s.rotation);
+    bool upright = s.rotation == 0 || s.rotation == 180;
+    int vx = int(0.3 * v.vw), vy = int(0.4 * v.vh), halfW = upright ? 11 : 7, halfH = upright ? 7 : 11;
+    int dark = 0;
+    for (int y = vy - halfH; y <= vy + halfH; ++y)
+      for (int x = vx - halfW; x <= vx + halfW; ++x) {
+        auto p = r.at(x, y);
+        dark += std::min({p[0], p[1], p[2]}) < 200;
+      }
+    EXPECT_EQ(dark, 0) << "sheet " << e;
+  }
+}
+
 TEST_F(Overlay, InputTextStaysOnEverySheet) {
   for (int e = 0; e < int(kSheets.size()); ++e)
     EXPECT_NE(testing::pdftotext(path_, 2 + e).find("SHEET"), std::string::npos) << e;
@@ -194,8 +217,31 @@ TEST(OverlayIndex, PageCountsAndFooters) {
   }
 }
 
-using testing::Word;
-using testing::words;
+TEST(OverlayIndex, EveryCountAgreesWithItsNoun) {
+  struct Case {
+    int sheets, items;
+    std::string stamp, subject;
+  } cases[] = {
+      {1, 1, "1 sheet · 1 item numbered · 1 conflict ·", "Varnolt overlay · 1 item · 1 conflict"},
+      {2, 2, "2 sheets · 2 items numbered · 1 conflict ·", "Varnolt overlay · 2 items · 1 conflict"},
+  };
+  for (const auto& c : cases) {
+    TakeoffResult r = sheetsResult(c.sheets);
+    for (int i = 0; i < c.items; ++i) {
+      TakeoffItem item;
+      item.category = "pipe";
+      item.n = i + 1;
+      item.locs = {testing::locationOn(0, "S-1", 100, 100, 140, 110, 1, 2, "72 LF")};
+      r.items.push_back(item);
+    }
+    r.conflicts.push_back(testing::conflict("C-01", "Rim", "MH", {"1"}));
+    auto path = testing::scratchFile("counts.pdf", writeOverlay(testing::planPdf(std::vector<PlanPage>(c.sheets)), r,
+                                                                loadDeliverableFonts(), {}));
+    EXPECT_NE(testing::pdftotext(path, 1).find(c.stamp), std::string::npos) << testing::pdftotext(path, 1);
+    std::string info = testing::run("pdfinfo " + testing::quoted(path)).out;
+    EXPECT_NE(info.find(c.subject), std::string::npos) << info;
+  }
+}
 
 TEST(OverlayFitting, LongTextsAreCutBeforeTheNextColumn) {
   TakeoffResult r = sheetsResult(1);

@@ -64,10 +64,6 @@ class Layout {
   std::vector<SummaryOp> ops_;
 };
 
-std::string plural(size_t n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 std::string formatLongDate(std::string_view iso) {
@@ -113,7 +109,7 @@ std::vector<SummaryOp> layoutSummary(const TakeoffResult& result, const SummaryM
   for (size_t i = 0; i < name.size() && i < kNameLines; ++i, y -= 22) {
     out.text(fitText(fonts.serif, name[i], 18, columnWidth), 54, y, F::Serif, 18, P.ink);
   }
-  std::string sub = std::to_string(result.sheets.size()) + " sheets · " + formatLongDate(result.finishedAt);
+  std::string sub = countText(result.sheets.size(), "sheet", "sheets") + " · " + formatLongDate(result.finishedAt);
   out.text(safeText(fonts.sans, sub), 54, y, F::Sans, 9.5, P.ink3);
   y -= 22;
 
@@ -122,9 +118,9 @@ std::vector<SummaryOp> layoutSummary(const TakeoffResult& result, const SummaryM
                                 [](const TakeoffItem& i) { return i.status == "VERIFY"; });
   const size_t conflicts = result.conflicts.size();
   const std::pair<std::string, std::string> figures[] = {
-      {formatEnUs(double(result.items.size())), "items numbered"},
-      {formatEnUs(double(conflicts)), std::string(conflicts == 1 ? "conflict" : "conflicts") + " found"},
-      {formatEnUs(double(verify)), "rows to verify"},
+      {formatEnUs(double(result.items.size())), result.items.size() == 1 ? "item numbered" : "items numbered"},
+      {formatEnUs(double(conflicts)), conflicts == 1 ? "conflict found" : "conflicts found"},
+      {formatEnUs(double(verify)), verify == 1 ? "row to verify" : "rows to verify"},
       {formatReadTime(elapsedMs), "time elapsed"},
   };
   out.rule(y);

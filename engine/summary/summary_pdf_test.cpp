@@ -81,6 +81,24 @@ std::pair<double, double> span(const SummaryOp& op) {
   return op.kind == SummaryOp::TextRight ? std::pair{op.x - w, op.x} : std::pair{op.x, op.x + w};
 }
 
+TEST(SummaryLayout, EveryCountAgreesWithItsNoun) {
+  struct Case {
+    int sheets, items, verify;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {1, 1, 1, {"1 sheet · March 1, 2026", "item numbered", "row to verify"}},
+      {14, 2, 2, {"14 sheets · March 1, 2026", "items numbered", "rows to verify"}},
+      {0, 0, 0, {"0 sheets · March 1, 2026", "items numbered", "rows to verify"}},
+  };
+  for (const auto& c : cases) {
+    TakeoffResult r = baseResult();
+    r.sheets.resize(c.sheets);
+    for (int i = 0; i < c.items; ++i) r.items.push_back(item(i + 1, "Pipe", 10, "LF", i < c.verify ? "VERIFY" : "OK"));
+    auto ops = layoutSummary(r, metrics, 0);
+    for (const std::string& text : c.texts) EXPECT_NE(find(ops, text), nullptr) << c.sheets << ": " << text;
+  }
+}
+
 TEST(SummaryLayout, FiguresSayConflictInTheSingularAndFlagIt) {
   TakeoffResult one = baseResult();
   one.conflicts = {conflict(1, "Pond bottom EL 98.50 on C-3.1 but EL 98.00 on C-3.0")};
@@ -228,7 +246,7 @@ TEST(SummaryPdf, OneLetterPageWithEmbeddedFontsAndTheFigures) {
   for (size_t at = 0; (at = fonts.find(" yes yes ", at)) != std::string::npos; at = fonts.find('\n', at)) ++embedded;
   EXPECT_EQ(embedded, 4) << fonts;
   auto [text, textStatus] = run("pdftotext -layout '" + path.string() + "' -");
-  for (const char* figure : {"4", "items numbered", "2", "conflicts found", "rows to verify", "1 min 23 s",
+  for (const char* figure : {"4", "items numbered", "2", "conflicts found", "row to verify", "1 min 23 s",
                              "time elapsed", "Bramholt Lot F — grading & stormwater", "14 sheets", "C-01",
                              "Pond A bottom is EL 98.50", "Powered by Tovik OS", "Walkthrough.mp4."}) {
     EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;

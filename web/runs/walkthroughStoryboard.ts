@@ -193,8 +193,8 @@ export function walkthroughStoryboard(
     dur: 5,
     title: result.planSet.name,
     lines: [
-      `${result.sheets.length} sheets read`,
-      `${items.length} items numbered on the drawings`,
+      `${plural(result.sheets.length, 'sheet')} read`,
+      `${plural(items.length, 'item')} numbered on the drawings`,
       `${plural(conflicts.length, 'conflict')} between sheets`,
     ],
     foot: `${v.PRODUCT_NAME} · ${v.DRAFT_NOTE}`,

@@ -1,5 +1,6 @@
 #include "engine/markup/report.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,6 @@ bool alwaysEscaped(char c) {
     default:
       return false;
   }
-}
-
-std::string plural(long long n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -98,6 +95,28 @@ std::string escapeMarkdown(std::string_view text) {
   return out;
 }
 
+std::string engineerQuestion(const Conflict& conflict) {
+  std::vector<std::string> readings;
+  for (const ConflictValue& value : conflict.values)
+    if (std::find(readings.begin(), readings.end(), value.display) == readings.end()) readings.push_back(value.display);
+  const std::string attribute = toLower(conflict.attribute), subject = conflict.subject;
+  const std::string forSubject = subject.empty() ? "" : " for " + subject;
+  if (readings.size() > 1) {
+    std::string ask = "which " + attribute + " governs" + forSubject + " — ";
+    for (size_t i = 0; i < readings.size(); ++i) ask += (i ? " or " : "") + readings[i];
+    return ask + "?";
+  }
+  // One reading: nothing to choose between, so ask for what is missing.
+  if (!subject.empty()) {
+    if (conflict.kind == "not-on-plans") return "is " + subject + " still part of the work, and where is it placed?";
+    if (conflict.kind == "missing-from-schedule")
+      return "what size and spec does " + subject + " take? The schedule does not list it.";
+    if (conflict.kind == "missing-dimension") return "what width and height does " + subject + " take?";
+  }
+  std::string check = "confirm the " + attribute + forSubject;
+  return readings.empty() ? check + "." : check + ": " + readings.front() + ".";
+}
+
 std::string writeDiscrepancies(const TakeoffResult& result) {
   std::vector<std::string> lines;
   auto block = [&](std::string line) {
@@ -108,8 +127,8 @@ std::string writeDiscrepancies(const TakeoffResult& result) {
   const long long c = static_cast<long long>(result.conflicts.size());
 
   block("# Discrepancies — " + escapeMarkdown(result.planSet.name));
-  block(std::string(PRODUCT_NAME) + " · " + plural(static_cast<long long>(result.sheets.size()), "sheet") +
-        " checked against each other · " + plural(c, "conflict") + " found · " + escapeMarkdown(runTime));
+  block(std::string(PRODUCT_NAME) + " · " + countText(result.sheets.size(), "sheet", "sheets") +
+        " checked against each other · " + countText(c, "conflict", "conflicts") + " found · " + escapeMarkdown(runTime));
   block("> " + std::string(DRAFT_NOTE));
   block("Coordinates are inches from the top-left corner of the sheet as printed. " +
         std::string(CONFLICT_BOX_SENTENCE));
@@ -130,12 +149,7 @@ std::string writeDiscrepancies(const TakeoffResult& result) {
                         " in right, " + fixed1(loc.inY) + " in down | " + escapeCell(loc.text) + " |");
     lines.emplace_back();
     block("**Why it costs money.** " + escapeMarkdown(conflict.why));
-    std::string ask = "**Ask the engineer:** which " + escapeMarkdown(toLower(conflict.attribute)) + " governs";
-    if (!conflict.subject.empty()) ask += " for " + escapeMarkdown(conflict.subject);
-    ask += " — ";
-    for (size_t i = 0; i < conflict.values.size(); ++i)
-      ask += (i ? " or " : "") + escapeMarkdown(conflict.values[i].display);
-    block(ask + "?");
+    block("**Ask the engineer:** " + escapeMarkdown(engineerQuestion(conflict)));
   }
 
   if (!result.notes.empty()) {

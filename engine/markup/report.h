@@ -28,6 +28,12 @@ inline std::string escapeCell(std::string_view text) { return escapeMarkdown(tex
 inline constexpr std::string_view CONFLICT_BOX_SENTENCE =
     "Each conflict is boxed on Overlay.pdf with a dashed ochre outline and tagged with its ID.";
 
+// What the report asks the engineer about a conflict, as plain text: which
+// of its readings governs when it has two or more different ones; for a
+// single reading (a mark scheduled but never placed, placed but never
+// scheduled, a schedule row without a size) what to confirm or supply.
+std::string engineerQuestion(const Conflict& conflict);
+
 // The Markdown of "Discrepancies.md".
 std::string writeDiscrepancies(const TakeoffResult& result);
 

@@ -112,6 +112,31 @@ TEST_F(Report, OneConflictInFull) {
       << md;
 }
 
+TEST(EngineerQuestion, ChoosesOnlyBetweenDifferentReadings) {
+  auto of = [](const char* kind, const char* attribute, const char* subject, std::vector<std::string> displays) {
+    Conflict c = conflict("C-01", attribute, subject, displays);
+    c.kind = kind;
+    return engineerQuestion(c);
+  };
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {of("cross-sheet", "Invert elevation", "MH-3", {"101.50", "101.20"}),
+       "which invert elevation governs for MH-3 — 101.50 or 101.20?"},
+      {of("cross-sheet", "Scale", "", {"1\" = 20'", "1\" = 30'", "1\" = 20'"}), "which scale governs — 1\" = 20' or 1\" = 30'?"},
+      {of("not-on-plans", "Plan placement", "CB-6", {"CB-6 in STORM STRUCTURE SCHEDULE"}),
+       "is CB-6 still part of the work, and where is it placed?"},
+      {of("missing-from-schedule", "Schedule entry", "D7", {"D7 placed on the plans"}),
+       "what size and spec does D7 take? The schedule does not list it."},
+      {of("missing-dimension", "Dimensions", "W3", {"W3 has no width/height in WINDOW SCHEDULE"}),
+       "what width and height does W3 take?"},
+      // The same reading twice is still one reading.
+      {of("cross-sheet", "Project number", "", {"2041", "2041"}), "confirm the project number: 2041."},
+      {of("something-new", "Rim", "MH-1", {}), "confirm the rim for MH-1."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST_F(Report, ThirtyConflictsAllListedAndUnknownKindShownAsItself) {
   TakeoffResult r = resultWith(5, 30);
   r.conflicts[7].kind = "something-new";

@@ -106,12 +106,15 @@ std::string engineerQuestion(const Conflict& conflict) {
     for (size_t i = 0; i < readings.size(); ++i) ask += (i ? " or " : "") + readings[i];
     return ask + "?";
   }
-  // One reading: nothing to choose between, so ask for what is missing.
+  // One reading: nothing to choose between, so ask for what is missing. A
+  // bare number as a mark ("1" of a door schedule) would read as a count.
   if (!subject.empty()) {
-    if (conflict.kind == "not-on-plans") return "is " + subject + " still part of the work, and where is it placed?";
+    bool number = std::all_of(subject.begin(), subject.end(), isDigit);
+    const std::string mark = number ? "mark " + subject : subject;
+    if (conflict.kind == "not-on-plans") return "is " + mark + " still part of the work, and where is it placed?";
     if (conflict.kind == "missing-from-schedule")
-      return "what size and spec does " + subject + " take? The schedule does not list it.";
-    if (conflict.kind == "missing-dimension") return "what width and height does " + subject + " take?";
+      return "what size and spec does " + mark + " take? The schedule does not list it.";
+    if (conflict.kind == "missing-dimension") return "what width and height does " + mark + " take?";
   }
   std::string check = "confirm the " + attribute + forSubject;
   return readings.empty() ? check + "." : check + ": " + readings.front() + ".";

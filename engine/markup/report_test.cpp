@@ -126,6 +126,8 @@ TEST(EngineerQuestion, ChoosesOnlyBetweenDifferentReadings) {
       {of("cross-sheet", "Scale", "", {"1\" = 20'", "1\" = 30'", "1\" = 20'"}), "which scale governs — 1\" = 20' or 1\" = 30'?"},
       {of("not-on-plans", "Plan placement", "CB-6", {"CB-6 in STORM STRUCTURE SCHEDULE"}),
        "is CB-6 still part of the work, and where is it placed?"},
+      {of("not-on-plans", "Plan placement", "2", {"2 in DOOR SCHEDULE"}),
+       "is mark 2 still part of the work, and where is it placed?"},
       {of("missing-from-schedule", "Schedule entry", "D7", {"D7 placed on the plans"}),
        "what size and spec does D7 take? The schedule does not list it."},
       {of("missing-dimension", "Dimensions", "W3", {"W3 has no width/height in WINDOW SCHEDULE"}),

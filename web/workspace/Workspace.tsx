@@ -16,7 +16,7 @@ import { loadVocabulary } from '../shared/vocabulary';
 import { AccountMenu } from './AccountMenu';
 import { ConflictsView } from './ConflictsView';
 import { ConflictDetail, ItemDetail } from './Details';
-import { formatElapsed } from './format';
+import { countText, formatElapsed } from './format';
 import { HelpTab } from './HelpTab';
 import { copyName, createIntake, EXAMPLE_FAILED, fetchExample, type RunState } from './intake';
 import { PhoneBackBar, PhoneListHeader } from './PhoneBars';
@@ -373,8 +373,8 @@ export function Workspace() {
                 >
                   <span className="rail__name">{s.name}</span>
                   <span className="rail__meta">
-                    {meta.date} · {meta.sheets} sheets ·{' '}
-                    <span className={meta.conflicts ? 't-flag' : undefined}>{meta.conflicts} conflicts</span>
+                    {meta.date} · {countText(meta.sheets, 'sheet')} ·{' '}
+                    <span className={meta.conflicts ? 't-flag' : undefined}>{countText(meta.conflicts, 'conflict')}</span>
                   </span>
                 </button>
                 {isShown && s.versions.length > 1 && (
@@ -432,7 +432,7 @@ export function Workspace() {
                 </button>
               )}
               <span className="tabs__meta">
-                {shownSet.name} · v{shownVersion.n} · {result.sheets.length} sheets ·{' '}
+                {shownSet.name} · v{shownVersion.n} · {countText(result.sheets.length, 'sheet')} ·{' '}
                 {formatElapsed(shownVersion.elapsedMs ?? result.elapsedMs)}
               </span>
             </div>

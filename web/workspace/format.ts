@@ -9,6 +9,11 @@ export function titleCase(text: string): string {
   return text.toLowerCase().replace(/(^|\s)([A-Za-z0-9_])/g, (_, space: string, c: string) => space + c.toUpperCase());
 }
 
+// A count and its noun, the singular only for 1: "1 sheet", "0 conflicts".
+export function countText(n: number, word: string): string {
+  return `${n} ${word}${n === 1 ? '' : 's'}`;
+}
+
 // Exactly one decimal, an exact half upwards, never "-0.0": 12.0, 4.5.
 export function fixed1(value: number): string {
   const r = Math.floor(value * 10 + 0.5) / 10;

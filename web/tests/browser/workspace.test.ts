@@ -285,7 +285,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     const oak = page.locator('.rail__item', { hasText: 'Oak Street' });
     await oak.waitFor();
     expect(await oak.getAttribute('class')).toContain('rail__item--on');
-    expect(await oak.locator('.rail__meta').textContent()).toMatch(/^Mar \d · 4 sheets · 1 conflicts$/);
+    expect(await oak.locator('.rail__meta').textContent()).toMatch(/^Mar \d · 4 sheets · 1 conflict$/);
     expect(await page.locator('.rail__versions .chip').allTextContents()).toEqual(['v1', 'v2']);
     expect(await page.locator('.chip--on').textContent()).toBe('v2');
     expect(await page.locator('.tabs__meta').textContent()).toBe('Oak Street · v2 · 4 sheets · 1 min 5 s');

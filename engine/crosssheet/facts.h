@@ -29,8 +29,8 @@ struct FactValue {
 // Where a fact's label stands, to tell one title block from another: the same
 // block prints the same label at the same place on every sheet it is on.
 struct LabelPlace {
-  std::string label;        // the label as printed, normalised (JOB NO)
-  double x = 0, y = 0;      // its centre, as shares of the viewed sheet from its top-left
+  std::string label;  // the label as printed, normalised (JOB NO)
+  double x = 0, y = 0;  // its start, as shares of the viewed sheet from its top-left
 };
 
 struct Fact {

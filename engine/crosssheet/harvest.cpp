@@ -116,8 +116,9 @@ class PageHarvest {
     }
   }
 
+  // Where the label starts: its value's width does not move it.
   LabelPlace placeOf(const TextLine& label, std::string_view text) const {
-    ViewPoint v = toView(page_, (label.x0 + label.x1) / 2, (label.y0 + label.y1) / 2);
+    ViewPoint v = toView(page_, label.x, label.y);
     return LabelPlace{normaliseLabel(text), v.vw > 0 ? v.vx / v.vw : 0, v.vh > 0 ? v.vy / v.vh : 0};
   }
 

@@ -83,8 +83,8 @@ std::string sheetKind(const std::string& title) {
 
 bool tradeSheet(const Sheet& sheet) {
   static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
-  static const Regex title("\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b",
-                           true);
+  static const Regex title(
+      "\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b", true);
   return sheet.number.empty() ? title.test(sheet.title) : number.test(sheet.number);
 }
 
@@ -96,7 +96,8 @@ Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>
   // A set that prints a schedule has one, even where none of its rows read.
   static const std::string noSchedule =
       "No window, door or structure schedule was found in this set; plan-view counts stand alone.";
-  if (!setup.tables.empty()) out.notes.erase(std::remove(out.notes.begin(), out.notes.end(), noSchedule), out.notes.end());
+  if (!setup.tables.empty())
+    out.notes.erase(std::remove(out.notes.begin(), out.notes.end(), noSchedule), out.notes.end());
   return out;
 }
 

@@ -83,8 +83,8 @@ std::string sheetKind(const std::string& title) {
 
 bool tradeSheet(const Sheet& sheet) {
   static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
-  static const Regex title("\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b",
-                           true);
+  static const Regex title(
+      "\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b", true);
   return sheet.number.empty() ? title.test(sheet.title) : number.test(sheet.number);
 }
 
@@ -93,10 +93,14 @@ Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>
   CountingSetup setup(pages, sheets);
   countTags(setup, out);
   countCallouts(setup, out);
-  // A set that prints a schedule has one, even where none of its rows read.
-  static const std::string noSchedule =
-      "No window, door or structure schedule was found in this set; plan-view counts stand alone.";
-  if (!setup.tables.empty()) out.notes.erase(std::remove(out.notes.begin(), out.notes.end(), noSchedule), out.notes.end());
+  // A set that prints a schedule has one, even where none of its rows read:
+  // no form of the note that none was found stands for it.
+  if (!setup.tables.empty()) {
+    static const std::string noSchedule = "No window, door or structure schedule was found";
+    out.notes.erase(std::remove_if(out.notes.begin(), out.notes.end(),
+                                   [](const std::string& n) { return startsWith(n, noSchedule); }),
+                    out.notes.end());
+  }
   return out;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
@@ -43,7 +43,8 @@ const Regex& titlePattern() {
 const Regex& markHeader() {
   static const Regex re(
       "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$|"
-      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)(\\s*#)?$",
+      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)"
+      "(\\s*#)?$",
       true);
   return re;
 }
@@ -86,7 +87,6 @@ std::optional<std::string> knownColumn(const std::string& header) {
     if (re.test(header)) return name;
   return std::nullopt;
 }
-
 
 struct Column {
   std::string name;
@@ -297,7 +297,8 @@ std::pair<size_t, bool> headerRow(const std::vector<std::vector<PlacedLine>>& ro
 // each row the sum of its floors as its quantity.
 bool floorColumn(const std::string& name) {
   static const Regex re(
-      "^([BGFST]\\.?F\\.?|(\\d+\\s?(ST|ND|RD|TH)|GROUND|FIRST|SECOND|THIRD|FOURTH|BASEMENT)\\.?\\s*(FLR\\.?|FLOOR|LEVEL)|"
+      "^([BGFST]\\.?F\\.?|(\\d+\\s?(ST|ND|RD|TH)|GROUND|FIRST|SECOND|THIRD|FOURTH|BASEMENT)\\.?\\s*(FLR\\.?|FLOOR|"
+      "LEVEL)|"
       "LEVEL\\s*\\d+|L\\d{1,2})$",
       true);
   return re.test(name);
@@ -308,7 +309,8 @@ std::optional<std::string> floorTotal(const ScheduleRow& row, const std::vector<
   std::vector<std::string> floors;
   for (const auto& c : columns) {
     if (c.name == "qty") return std::nullopt;
-    if (floorColumn(c.name) && std::find(floors.begin(), floors.end(), c.name) == floors.end()) floors.push_back(c.name);
+    if (floorColumn(c.name) && std::find(floors.begin(), floors.end(), c.name) == floors.end())
+      floors.push_back(c.name);
   }
   if (floors.size() < 2) return std::nullopt;
   long total = 0;

@@ -132,7 +132,6 @@ TEST(Schedules, UprightOnARotatedSheet) {
   EXPECT_TRUE(readSchedules({flat.page}, {sheet(0, "A-1", "FLOOR PLAN")}).empty());
 }
 
-
 // Which header names the mark column, and which cells read as marks.
 TEST(Schedules, MarkColumnHeaders) {
   struct Case {
@@ -197,11 +196,16 @@ TEST(Schedules, CategoryOfAScheduledMark) {
     const char* mark;
     const char* category;
   } cases[] = {
-      {"DOOR, FRAME & HARDWARE SCHEDULE", "1", "door"}, {"WINDOW SCHEDULE", "101A", "window"},
-      {"STORM STRUCTURE SCHEDULE", "S-4", "drainage"},  {"SIGN SCHEDULE", "A", "signs"},
-      {"STOREFRONT SCHEDULE", "A", "opening"},          {"OPENING SCHEDULE", "SD", "door"},
-      {"OPENING SCHEDULE", "M.D", "door"},              {"OPENING SCHEDULE", "FW13", "window"},
-      {"WINDOW & DOOR SCHEDULE", "V2", "window"},       {"OPENING SCHEDULE", "A", "opening"},
+      {"DOOR, FRAME & HARDWARE SCHEDULE", "1", "door"},
+      {"WINDOW SCHEDULE", "101A", "window"},
+      {"STORM STRUCTURE SCHEDULE", "S-4", "drainage"},
+      {"SIGN SCHEDULE", "A", "signs"},
+      {"STOREFRONT SCHEDULE", "A", "opening"},
+      {"OPENING SCHEDULE", "SD", "door"},
+      {"OPENING SCHEDULE", "M.D", "door"},
+      {"OPENING SCHEDULE", "FW13", "window"},
+      {"WINDOW & DOOR SCHEDULE", "V2", "window"},
+      {"OPENING SCHEDULE", "A", "opening"},
       {"OPENING SCHEDULE", "D3", "door"},  // its tag rule decides
       {"DOOR SCHEDULE", "W1", "window"},
   };

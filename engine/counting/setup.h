@@ -22,7 +22,7 @@ struct CountingSetup {
   bool buildingSheets = false;
   std::set<std::string> sheetNumbers;
   std::vector<ScheduleRow> rows;
-  std::vector<ScheduleTable> tables;  // every schedule printed, read or not
+  std::vector<ScheduleTable> tables;              // every schedule printed, read or not
   std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
   std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
   std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position

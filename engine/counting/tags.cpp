@@ -78,8 +78,7 @@ std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard
   auto touches = [&](double fromX, double fromY, double toX, double toY) {
     double along = (toX - fromX) * dx + (toY - fromY) * dy;
     double across = -(toX - fromX) * dy + (toY - fromY) * dx;
-    return std::fabs(across) < g.glueAcross * l.size && along > -g.glueOverlap * l.size &&
-           along < g.glueAlong * l.size;
+    return std::fabs(across) < g.glueAcross * l.size && along > -g.glueOverlap * l.size && along < g.glueAlong * l.size;
   };
   bool start = false, end = false;
   for (size_t j = 0; j < page.lines.size(); ++j) {
@@ -184,8 +183,9 @@ bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t
   const bool bare = bareMark(mark);
   const auto& words = tokens.cleaned;
   bool alone = words.size() == 1 && (!bare || trim(line.text) == mark);
-  bool beside = words.size() == 2 && !bare &&
-                (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
+  bool beside =
+      words.size() == 2 && !bare &&
+      (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
   if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
     return false;
   if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard)) return false;
@@ -257,7 +257,8 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
         if (rule) {
           kind = {rule->cat, rule->desc, rule->unique};
         } else if (auto s = scheduledOnly.find(normaliseMark(token));
-                   s != scheduledOnly.end() && planSheet && showsScheduledMark(setup, page, i, tokens, s->first, grid)) {
+                   s != scheduledOnly.end() && planSheet &&
+                   showsScheduledMark(setup, page, i, tokens, s->first, grid)) {
           kind = s->second;
           listed = true;
         } else {

@@ -295,7 +295,6 @@ TEST(Tags, ScheduleRowsAreNotTags) {
   EXPECT_EQ(d1->status, "OK");
 }
 
-
 // A door schedule numbering its doors 1, 2 and 101A, on a sheet of its own.
 PageMaker doorSchedule(int page) {
   PageMaker p(page);
@@ -322,28 +321,55 @@ TEST(Tags, ScheduledMarksOnPlans) {
     std::vector<Line> lines;  // on A-1 beside the door tag "2" at (900, 900)
     const char* number;
     const char* title;
-    size_t ones;     // placements of door 1
-    size_t others;   // placements of 101A
+    size_t ones;    // placements of door 1
+    size_t others;  // placements of 101A
   } cases[] = {
       {"a door tag", {{"1", 500, 800, 12}}, "A1", "FIRST FLOOR PLAN", 1, 0},
       {"numbered notes, a dimension, a sentence",
        {{"1.", 500, 800, 12}, {"1)", 500, 760, 12}, {"1'-6\"", 500, 720, 12}, {"SEE NOTE 1", 500, 680, 12}},
-       "A1", "FIRST FLOOR PLAN", 0, 0},
-      {"grid bubbles in a row", {{"1", 400, 1300, 12}, {"2", 700, 1300, 12}, {"3", 1000, 1300, 12}}, "A1",
-       "FIRST FLOOR PLAN", 0, 0},
-      {"keynotes in a smaller style", {{"1", 500, 800, 12}, {"1", 600, 700, 8}, {"1", 650, 650, 8}}, "A1",
-       "FIRST FLOOR PLAN", 1, 0},
+       "A1",
+       "FIRST FLOOR PLAN",
+       0,
+       0},
+      {"grid bubbles in a row",
+       {{"1", 400, 1300, 12}, {"2", 700, 1300, 12}, {"3", 1000, 1300, 12}},
+       "A1",
+       "FIRST FLOOR PLAN",
+       0,
+       0},
+      {"keynotes in a smaller style",
+       {{"1", 500, 800, 12}, {"1", 600, 700, 8}, {"1", 650, 650, 8}},
+       "A1",
+       "FIRST FLOOR PLAN",
+       1,
+       0},
       {"in a legend", {{"SYMBOL LEGEND", 1200, 1100, 10}, {"1", 1250, 1050, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
       {"in the title band", {{"1", 2400, 800, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
-      {"on an electrical sheet", {{"1", 500, 800, 12}, {"101A", 500, 700, 12}}, "E1", "FIRST FLOOR LIGHTING PLAN", 0,
+      {"on an electrical sheet",
+       {{"1", 500, 800, 12}, {"101A", 500, 700, 12}},
+       "E1",
+       "FIRST FLOOR LIGHTING PLAN",
+       0,
        0},
-      {"a room-number door mark", {{"101A", 500, 800, 12}, {"101A TYP.", 500, 700, 12}, {"101A 3", 500, 600, 12}},
-       "A1", "FIRST FLOOR PLAN", 0, 2},
+      {"a room-number door mark",
+       {{"101A", 500, 800, 12}, {"101A TYP.", 500, 700, 12}, {"101A 3", 500, 600, 12}},
+       "A1",
+       "FIRST FLOOR PLAN",
+       0,
+       2},
       {"a room tag's number", {{"OFFICE|101A", 500, 800, 12}}, "A1", "FIRST FLOOR PLAN", 0, 0},
-      {"a plan view on a sheet titled otherwise", {{"FLOOR PLAN", 300, 300, 20}, {"1", 500, 800, 12}}, "A1",
-       "ELEVATIONS", 1, 0},
-      {"a note that names a plan is no plan view", {{"SEE PLAN", 300, 300, 10}, {"1", 500, 800, 12}}, "A1",
-       "ELEVATIONS", 0, 0},
+      {"a plan view on a sheet titled otherwise",
+       {{"FLOOR PLAN", 300, 300, 20}, {"1", 500, 800, 12}},
+       "A1",
+       "ELEVATIONS",
+       1,
+       0},
+      {"a note that names a plan is no plan view",
+       {{"SEE PLAN", 300, 300, 10}, {"1", 500, 800, 12}},
+       "A1",
+       "ELEVATIONS",
+       0,
+       0},
   };
   for (const auto& c : cases) {
     PageMaker plan(0);

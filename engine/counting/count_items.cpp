@@ -5,6 +5,7 @@
 
 #include "engine/counting/setup.h"
 #include "engine/text/numbers.h"
+#include "engine/text/regex.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/title_block.h"
 
@@ -27,6 +28,14 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
   for (const auto& s : sheets)
     if (!s.number.empty()) sheetNumbers.insert(s.number);
   rows = readSchedules(pages, sheets);
+  // A set that prints a window, door or opening schedule holds building work,
+  // whatever its sheets are titled (a site plan beside its opening schedule).
+  static const Regex buildingSchedule(
+      "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b", true);
+  for (const auto& page : pages)
+    for (const auto& l : page.lines)
+      if (!buildingSheets && toUpper(l.text).find("SCHEDULE") != std::string::npos && buildingSchedule.test(l.text))
+        buildingSheets = true;
   for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
   for (const auto& page : pages) {
     if (static_cast<int>(blockOf.size()) <= page.page) {

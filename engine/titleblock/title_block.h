@@ -1,14 +1,23 @@
 // Title blocks: each page's sheet number, title and drawing scale, the sheet
 // labels that are unique within a set, and the families of work a set holds.
 //
-// A sheet number is read from the value beside or under a label (SHEET NO.,
-// SHEET NUMBER, DRAWING NO., DWG. NO., SHEET; "SHEET 3 OF 5" and a "3 / 9"
-// box give 3), else from the largest, lowest and furthest right code in the
-// title-block zone that stands out from the sheet's ordinary text. A title is
-// read around the number, else beside or under a title label, else from the
-// caption over a view's scale. A scale comes only from a scale field. Text
-// printed the same on (nearly) every sheet of a set — the project name, a job
-// number, a stamp — is never a sheet's number or title.
+// Number: the value beside or under a number field (SHEET NO., SHEET NUMBER,
+// SHEET, DRAWING NO., DWG. NO.; a "3 / 9" box gives 3), else the largest,
+// lowest, furthest right code in the title-block zone that stands out from
+// the sheet's ordinary text, else the n of "SHEET n OF m"; a code carried on
+// to the next line ("SC20" over "-TN01") is read whole. A sheet still without
+// one takes the code printed where, and as large as, the set prints its
+// numbers on other sheets.
+// Title: the lines around the number; else the value beside or under a title
+// field (SHEET TITLE, DRAWING TITLE, TITLE); else a view's caption over its
+// scale; else the small title in the number's own column; else a large
+// heading outside the title block. A sheet without a number: its title field,
+// its main view's caption (which gives its scale too), or its heading.
+// Scale: only from a scale field (a line with SCALE and its value, the value
+// beside or under a SCALE label, "М 1:200"): a detail's own scale or a note
+// that says AS SHOWN is not the sheet's.
+// Text printed the same on (nearly) every sheet of a set — the project name,
+// a job or route number, a stamp — never names one sheet.
 #pragma once
 
 #include <set>
@@ -17,47 +26,9 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/titleblock/rules.h"
 
 namespace engine {
-
-// The thresholds of the title-block reader, each with its reason.
-struct TitleBlockRules {
-  // The title-block zone: the right 30 % and the bottom 22 % of the viewed sheet.
-  double zoneRight = 0.7;
-  double zoneBottom = 0.78;
-  // A sheet number stands out from the sheet's ordinary text; a tag (W4) or a
-  // model code in a note (HTT4) is printed at the size of the text around it.
-  // A sheet of fewer lines has too little text to tell its ordinary size.
-  double numberOverMedian = 1.2;
-  size_t ordinaryLines = 40;
-  // Text on this share of a set's sheets belongs to the set, not to one
-  // sheet; two sheets that print the same are too few to tell.
-  double repeatShare = 0.8;
-  size_t repeatSheets = 3;
-  // A label's value beside it: same baseline (x label size) and a gap along
-  // the baseline of at most besideReach x label size.
-  double besideBaseline = 0.4;
-  double besideReach = 20;
-  // A label's value under it: at most underReach x label size below the
-  // label, starting at most underSlack x label size right of its end.
-  double underReach = 2.5;
-  double underSlack = 8;
-  // A title around the number may sit this far below it (x number size):
-  // some title blocks print the title cell under the number's row.
-  double nearBelow = 3;
-  // A caption over a view's scale line: centre to centre at most this many
-  // times the larger of the two sizes.
-  double captionReach = 4;
-  // The pieces of one caption on its row lie at most this far apart (x size);
-  // further on the row is the next cell.
-  double rowGap = 2.5;
-  // A sheet without a title block is named by its heading, printed larger
-  // than this many times its ordinary text.
-  double headingOverMedian = 1.5;
-  // Where a set prints its numbers: the same spot (x number size) and size.
-  double samePlace = 1.0;
-  double sameSize = 0.15;
-};
 
 // The Sheet of one page, without its label.
 Sheet readTitleBlock(const PageText& page);

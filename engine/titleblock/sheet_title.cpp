@@ -145,8 +145,11 @@ std::string sheetHeading(const PageView& pv, const TitleBlockRules& r) {
   const auto& lines = pv.page.lines;
   std::optional<size_t> top;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].size > r.headingOverMedian * pv.medianSize && (!top || lines[i].size > lines[*top].size) &&
-        titleLike(pv, i))
+    // Of equal sizes the highest: the stack runs down from it.
+    if (lines[i].size > r.headingOverMedian * pv.medianSize &&
+        (!top || lines[i].size > lines[*top].size ||
+         (lines[i].size == lines[*top].size && pv.at[i].cy < pv.at[*top].cy)) &&
+        !pv.inZone[i] && titleLike(pv, i) && !inParagraph(pv.page, lines[i]))
       top = i;
   return top ? joinLines(pv, stackFrom(pv, *top, r)) : "";
 }

@@ -44,8 +44,10 @@ std::string titleNearNumber(const PageView& pv, size_t n, const TitleBlockRules&
 // there is a note or a stamp) and not a line of a paragraph.
 std::string headingElsewhere(const PageView& pv, size_t n);
 
-// On a sheet without a title block: the largest text, when it stands out
-// from the sheet's ordinary text, with the lines stacked under it.
+// On a sheet without a title block: the largest text outside the title-block
+// zone (where a blank title block still prints the project's name), when it
+// stands out from the sheet's ordinary text and is no line of a paragraph,
+// with the lines stacked under it.
 std::string sheetHeading(const PageView& pv, const TitleBlockRules& r);
 
 }  // namespace engine::titleblock

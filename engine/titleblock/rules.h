@@ -42,6 +42,10 @@ struct TitleBlockRules {
   // A caption over a view's scale line: centre to centre at most this many
   // times the larger of the two sizes.
   double captionReach = 4;
+  // A view's caption lies under its view: the main view of a sheet without a
+  // title block fills the sheet, so its caption lies below this share of the
+  // viewed height.
+  double mainCaption = 0.5;
   // The pieces of one caption on its row lie at most this far apart (x size);
   // further on the row is the next cell.
   double rowGap = 2.5;

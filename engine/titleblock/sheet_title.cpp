@@ -103,7 +103,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
     }
     if (!cap) continue;
     double score = cornerScore(pv, *cap);
-    if (best.scaleLine >= 0 && !(score > bestScore)) continue;
+    if (best.line >= 0 && !(score > bestScore)) continue;
     const TextLine& c = lines[*cap];
     // The pieces of the caption's row, each within reach of the next. They may
     // repeat across the set ("План" on every floor plan): the caption as a
@@ -118,7 +118,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
     auto near = [&](size_t a, size_t b) { return pv.at[b].u0 - pv.at[a].u1 <= r.rowGap * c.size; };
     while (first > 0 && near(row[first - 1], row[first])) --first;
     while (last + 1 < row.size() && near(row[last], row[last + 1])) ++last;
-    best = {joinLines(pv, {row.begin() + first, row.begin() + last + 1}), field, static_cast<int>(s)};
+    best = {joinLines(pv, {row.begin() + first, row.begin() + last + 1}), field, static_cast<int>(*cap)};
     bestScore = score;
   }
   return best;

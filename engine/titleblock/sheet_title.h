@@ -30,7 +30,7 @@ std::string labelledTitle(const PageView& pv, const TitleBlockRules& r);
 struct Caption {
   std::string title;
   std::optional<DrawingScale> scale;  // the field under it
-  int scaleLine = -1;                 // -1: no caption
+  int line = -1;                      // the caption's own line; -1: none
 };
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r);
 

@@ -58,26 +58,25 @@ Reading readPage(const PageText& page, const std::set<std::string>& repeats, con
 
   std::string title;
   std::optional<std::string> scale;
-  std::optional<Caption> caption;
-  auto captionOnce = [&]() -> const Caption& {
-    if (!caption) caption = viewCaption(pv, r);
-    return *caption;
-  };
   if (N.line >= 0) {
     size_t n = static_cast<size_t>(N.line);
     title = titleAroundNumber(pv, n);
     scale = scaleNearNumber(pv, n, r);
     if (title.empty()) title = labelledTitle(pv, r);
-    if (title.empty()) title = captionOnce().title;
+    if (title.empty()) title = viewCaption(pv, r).title;
     if (title.empty()) title = titleNearNumber(pv, n, r);
     if (title.empty()) title = headingElsewhere(pv, n);
   } else {
     title = labelledTitle(pv, r);
     // A sheet without a title block is named by its main view's caption,
-    // and drawn at that view's scale.
-    if (title.empty() && !captionOnce().title.empty()) {
-      title = captionOnce().title;
-      scale = captionOnce().scale->text;
+    // and drawn at that view's scale; a caption high on the sheet is an
+    // inset's.
+    if (title.empty()) {
+      Caption c = viewCaption(pv, r);
+      if (c.line >= 0 && pv.at[c.line].cy > r.mainCaption * pv.vh) {
+        title = c.title;
+        scale = c.scale->text;
+      }
     }
     if (title.empty()) title = sheetHeading(pv, r);
   }

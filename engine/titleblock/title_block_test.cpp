@@ -261,6 +261,9 @@ TEST(TitleBlock, TitlesOfRealSets) {
       {"a sheet without a title block is named and scaled by its view's caption",
        {{{"FIRST FLOOR PLAN", 1200, 300, 15}, {"SCALE : 1'=8\"-0", 1180, 280, 10}}},
        {{"", "FIRST FLOOR PLAN", "1'=8\"-0"}}},
+      {"an inset's caption high on such a sheet names nothing",
+       {{{"PART PLAN", 300, 1500, 15}, {"SCALE: 1/8\"=1'-0\"", 290, 1480, 10}}},
+       {{"", "", nullptr}}},
   };
   for (const auto& c : cases) expectSet(c);
 }

@@ -31,6 +31,13 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
   Schedules schedules = readScheduleTables(pages, sheets);
   rows = std::move(schedules.rows);
   tables = std::move(schedules.tables);
+  // A set that prints a window, door or opening schedule holds building work,
+  // whatever its sheets are titled (a site plan beside its opening schedule).
+  // Only a printed table counts, not a note that names one.
+  static const Regex buildingSchedule(
+      "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b", true);
+  for (const auto& t : tables)
+    if (buildingSchedule.test(t.title)) buildingSheets = true;
   for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
   for (const auto& page : pages) {
     if (static_cast<int>(blockOf.size()) <= page.page) {

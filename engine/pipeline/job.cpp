@@ -8,7 +8,7 @@
 #include "engine/model/json.h"
 #include "engine/site/site_model.h"
 #include "engine/text/numbers.h"
-#include "engine/text/regex.h"
+#include "engine/text/scale.h"
 
 namespace engine {
 
@@ -46,10 +46,12 @@ Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& pro
 }  // namespace
 
 std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets) {
-  static const Regex notToScale("N\\.?T\\.?S\\.?|NOT TO SCALE", true);
   std::vector<int> pages;
-  for (const auto& sheet : sheets)
-    if (sheet.scale && !sheet.scale->empty() && !notToScale.test(*sheet.scale)) pages.push_back(sheet.page);
+  for (const auto& sheet : sheets) {
+    if (!sheet.scale || sheet.scale->empty()) continue;
+    auto stated = readScale(*sheet.scale);
+    if (!stated || !stated->notToScale) pages.push_back(sheet.page);
+  }
   return pages;
 }
 

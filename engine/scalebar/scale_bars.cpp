@@ -8,6 +8,7 @@
 #include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
+#include "engine/text/scale.h"
 #include "engine/text/text.h"
 
 namespace engine {
@@ -21,13 +22,9 @@ struct Tick {
 
 // Feet per inch of a one-inch engineering scale ("1\" = 30'"), else none.
 std::optional<double> statedScale(const std::string& text) {
-  static const Regex scale("(\\d+)\\s*(?:\"|''|IN\\.?)\\s*=\\s*(\\d+(?:\\.\\d+)?)\\s*(?:'|FT)", true);
-  auto m = scale.exec(text);
-  if (!m || m->group(1) != "1") return std::nullopt;
-  double feet = std::strtod(m->group(2).c_str(), nullptr);
-  // A scale of 0 feet to the inch measures nothing.
-  if (!(feet > 0) || !std::isfinite(feet)) return std::nullopt;
-  return feet;
+  auto s = readScale(text);
+  if (!s || s->paperInches != 1 || !s->feetPerInch) return std::nullopt;
+  return s->feetPerInch;
 }
 
 bool isBarLabel(const std::string& text) {

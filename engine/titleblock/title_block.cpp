@@ -8,188 +8,182 @@
 #include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
+#include "engine/text/scale.h"
 #include "engine/text/text.h"
+#include "engine/titleblock/field_labels.h"
+#include "engine/titleblock/sheet_number.h"
+#include "engine/titleblock/sheet_title.h"
+#include "engine/titleblock/sheet_view.h"
 
 namespace engine {
 
 namespace {
 
-const Regex& numberPattern() {
-  static const Regex re(
-      "^(?:SHEET\\s*(?:NO\\.?|NUMBER)?\\s*:?\\s*)?([A-Z]{1,3}[-.\\s]?\\d{1,3}(?:\\.\\d{1,2})?[A-Z]?)$");
-  return re;
+using namespace titleblock;
+
+// The scale field nearest to the number's origin in the zone; HORZ and VERT
+// scales of a profile are not the sheet's.
+std::optional<std::string> scaleNearNumber(const PageView& pv, size_t n, const TitleBlockRules& r) {
+  const auto& lines = pv.page.lines;
+  static const Regex axis("HORZ|VERT", true);
+  std::optional<std::string> scale;
+  double nearest = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!pv.inZone[i] || axis.test(lines[i].text)) continue;
+    std::optional<DrawingScale> s = readScaleField(lines[i].text);
+    if (!s && isScaleLabel(lines[i].text))
+      for (size_t v : labelValues(pv, i, r))
+        if ((s = readScaleValue(lines[v].text))) break;
+    if (!s) continue;
+    double d = std::hypot(lines[i].x - lines[n].x, lines[i].y - lines[n].y);
+    if (!scale || d < nearest) {
+      scale = s->text;
+      nearest = d;
+    }
+  }
+  return scale;
 }
 
-const Regex& labelPattern() {
-  static const Regex re(
-      "^(?:SHEET|SCALE|DATE|DRAWN|CHECKED|PROJECT|ISSUED|JOB|NO|REV|REVISION|DESCRIPTION|BY|APPROVED|SEAL|OF)\\b"
-      "|:$|^\\d+[/.-]\\d+[/.-]\\d+$|^\\d+$|^[A-Z]{3} \\d{2}, \\d{4}$",
-      true);
-  return re;
-}
-
-const Regex& scalePattern() {
-  // A match starts where a run of digits starts: the same match is found, and
-  // a long run of digits costs one pass instead of one per digit.
-  static const Regex re(
-      "(?<!\\d)\\d+(?:/\\d+)?(?:\\s*\\d/\\d+)?\\s*(?:\"|''|IN\\.?)\\s*=\\s*\\d+(?:\\.\\d+)?\\s*(?:'|FT\\.?)(?:\\s*-\\s*0\")?"
-      // The word forms stand alone: the NTS in REQUIREMENTS or COMPONENTS is no scale.
-      "|\\bN\\.?T\\.?S\\b\\.?|\\bNOT TO SCALE\\b|\\bAS SHOWN\\b",
-      true);
-  return re;
-}
-
-std::optional<std::string> sheetNumberOf(const std::string& text) {
-  auto m = numberPattern().exec(toUpper(trim(text)));
-  if (!m) return std::nullopt;
-  return removeSpace(m->group(1));
-}
-
-struct Viewed {
-  double cx, cy;  // the box centre, viewed
-  double ox, oy;  // the origin, viewed
+struct Reading {
+  Sheet sheet;
+  NumberChoice number;
 };
 
-Viewed viewedOf(const PageText& page, const TextLine& l) {
-  ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
-  ViewPoint o = toView(page, l.x, l.y);
-  return {c.vx, c.vy, o.vx, o.vy};
+// The sheet of one page; forced, when given, is the number line the set's
+// other sheets show it at.
+Reading readPage(const PageText& page, const std::set<std::string>& repeats, const std::set<std::string>& setNumbers,
+                 const TitleBlockRules& r, std::optional<NumberChoice> forced = std::nullopt) {
+  PageView pv = viewOf(page, repeats, r);
+  NumberChoice N = forced ? *forced : chooseNumber(numberCandidates(pv, r), setNumbers);
+
+  std::string title;
+  std::optional<std::string> scale;
+  if (N.line >= 0) {
+    size_t n = static_cast<size_t>(N.line);
+    title = titleAroundNumber(pv, n);
+    scale = scaleNearNumber(pv, n, r);
+    if (title.empty()) title = labelledTitle(pv, r);
+    if (title.empty()) title = viewCaption(pv, r).title;
+    if (title.empty()) title = titleNearNumber(pv, n, r);
+    if (title.empty()) title = headingElsewhere(pv, n);
+  } else {
+    title = labelledTitle(pv, r);
+    // A sheet without a title block is named by its main view's caption,
+    // and drawn at that view's scale; a caption high on the sheet is an
+    // inset's.
+    if (title.empty()) {
+      Caption c = viewCaption(pv, r);
+      if (c.line >= 0 && pv.at[c.line].cy > r.mainCaption * pv.vh) {
+        title = c.title;
+        scale = c.scale->text;
+      }
+    }
+    if (title.empty()) title = sheetHeading(pv, r);
+  }
+
+  Reading out;
+  Sheet& sheet = out.sheet;
+  sheet.page = page.page;
+  sheet.number = N.number;
+  sheet.title = squish(title);
+  sheet.scale = scale;
+  sheet.kind = page.kind;
+  sheet.widthIn = roundTenth(pv.vw / 72);
+  sheet.heightIn = roundTenth(pv.vh / 72);
+  out.number = N;
+  return out;
+}
+
+// The keys found on (nearly) every page, from each page's own set of keys.
+std::set<std::string> onMostPages(const std::vector<std::set<std::string>>& perPage, const TitleBlockRules& r) {
+  std::set<std::string> out;
+  if (perPage.size() < r.repeatSheets) return out;
+  std::map<std::string, int> count;
+  for (const auto& keys : perPage)
+    for (const auto& k : keys) ++count[k];
+  double need = r.repeatShare * static_cast<double>(perPage.size());
+  for (const auto& [k, c] : count)
+    if (c >= need) out.insert(k);
+  return out;
+}
+
+// The texts printed on (nearly) every sheet of the set.
+std::set<std::string> setRepeats(const std::vector<PageText>& pages, const TitleBlockRules& r) {
+  std::vector<std::set<std::string>> perPage;
+  for (const auto& page : pages) {
+    perPage.emplace_back();
+    for (const auto& l : page.lines) perPage.back().insert(upperKey(l.text));
+  }
+  return onMostPages(perPage, r);
+}
+
+// The numbers read on (nearly) every sheet of the set.
+std::set<std::string> setNumberRepeats(const std::vector<PageText>& pages, const std::set<std::string>& repeats,
+                                       const TitleBlockRules& r) {
+  std::vector<std::set<std::string>> perPage;
+  for (const auto& page : pages) {
+    perPage.emplace_back();
+    for (const auto& [c, score] : numberCandidates(viewOf(page, repeats, r), r)) perPage.back().insert(c.number);
+  }
+  return onMostPages(perPage, r);
+}
+
+// A sheet whose number was not read takes the code printed where, and as
+// large as, the set prints its numbers on two or more other sheets (a number
+// without digits, such as AC, is read so).
+void numberFromSamePlace(const std::vector<PageText>& pages, const std::set<std::string>& repeats,
+                         std::vector<Reading>& readings, const TitleBlockRules& r) {
+  struct Spot {
+    double fx, fy, size;
+  };
+  std::vector<Spot> spots;
+  for (size_t k = 0; k < readings.size(); ++k) {
+    if (readings[k].number.line < 0) continue;
+    const PageText& p = pages[k];
+    const TextLine& l = p.lines[readings[k].number.line];
+    ViewPoint c = toView(p, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
+    spots.push_back({c.vx / c.vw, c.vy / c.vh, l.size});
+  }
+  static const Regex shortCode("^[A-Z0-9][A-Z0-9.-]{0,7}$");
+  for (size_t k = 0; k < readings.size(); ++k) {
+    if (!readings[k].sheet.number.empty()) continue;
+    const PageText& p = pages[k];
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+      const TextLine& l = p.lines[i];
+      std::string t = removeSpace(toUpper(l.text));
+      if (!shortCode.test(t) || repeats.count(upperKey(l.text))) continue;
+      ViewPoint c = toView(p, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
+      int agree = 0;
+      for (const Spot& s : spots)
+        if (std::fabs(l.size - s.size) <= r.numberSize * s.size && std::fabs(c.vx / c.vw - s.fx) * c.vw <= r.numberPlace * s.size &&
+            std::fabs(c.vy / c.vh - s.fy) * c.vh <= r.numberPlace * s.size)
+          ++agree;
+      if (agree >= 2) {
+        readings[k] = readPage(p, repeats, {}, r, NumberChoice{static_cast<int>(i), t, NumberSource::code});
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
 
-bool isSheetNumber(std::string_view text) { return numberPattern().test(toUpper(trim(text))); }
-bool isTitleBlockLabel(std::string_view text) { return labelPattern().test(trim(text)); }
+Sheet readTitleBlock(const PageText& page) { return readPage(page, {}, {}, TitleBlockRules{}).sheet; }
 
-std::string findScale(std::string_view text) {
-  auto m = scalePattern().exec(trim(text));
-  return m ? squish(m->text) : "";
-}
+std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBlockRules& rules) {
+  std::set<std::string> repeats = setRepeats(pages, rules);
+  std::set<std::string> setNumbers = setNumberRepeats(pages, repeats, rules);
+  std::vector<Reading> readings;
+  for (const auto& page : pages) readings.push_back(readPage(page, repeats, setNumbers, rules));
+  numberFromSamePlace(pages, repeats, readings, rules);
 
-Sheet readTitleBlock(const PageText& page) {
-  const auto& lines = page.lines;
-  ViewPoint size = toView(page, page.ox, page.oy);
-  double vw = size.vw, vh = size.vh;
-  std::vector<Viewed> views;
-  std::vector<bool> inZone;
-  for (const auto& l : lines) {
-    views.push_back(viewedOf(page, l));
-    inZone.push_back(views.back().cx > 0.7 * vw || views.back().cy > 0.78 * vh);
-  }
-
-  // Sheet number: larger text, further right and further down wins.
-  int n = -1;
-  std::string number;
-  double best = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!inZone[i]) continue;
-    auto num = sheetNumberOf(lines[i].text);
-    if (!num) continue;
-    double score = lines[i].size * (1 + 0.6 * (views[i].ox / vw + views[i].oy / vh));
-    if (n < 0 || score > best) {
-      n = static_cast<int>(i);
-      best = score;
-      number = *num;
-    }
-  }
-
-  std::string title;
-  std::optional<std::string> scale;
-  if (n >= 0) {
-    const TextLine& N = lines[n];
-    double sN = N.size;
-    std::vector<size_t> candidates;
-    double largest = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (static_cast<int>(i) == n) continue;
-      const TextLine& l = lines[i];
-      // Position and size first: the patterns are the costly part.
-      if (l.size < 0.55 * sN) continue;
-      double up = views[n].cy - views[i].cy;
-      if (!(up > -sN && up < 9 * sN) || !(std::fabs(views[i].cx - views[n].cx) < 240)) continue;
-      if (utf16Length(l.text) < 3 || isTitleBlockLabel(l.text) || isSheetNumber(l.text) || !findScale(l.text).empty())
-        continue;
-      candidates.push_back(i);
-      largest = std::max(largest, l.size);
-    }
-    std::vector<size_t> chosen;
-    for (size_t i : candidates)
-      if (lines[i].size >= 0.9 * largest) chosen.push_back(i);
-    std::stable_sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
-      if (views[a].oy != views[b].oy) return views[a].oy < views[b].oy;
-      return views[a].ox < views[b].ox;
-    });
-    for (size_t i : chosen) title += (title.empty() ? "" : " ") + lines[i].text;
-
-    static const Regex axis("HORZ|VERT", true);
-    double nearest = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (!inZone[i]) continue;
-      std::string s = findScale(lines[i].text);
-      if (s.empty() || axis.test(lines[i].text)) continue;
-      double d = std::hypot(lines[i].x - N.x, lines[i].y - N.y);
-      if (!scale || d < nearest) {
-        scale = s;
-        nearest = d;
-      }
-    }
-
-    if (title.empty()) {
-      static const Regex threeLetters("[A-Za-z]{3}");
-      const TextLine* largestLine = nullptr;
-      // Only a line above 1.2 x size(N) can win, so smaller ones need no pattern test.
-      for (const auto& l : lines) {
-        if (!(l.size > 1.2 * sN) || (largestLine && !(l.size > largestLine->size))) continue;
-        if (utf16Length(l.text) < 4 || isSheetNumber(l.text) || !threeLetters.test(l.text)) continue;
-        largestLine = &l;
-      }
-      if (largestLine) title = largestLine->text;
-    }
-  }
-
-  if (title.empty()) {
-    static const Regex titleLabel("^(?:SHEET|DRAWING)\\s+TITLE\\s*:?$", true);
-    for (const auto& label : lines) {
-      if (!titleLabel.test(trim(label.text))) continue;
-      // Compared as the sheet is viewed, so that a rotated sheet reads the same
-      // (on an unrotated sheet these are the page's own coordinates).
-      ViewPoint at = toView(page, label.x, label.y);
-      ViewPoint c0 = toView(page, label.x0, label.y0), c1 = toView(page, label.x1, label.y1);
-      double rightEdge = std::max(c0.vx, c1.vx);
-      const TextLine* right = nullptr;
-      double rightX = 0;
-      for (const auto& l : lines) {
-        if (&l == &label) continue;
-        ViewPoint o = toView(page, l.x, l.y);
-        if (std::fabs(o.vy - at.vy) < 0.4 * label.size && o.vx > rightEdge && (!right || o.vx < rightX)) {
-          right = &l;
-          rightX = o.vx;
-        }
-      }
-      if (right) title = right->text;
-      break;
-    }
-  }
-
-  Sheet sheet;
-  sheet.page = page.page;
-  sheet.number = number;
-  sheet.title = squish(title);
-  sheet.scale = scale;
-  sheet.kind = page.kind;
-  sheet.widthIn = roundTenth(vw / 72);
-  sheet.heightIn = roundTenth(vh / 72);
-  return sheet;
-}
-
-std::vector<Sheet> indexSheets(const std::vector<PageText>& pages) {
   std::vector<Sheet> sheets;
   std::map<std::string, int> seen;
-  for (const auto& page : pages) {
-    Sheet s = readTitleBlock(page);
-    std::string base = s.number.empty() ? "Page " + std::to_string(page.page + 1) : s.number;
-    int k = ++seen[base];
-    s.label = k == 1 ? base : base + " (" + std::to_string(k) + ")";
+  for (size_t k = 0; k < readings.size(); ++k) {
+    Sheet s = std::move(readings[k].sheet);
+    std::string base = s.number.empty() ? "Page " + std::to_string(pages[k].page + 1) : s.number;
+    int n = ++seen[base];
+    s.label = n == 1 ? base : base + " (" + std::to_string(n) + ")";
     sheets.push_back(std::move(s));
   }
   return sheets;

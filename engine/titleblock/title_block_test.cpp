@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/crosssheet/test_pages.h"
 #include "engine/sheet/lines.h"
 #include "engine/titleblock/title_block.h"
 
@@ -50,7 +51,7 @@ TEST(TitleBlock, Patterns) {
                 {"1/8 IN. = 1 FT", "1/8 IN. = 1 FT"},   {"1 1/2 IN = 1 FT", "1 1/2 IN = 1 FT"},
                 {"SCALE 1/4\"=1'-0\"", "1/4\"=1'-0\""},  {"1''  =  20.5 ft.", "1'' = 20.5 ft."},
                 {"N.T.S.", "N.T.S."},                   {"SCALE: NTS", "NTS"},
-                {"not to scale", "not to scale"},       {"AS SHOWN", "AS SHOWN"},
+                {"not to scale", "not to scale"},       {"AS SHOWN", ""},  // only a scale field says AS SHOWN
                 {"1 = 30", ""},                         {"SCALE", ""},
                 {"SCALE:NTS", "NTS"},                   {"(N.T.S.)", "N.T.S."},
                 {"LABEL REQUIREMENTS", ""},             {"12 COMPONENTS AS SHOWNN", ""},
@@ -141,6 +142,154 @@ TEST(TitleBlock, TitleFallbacks) {
     turned.lines.insert(turned.lines.end(), lines.begin(), lines.end());
   }
   EXPECT_EQ(readTitleBlock(turned).title, "GRADING PLAN");
+}
+
+// Real title blocks, each case a small set of 36 x 24 in sheets (2592 x 1728
+// points; the title-block zone is x > 1814 or y < 380).
+using testing::Placed;
+
+struct Want {
+  const char* number;
+  const char* title;
+  const char* scale;  // nullptr: none
+};
+
+struct SetCase {
+  const char* name;
+  std::vector<std::vector<Placed>> pages;
+  std::vector<Want> sheets;
+  int rotate = 0;
+};
+
+// Ordinary drawing text over the plan area: dimensions at 8 points.
+std::vector<Placed> plan(std::vector<Placed> more) {
+  std::vector<Placed> out;
+  for (int i = 0; i < 60; ++i) out.push_back({"12'-" + std::to_string(i % 12) + "\"", 100.0 + 25 * i, 900.0 + 7 * i, 8});
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+void expectSet(const SetCase& c) {
+  std::vector<PageText> pages;
+  for (size_t i = 0; i < c.pages.size(); ++i)
+    pages.push_back(testing::pageOf(static_cast<int>(i), c.pages[i], c.rotate));
+  std::vector<Sheet> sheets = indexSheets(pages);
+  ASSERT_EQ(sheets.size(), c.sheets.size()) << c.name;
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const Want& w = c.sheets[i];
+    EXPECT_EQ(sheets[i].number, w.number) << c.name << ", sheet " << i + 1;
+    EXPECT_EQ(sheets[i].title, w.title) << c.name << ", sheet " << i + 1;
+    EXPECT_EQ(sheets[i].scale.value_or("(none)"), w.scale ? w.scale : "(none)") << c.name << ", sheet " << i + 1;
+  }
+}
+
+TEST(TitleBlock, NumbersOfRealSets) {
+  std::vector<SetCase> cases = {
+      {"a route name on every sheet numbers none of them",
+       {{{"SR167", 2450, 60, 24}}, {{"SR167", 2450, 60, 24}}, {{"SR167", 2450, 60, 24}}},
+       {{"", "", nullptr}, {"", "", nullptr}, {"", "", nullptr}}},
+      {"the route name beside the sheets' own numbers",
+       {{{"SR167", 2500, 40, 28}, {"C-1", 2300, 60, 20}},
+        {{"SR167", 2500, 40, 28}, {"C-2", 2300, 60, 20}},
+        {{"SR167", 2500, 40, 28}, {"C-3", 2300, 60, 20}}},
+       {{"C-1", "", nullptr}, {"C-2", "", nullptr}, {"C-3", "", nullptr}}},
+      {"a number carried on to the next line is read whole",
+       {{{"SC20", 2450, 80, 12}, {"-TN01", 2450, 66, 12}}},
+       {{"SC20-TN01", "", nullptr}}},
+      {"a window tag at the plan's text size is no number",
+       {plan({{"W4", 2000, 100, 8}})},
+       {{"", "", nullptr}}},
+      {"the sheet number stands out from the plan's text",
+       {plan({{"W4", 2000, 100, 8}, {"A-101", 2450, 60, 24}})},
+       {{"A-101", "", nullptr}}},
+      {"SHEET NO. over a bare number",
+       {{{"SHEET NO.", 2400, 100, 6}, {"7", 2410, 70, 24}}},
+       {{"7", "", nullptr}}},
+      {"DRAWING NO. beside its value",
+       {{{"DRAWING NO.", 2300, 60, 8}, {"12", 2380, 60, 8}}},
+       {{"12", "", nullptr}}},
+      {"DWG. NO. over a code",
+       {{{"DWG. NO.", 2300, 100, 8}, {"S-2", 2300, 85, 12}}},
+       {{"S-2", "", nullptr}}},
+      {"a 3 / 9 sheet box under SHEET",
+       {{{"SHEET", 2400, 100, 6}, {"3 / 9", 2400, 85, 12}}},
+       {{"3", "", nullptr}}},
+      {"SHEET 3 OF 5",
+       {{{"SHEET 3 OF 5", 2400, 60, 10}}},
+       {{"3", "", nullptr}}},
+      {"the number field outranks the sheet count",
+       {{{"SHEET NUMBER", 2300, 120, 6}, {"C-0.1", 2300, 80, 32}, {"SHEET 2 OF 14", 2300, 40, 8}}},
+       {{"C-0.1", "", nullptr}}},
+      {"a number without digits printed where the set prints its numbers",
+       {{{"T-1", 2450, 60, 36}}, {{"AC", 2450, 60, 36}}, {{"A-1", 2450, 60, 36}}},
+       {{"T-1", "", nullptr}, {"AC", "", nullptr}, {"A-1", "", nullptr}}},
+  };
+  for (const auto& c : cases) expectSet(c);
+
+  // Upright on a sheet turned 90 degrees: under the label as viewed is
+  // further along the page's x axis.
+  expectSet({"a label on a turned sheet",
+             {{{"SHEET NO.", 2300, 1500, 6, 90}, {"A-4", 2322, 1500, 16, 90}}},
+             {{"A-4", "", nullptr}},
+             90});
+}
+
+TEST(TitleBlock, TitlesOfRealSets) {
+  auto stamped = [](const char* title, const char* number) {
+    return std::vector<Placed>{{"LOT F COMMERCIAL", 2250, 220, 18},
+                               {"CONCEPTUAL DESIGN", 2250, 190, 18},
+                               {title, 2250, 150, 14},
+                               {number, 2400, 60, 20}};
+  };
+  std::vector<SetCase> cases = {
+      {"under SHEET TITLE:, past the next field's name beside it",
+       {{{"SHEET TITLE:", 1900, 120, 10},
+         {"Drawn by:", 2100, 120, 8},
+         {"FLOOR PLAN, STRUCTURAL", 1950, 98, 10},
+         {"DESIGN & DOOR SCHEDULES", 1950, 86, 10},
+         {"A-1", 2450, 60, 36}}},
+       {{"A-1", "FLOOR PLAN, STRUCTURAL DESIGN & DOOR SCHEDULES", nullptr}}},
+      {"beside TITLE",
+       {{{"TITLE", 1900, 100, 8}, {"ROOF PLAN", 1950, 100, 8}, {"A-3", 2450, 60, 30}}},
+       {{"A-3", "ROOF PLAN", nullptr}}},
+      {"the project name and a stamp on every sheet are no title",
+       {stamped("GRADING PLAN", "C-1"), stamped("UTILITY PLAN", "C-2"), stamped("PAVING PLAN", "C-3")},
+       {{"C-1", "GRADING PLAN", nullptr}, {"C-2", "UTILITY PLAN", nullptr}, {"C-3", "PAVING PLAN", nullptr}}},
+      {"a small title over the number, not the table beside it",
+       {{{"Wiring Diagram", 2450, 90, 6}, {"W-001", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}}},
+       {{"W-001", "Wiring Diagram", nullptr}}},
+      {"a sheet without a title block is named and scaled by its view's caption",
+       {{{"FIRST FLOOR PLAN", 1200, 300, 15}, {"SCALE : 1'=8\"-0", 1180, 280, 10}}},
+       {{"", "FIRST FLOOR PLAN", "1'=8\"-0"}}},
+      {"an inset's caption high on such a sheet names nothing",
+       {{{"PART PLAN", 300, 1500, 15}, {"SCALE: 1/8\"=1'-0\"", 290, 1480, 10}}},
+       {{"", "", nullptr}}},
+  };
+  for (const auto& c : cases) expectSet(c);
+}
+
+TEST(TitleBlock, ScalesOnlyFromAScaleField) {
+  std::vector<SetCase> cases = {
+      {"AS NOTED under a SCALE label",
+       {{{"SCALE", 2300, 120, 5}, {"AS NOTED", 2300, 110, 7}, {"A-2", 2450, 60, 24}}},
+       {{"A-2", "", "AS NOTED"}}},
+      {"AS SHOWN in a note",
+       {{{"INSTALL AS SHOWN ON DETAIL 3", 2000, 100, 8}, {"A-2", 2450, 60, 24}}},
+       {{"A-2", "", nullptr}}},
+      {"a detail's own scale is not the sheet's",
+       {{{"3/4\" = 1'-0\"", 2000, 100, 10}, {"S1.3", 2450, 60, 40}}},
+       {{"S1.3", "", nullptr}}},
+      {"the field beats the detail's scale",
+       {{{"3/4\" = 1'-0\"", 2000, 100, 10}, {"SCALE: 1\" = 20'", 2300, 100, 9}, {"S1.3", 2450, 60, 40}}},
+       {{"S1.3", "", "1\" = 20'"}}},
+      {"the full-size sheet's scale field, not the reduced print's note",
+       {{{"11x17 SHEET = NTS", 2400, 110, 6}, {"24x36 SHEET = SCALE AS NOTED", 2400, 100, 6}, {"A-1", 2450, 60, 30}}},
+       {{"A-1", "", "AS NOTED"}}},
+      {"a ratio scale in a Russian title block",
+       {{{"\u041B\u0438\u0441\u0442", 2400, 120, 10}, {"2", 2400, 100, 10}, {"\u041C 1:200", 2200, 60, 10}}},
+       {{"2", "", "1:200"}}},
+  };
+  for (const auto& c : cases) expectSet(c);
 }
 
 TEST(TitleBlock, IndexGivesUniqueLabels) {

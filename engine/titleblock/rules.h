@@ -1,0 +1,60 @@
+// The thresholds of the title-block reader.
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// The thresholds of the title-block reader, each with its reason.
+struct TitleBlockRules {
+  // The title-block zone: the right 30 % and the bottom 22 % of the viewed sheet.
+  double zoneRight = 0.7;
+  double zoneBottom = 0.78;
+  // A sheet number stands out from the sheet's ordinary text; a tag (W4) or a
+  // model code in a note (HTT4) is printed at the size of the text around it.
+  // A sheet of fewer lines has too little text to tell its ordinary size.
+  double numberOverMedian = 1.2;
+  size_t ordinaryLines = 40;
+  // Text on this share of a set's sheets belongs to the set, not to one
+  // sheet; two sheets that print the same are too few to tell.
+  double repeatShare = 0.8;
+  size_t repeatSheets = 3;
+  // A label's value beside it: same baseline (x label size) and a gap along
+  // the baseline of at most besideReach x label size.
+  double besideBaseline = 0.4;
+  double besideReach = 20;
+  // A label's value under it: at most underReach x label size below the
+  // label, starting at most underSlack x label size right of its end.
+  double underReach = 2.5;
+  double underSlack = 8;
+  // A line continues the one above it one line step below it (more than 0.3
+  // and at most lineStep x its size), of about its size (lineSize) and
+  // overlapping it along the baseline.
+  double lineStep = 1.6;
+  double lineSize = 0.2;
+  // The lines of one title are of one size (within titleSize of it) and lie
+  // within titleReach x that size of each other across the baseline.
+  double titleSize = 0.1;
+  double titleReach = 3;
+  // A title around the number may sit this far below it (x number size):
+  // some title blocks print the title cell under the number's row.
+  double nearBelow = 3;
+  // A caption over a view's scale line: centre to centre at most this many
+  // times the larger of the two sizes.
+  double captionReach = 4;
+  // A view's caption lies under its view: the main view of a sheet without a
+  // title block fills the sheet, so its caption lies below this share of the
+  // viewed height.
+  double mainCaption = 0.5;
+  // The pieces of one caption on its row lie at most this far apart (x size);
+  // further on the row is the next cell.
+  double rowGap = 2.5;
+  // A sheet without a title block is named by its heading, printed larger
+  // than this many times its ordinary text.
+  double headingOverMedian = 1.5;
+  // Where a set prints its numbers: the same spot (x number size) and size.
+  double numberPlace = 1.0;
+  double numberSize = 0.15;
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/titleblock/sheet_title.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/regex.h"
+#include "engine/text/scale.h"
+#include "engine/text/text.h"
+#include "engine/titleblock/field_labels.h"
+#include "engine/titleblock/title_block.h"
+
+namespace engine::titleblock {
+
+std::string titleAroundNumber(const PageView& pv, size_t n) {
+  const double minShare = 0.55, below = 1;
+  const auto& lines = pv.page.lines;
+  double sN = lines[n].size;
+  std::vector<size_t> candidates;
+  double largest = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == n) continue;
+    const TextLine& l = lines[i];
+    // Position and size first: the patterns are the costly part.
+    if (l.size < minShare * sN) continue;
+    double up = pv.at[n].cy - pv.at[i].cy;
+    if (!(up > -below * sN && up < 9 * sN) || !(std::fabs(pv.at[i].cx - pv.at[n].cx) < 240)) continue;
+    if (pv.repeated[i] || utf16Length(l.text) < 3 || isAnyLabel(l.text) || isSheetNumber(l.text) || hasScale(l.text))
+      continue;
+    candidates.push_back(i);
+    largest = std::max(largest, l.size);
+  }
+  std::vector<size_t> chosen;
+  for (size_t i : candidates)
+    if (lines[i].size >= 0.9 * largest) chosen.push_back(i);
+  return joinLines(pv, chosen);
+}
+
+std::string titleNearNumber(const PageView& pv, size_t n, const TitleBlockRules& r) {
+  const auto& lines = pv.page.lines;
+  double sN = lines[n].size;
+  const Placed& N = pv.at[n];
+  auto inColumn = [&](size_t i) {
+    const Placed& P = pv.at[i];
+    double up = N.cy - P.cy;
+    return i != n && pv.inZone[i] && P.vx1 > N.vx0 && P.vx0 < N.vx1 && up > -r.nearBelow * sN && up < 9 * sN &&
+           titleLike(pv, i);
+  };
+  std::optional<size_t> nearest;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (inColumn(i) && (!nearest || std::fabs(pv.at[i].cy - N.cy) < std::fabs(pv.at[*nearest].cy - N.cy))) nearest = i;
+  if (!nearest) return "";
+  const TextLine& c = lines[*nearest];
+  const Placed& C = pv.at[*nearest];
+  std::vector<size_t> cell;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Placed& P = pv.at[i];
+    if (i == *nearest || (i != n && P.angle == C.angle && std::fabs(lines[i].size - c.size) <= r.titleSize * c.size &&
+                          std::fabs(P.v - C.v) <= r.titleReach * c.size && P.u1 > C.u0 && P.u0 < C.u1 && titleLike(pv, i)))
+      cell.push_back(i);
+  }
+  return joinLines(pv, cell);
+}
+
+std::string labelledTitle(const PageView& pv, const TitleBlockRules& r) {
+  const auto& lines = pv.page.lines;
+  std::optional<size_t> label;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isTitleLabel(lines[i].text)) continue;
+    if (!label || (pv.inZone[i] && !pv.inZone[*label])) label = i;
+    if (pv.inZone[i]) break;
+  }
+  if (!label) return "";
+  auto values = labelValues(pv, *label, r);
+  if (values.empty()) return "";
+  auto v = values.begin();
+  // The value beside the label is taken whatever it reads; one under it
+  // carries on over the lines stacked below it.
+  if (besideLabel(pv, *label, *v, r)) return lines[*v].text;
+  return joinLines(pv, stackFrom(pv, *v, r));
+}
+
+
+Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
+  const auto& lines = pv.page.lines;
+  Caption best;
+  double bestScore = 0;
+  for (size_t s = 0; s < lines.size(); ++s) {
+    const std::string& st = lines[s].text;
+    if (toUpper(st).find("SCALE") == std::string::npos && st.find("\u041C") == std::string::npos) continue;
+    auto field = readScaleField(st);
+    if (!field) continue;
+    const Placed& S = pv.at[s];
+    std::optional<size_t> cap;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Placed& C = pv.at[i];
+      double reach = r.captionReach * std::max(lines[i].size, lines[s].size);
+      if (i == s || C.angle != S.angle || !(C.v > S.v) || C.v - S.v > reach || lines[i].size < lines[s].size ||
+          !(C.u1 > S.u0 && C.u0 < S.u1) || !titleLike(pv, i))
+        continue;
+      if (!cap || lines[i].size > lines[*cap].size ||
+          (lines[i].size == lines[*cap].size && C.v < pv.at[*cap].v))
+        cap = i;
+    }
+    if (!cap) continue;
+    double score = cornerScore(pv, *cap);
+    if (best.line >= 0 && !(score > bestScore)) continue;
+    const TextLine& c = lines[*cap];
+    // The pieces of the caption's row, each within reach of the next. They may
+    // repeat across the set ("План" on every floor plan): the caption as a
+    // whole does not.
+    std::vector<size_t> row;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (pv.at[i].angle == pv.at[*cap].angle && std::fabs(pv.at[i].v - pv.at[*cap].v) < 0.25 * c.size &&
+          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size && (i == *cap || !hasScale(lines[i].text)))
+        row.push_back(i);
+    std::sort(row.begin(), row.end(), [&](size_t a, size_t b) { return pv.at[a].u0 < pv.at[b].u0; });
+    size_t at = std::find(row.begin(), row.end(), *cap) - row.begin(), first = at, last = at;
+    auto near = [&](size_t a, size_t b) { return pv.at[b].u0 - pv.at[a].u1 <= r.rowGap * c.size; };
+    while (first > 0 && near(row[first - 1], row[first])) --first;
+    while (last + 1 < row.size() && near(row[last], row[last + 1])) ++last;
+    best = {joinLines(pv, {row.begin() + first, row.begin() + last + 1}), field, static_cast<int>(*cap)};
+    bestScore = score;
+  }
+  return best;
+}
+
+std::string headingElsewhere(const PageView& pv, size_t n) {
+  const auto& lines = pv.page.lines;
+  double sN = lines[n].size;
+  // Only a line above 1.2 x size(N) can win, so smaller ones need no pattern test.
+  static const Regex threeLetters("[A-Za-z]{3}");
+  const TextLine* largest = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    if (!(l.size > 1.2 * sN) || (largest && !(l.size > largest->size)) || pv.repeated[i] || pv.inZone[i] ||
+        inParagraph(pv.page, l))
+      continue;
+    if (utf16Length(l.text) < 4 || isSheetNumber(l.text) || !threeLetters.test(l.text)) continue;
+    largest = &l;
+  }
+  return largest ? largest->text : "";
+}
+
+std::string sheetHeading(const PageView& pv, const TitleBlockRules& r) {
+  const auto& lines = pv.page.lines;
+  std::optional<size_t> top;
+  for (size_t i = 0; i < lines.size(); ++i)
+    // Of equal sizes the highest: the stack runs down from it.
+    if (lines[i].size > r.headingOverMedian * pv.medianSize &&
+        (!top || lines[i].size > lines[*top].size ||
+         (lines[i].size == lines[*top].size && pv.at[i].cy < pv.at[*top].cy)) &&
+        !pv.inZone[i] && titleLike(pv, i) && !inParagraph(pv.page, lines[i]))
+      top = i;
+  return top ? joinLines(pv, stackFrom(pv, *top, r)) : "";
+}
+
+}  // namespace engine::titleblock

@@ -26,7 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Figures where more is better, and where less is better; a floor holds both.
 GAINS = ["numbers_right", "titles_right", "scales_right", "items_found", "items_true", "qty_right"]
-LOSSES = ["numbers_false", "scales_false", "items_false", "conflicts_false", "conflicts_false_high"]
+LOSSES = ["numbers_false", "titles_false", "scales_false", "items_false", "conflicts_false", "conflicts_false_high"]
 
 
 def norm_number(s):
@@ -83,13 +83,16 @@ def score(truth, result):
             f["numbers_false"] += 1
         if num != want:
             misses.append(f"p{t['page']} number {s.get('number')!r} (printed {t.get('number')!r})")
-        titles = [norm_title(x) for x in alternatives(t.get("title", "")) if x]
-        if titles:
+        # A list may hold "" beside the printed forms: reading no title is right too.
+        titles = [norm_title(x) for x in alternatives(t.get("title") or "")]
+        got_title = norm_title(s.get("title"))
+        if any(titles):
             f["titles_printed"] += 1
-            ok = norm_title(s.get("title")) in titles
-            f["titles_right"] += ok
-            if not ok:
-                misses.append(f"p{t['page']} title {s.get('title')!r} (printed {alternatives(t.get('title'))[0]!r})")
+            f["titles_right"] += got_title in titles
+        if got_title and got_title not in titles:
+            f["titles_false"] += 1
+        if got_title not in titles:
+            misses.append(f"p{t['page']} title {s.get('title')!r} (printed {alternatives(t.get('title'))[0]!r})")
         scales = [norm_scale(x) for x in alternatives(t.get("scale")) if x is not None]
         got = norm_scale(s.get("scale"))
         if scales:
@@ -159,14 +162,14 @@ def pct(a, b):
 
 
 def table(rows):
-    head = ["set", "numbers", "false", "titles", "scales", "false", "items found", "items true",
+    head = ["set", "numbers", "false", "titles", "false", "scales", "false", "items found", "items true",
             "qty right", "false conflicts (high)"]
     lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     for name, f in rows:
         lines.append("| " + " | ".join([
             name,
             f"{f['numbers_right']}/{f['numbers_printed']}", str(f["numbers_false"]),
-            f"{f['titles_right']}/{f['titles_printed']}",
+            f"{f['titles_right']}/{f['titles_printed']}", str(f["titles_false"]),
             f"{f['scales_right']}/{f['scales_printed']}", str(f["scales_false"]),
             f"{f['items_found']}/{f['items_listed']}", f"{f['items_true']}/{f['items_engine']}",
             f"{f['qty_right']}/{f['qty_listed']}",

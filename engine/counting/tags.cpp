@@ -91,12 +91,13 @@ std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard
 }
 
 // Whether the words before a mark on its line leave it a tag: they only
-// mark it existing, proposed or typical, count it or are tags themselves, or
+// mark it existing, proposed or typical, give its type or count (TYPE C,
+// (2)), are tags themselves or letters of a code (EX., N), or
 // one of them names what it is (STOP SIGN R1-1, EX. INLET CB-2). Other words
 // make it part of a phrase (BOBRICK B-221).
 bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
-  static const std::set<std::string> qualifiers = {"EX",  "EXIST", "EXISTING", "PROP", "PROPOSED",
-                                                   "NEW", "TYP",   "TYPICAL",  "(E)",  "(N)"};
+  static const std::set<std::string> qualifiers = {"EXIST", "EXISTING", "PROP",    "PROPOSED",
+                                                   "NEW",   "TYP",      "TYPICAL", "TYPE"};
   std::vector<std::string> kindWords;
   for (const auto& part : splitWords(toUpper(kind.desc)))
     if (part.size() > 2) kindWords.push_back(part);
@@ -107,7 +108,7 @@ bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
       if (c != '.') w += c;
     for (const auto& k : kindWords)
       if (w.rfind(k, 0) == 0) return true;
-    plain = plain && (w.empty() || qualifiers.count(w) || tagRuleOf(token) ||
+    plain = plain && (w.size() <= 2 || qualifiers.count(w) || tagRuleOf(token) ||
                       token.find_first_of("0123456789") != std::string::npos);
   }
   return plain;

@@ -471,6 +471,7 @@ TEST(Tags, TagsAreWholeTokens) {
       {"a door on the floor plan", {{"D1", 300}}, "A1", "FLOOR PLAN", {"D1"}},
       {"a sign named in words", {{"STOP SIGN R1-1", 300}}, "C5", "SIGNING PLAN", {"R1-1"}},
       {"an existing inlet", {{"EX. INLET CB-2", 300}}, "C4", "DRAINAGE PLAN", {"CB-2"}},
+      {"its type before it", {{"TYPE C CB-3", 300}}, "C4", "DRAINAGE PLAN", {"CB-3"}},
   };
   for (const auto& c : cases) {
     PageMaker p(0);

@@ -123,13 +123,15 @@ bool bareMark(const std::string& mark) {
 
 long long sizeKey(double size, const TokenGuard& g) { return static_cast<long long>(roundWhole(size / g.sizeStep)); }
 
-// The page's grid labels: single bare labels of one size, three or more on
-// one row or one column of the sheet (the bubbles of column lines 1, 2, 3 or
-// A, B, C). Answers the line indexes.
+// The page's grid labels: single labels of one or two digits or letters in
+// one size, three or more on one row or one column of the sheet (the bubbles
+// of column lines 1, 2, 3 or A, B, C; a row of door numbers 101, 102, 103 is
+// none). Answers the line indexes.
 std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>& up, const TokenGuard& g) {
+  static const Regex label("^(\\d{1,2}|[A-Z]{1,2})$");
   std::vector<size_t> labels;
   for (size_t i = 0; i < page.lines.size(); ++i)
-    if (bareMark(toUpper(page.lines[i].text))) labels.push_back(i);
+    if (label.test(page.lines[i].text)) labels.push_back(i);
   std::set<size_t> grid;
   for (bool rows : {true, false}) {
     for (size_t a : labels) {

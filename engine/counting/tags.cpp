@@ -48,15 +48,6 @@ std::string num(double v) { return jsNumber(v); }
 
 bool isBuildingCategory(const std::string& cat) { return cat == "window" || cat == "door" || cat == "opening"; }
 
-bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u) {
-  if (setup.rowBands.count({page, static_cast<long long>(roundWhole(u.cy()))})) return true;
-  for (const auto& r : setup.rows) {
-    if (r.loc.page != page) continue;
-    if (std::fabs(r.uy - u.cy()) < line.size && u.x0 >= r.ux0 - 2 && u.x1 <= r.ux1 + 2) return true;
-  }
-  return false;
-}
-
 // How a token shows that it is a tag of its own and not part of other text.
 struct TokenGuard {
   double glueAlong = 0.15;   // a line that starts within this many text heights of another's end continues it
@@ -148,29 +139,6 @@ std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>
   return grid;
 }
 
-bool inScheduleTable(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u,
-                     const TokenGuard& g) {
-  double m = g.tableMargin * line.size;
-  for (const auto& t : setup.tables)
-    if (t.page == page && u.cx() >= t.box.x0 - m && u.cx() <= t.box.x1 + m && u.cy() >= t.box.y0 - m &&
-        u.cy() <= t.box.y1 + m)
-      return true;
-  return false;
-}
-
-// A sheet that shows a plan view: its title names one, or a view label on it
-// does (FLOOR PLAN under the drawing, whatever the title block says). A note
-// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
-bool showsPlan(const PageText& page, const Sheet* sheet) {
-  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
-  if (sheet && sheetKind(sheet->title) != "other") return true;
-  for (const auto& l : page.lines)
-    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
-        !notFloor.test(l.text))
-      return true;
-  return false;
-}
-
 // Whether line i of a plan sheet shows a scheduled mark that no tag rule
 // describes as a tag: alone on its line (a bare mark exactly as written, since
 // 1. and 1) number notes), or a mark of letters and digits beside one word
@@ -191,7 +159,7 @@ bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t
       (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
   if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
     return false;
-  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard)) return false;
+  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size)) return false;
   if (!bare) return true;
   if (!grid) grid = gridLabels(page, up, guard);
   return !grid->count(i);

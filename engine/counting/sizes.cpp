@@ -26,6 +26,7 @@ struct SizeCalloutRules {
   double minInches = 12;      // no door or window is narrower or lower than 1'-0"
   double maxWidthInches = 18 * 12;  // a double garage door; wider is a room or a run
   double maxHeightInches = 10 * 12;
+  double maxUntypedWidth = 6 * 12;  // a size wider than a pair of doors names its type (O.H., GARAGE) or is a room
   double cell = 16;  // points: the grid that finds a run's neighbours
 };
 
@@ -46,13 +47,13 @@ const TypeWord* typeWordOf(const std::string& token) {
       {"SH", "window", "single hung"},  {"DH", "window", "double hung"}, {"SINGLE", "", "single"},
       {"DOUBLE", "", "double"},         {"HUNG", "window", "hung"},      {"FX", "window", "fixed"},
       {"FIXED", "window", "fixed"},     {"CSMT", "window", "casement"},  {"CASEMENT", "window", "casement"},
-      {"SLDR", "window", "sliding"},    {"SLIDER", "window", "sliding"}, {"SLIDING", "", "sliding"},
+      {"SLDR", "window", "sliding"},    {"SLIDER", "window", "sliding"}, {"SLDG", "", "sliding"}, {"SLIDING", "", "sliding"},
       {"XO", "window", "sliding"},      {"OX", "window", "sliding"},     {"AWN", "window", "awning"},
       {"AWNING", "window", "awning"},   {"HOPPER", "window", "hopper"},  {"PICTURE", "window", "picture"},
       {"WINDOW", "window", ""},         {"WINDOWS", "window", ""},       {"WDW", "window", ""},
       {"LOUVERED", "door", "louvered"}, {"LOUVER", "door", "louvered"},  {"BIFOLD", "door", "bifold"},
       {"BF", "door", "bifold"},         {"POCKET", "door", "pocket"},    {"HPD", "door", "hinged patio"},
-      {"SGD", "door", "sliding glass"}, {"OH", "door", "overhead"},      {"OVERHEAD", "door", "overhead"},
+      {"SGD", "door", "sliding glass"}, {"OH", "door", "overhead"},      {"OVERHEAD", "door", "overhead"}, {"GARAGE", "door", "garage"},
       {"BARN", "door", "barn"},         {"FRENCH", "door", "French"},    {"PATIO", "door", "patio"},
       {"DOOR", "door", ""},             {"DOORS", "door", ""},           {"DR", "door", ""},
       {"TEMP", "", "tempered"},         {"TEMPERED", "", "tempered"},    {"EGRESS", "", "egress"},
@@ -95,17 +96,13 @@ bool plausible(double w, double h, const SizeCalloutRules& r) {
   return w >= r.minInches && w <= r.maxWidthInches && (h == 0 || (h >= r.minInches && h <= r.maxHeightInches));
 }
 
-// A size's category from its type words or, failing them, its height.
-bool settleCategory(SizeCallout& c, double heightInches, bool codeStyle) {
+// A size's category from its type words or, failing them, its height. A
+// code (3⁰6⁰) is an opening by its form; a written size without a type word
+// only at a door height and no wider than a pair of doors.
+bool settleCategory(SizeCallout& c, double width, double height, bool codeStyle, const SizeCalloutRules& r) {
   if (!c.cat.empty()) return true;
-  if (heightInches == 0 || doorHeight(heightInches)) {
-    c.cat = "door";
-    return true;
-  }
-  // A code (3⁰6⁰) is an opening by its form; a written size without a type
-  // word only at a door height.
-  if (!codeStyle) return false;
-  c.cat = "window";
+  if (!codeStyle && (width > r.maxUntypedWidth || !doorHeight(height))) return false;
+  c.cat = height == 0 || doorHeight(height) ? "door" : "window";
   return true;
 }
 
@@ -130,7 +127,7 @@ std::optional<SizeCallout> readWrittenSize(std::string_view text) {
   double w = wf * 12 + wi, h = hf * 12 + hi;
   if (!plausible(w, h, rules)) return std::nullopt;
   SizeCallout c;
-  if (!readTypeWords(joinedInitials(m->group(6)), c) || !settleCategory(c, h, false)) return std::nullopt;
+  if (!readTypeWords(joinedInitials(m->group(6)), c) || !settleCategory(c, w, h, false, rules)) return std::nullopt;
   c.width = feetInches(wf, wi);
   c.height = feetInches(hf, hi);
   c.units = m->group(1).empty() ? 1 : std::stoi(m->group(1));
@@ -189,7 +186,7 @@ std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces) {
   std::string words = joinedInitials(m->group(6));
   if (!readTypeWords(words, c)) return std::nullopt;
   if (!raised && m->group(1).empty() && c.cat.empty()) return std::nullopt;
-  if (!settleCategory(c, h, true)) return std::nullopt;
+  if (!settleCategory(c, w, h, true, rules)) return std::nullopt;
   c.width = feetInches(wf, wi);
   c.height = tall ? feetInches(hf, hi) : "";
   c.mark = std::to_string(wf) + std::to_string(wi) + (tall ? std::to_string(hf) + std::to_string(hi) : "");

@@ -42,6 +42,8 @@ TEST(SizeCallouts, WrittenSizes) {
       {"3'-0\" x 6'-8\" DOOR SHALL BE SOLID CORE", ""},
       {"PROVIDE 3'-0\" x 6'-8\" DOOR", ""},
       {"40'-0\" x 7'-0\"", ""},
+      {"10'-0\" x 8'-0\"", ""},
+      {"16'-0\" x 7'-0\" GARAGE DOOR", "door 16'-0\" x 7'-0\" garage (1) "},
       {"3'-0\" x 5'-0\" S.H. x 2", ""},
       {"2'-6 1/2\" x 6'-8\"", ""},
   };

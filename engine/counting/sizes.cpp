@@ -360,7 +360,8 @@ void countSizeCallouts(const CountingSetup& setup, Counting& out) {
       const SizeCallout& c = p.callout;
       if (counted.count(c.cat)) continue;
       std::string description = describe(c);
-      std::string key = c.mark.empty() ? description : c.mark;
+      // "S:" keeps a code (28, 3060) apart from a tag or schedule mark of the same digits.
+      std::string key = "S:" + (c.mark.empty() ? description : c.mark);
       auto [it, fresh] = byKey.try_emplace(key);
       TakeoffItem& item = it->second;
       if (fresh) {

@@ -2,7 +2,8 @@
 // a written size ("3'-4\" X 5'-0\" S.H.", "3'-0\" x 6'-8\"") or a size code
 // whose inches are set smaller than its feet ("3⁰6⁰", "2⁸", "6⁰ B.F."), with
 // an optional count before it ("(2) 3⁰5⁰"). One item per distinct size and
-// type, counted per placement on the floor-plan sheets.
+// type (keyed "S:" and its code or description), counted per placement on
+// the floor-plan sheets.
 #pragma once
 
 #include <optional>

@@ -508,8 +508,11 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   for (const auto& row : siteData)
     if (seen.insert({row.label, row.value, row.unit}).second) out.areas.push_back(row);
   if (setup.rows.empty()) {
-    // Only marks counted on the plans have a schedule to stand without.
-    bool tagCounts = std::any_of(out.items.begin(), out.items.end(), [](const TakeoffItem& i) { return i.source == "tag"; });
+    // Only marks and size call-outs counted on the plans have a schedule to
+    // stand without.
+    bool tagCounts = std::any_of(out.items.begin(), out.items.end(), [](const TakeoffItem& i) {
+      return i.source == "tag" || (i.source == "callout" && (i.category == "door" || i.category == "window"));
+    });
     out.notes.push_back(tagCounts ? "No window, door or structure schedule was found in this set; plan-view counts "
                                     "stand alone."
                                   : "No window, door or structure schedule was found in this set.");

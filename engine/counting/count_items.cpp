@@ -1,10 +1,12 @@
 #include "engine/counting/count_items.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include "engine/counting/setup.h"
+#include "engine/counting/sizes.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
@@ -95,10 +97,41 @@ bool tradeSheet(const Sheet& sheet) {
   return sheet.number.empty() ? title.test(sheet.title) : number.test(sheet.number);
 }
 
+bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u) {
+  if (setup.rowBands.count({page, static_cast<long long>(roundWhole(u.cy()))})) return true;
+  for (const auto& r : setup.rows) {
+    if (r.loc.page != page) continue;
+    if (std::fabs(r.uy - u.cy()) < line.size && u.x0 >= r.ux0 - 2 && u.x1 <= r.ux1 + 2) return true;
+  }
+  return false;
+}
+
+bool inScheduleTable(const CountingSetup& setup, int page, const UprightLine& u, double margin) {
+  for (const auto& t : setup.tables)
+    if (t.page == page && u.cx() >= t.box.x0 - margin && u.cx() <= t.box.x1 + margin && u.cy() >= t.box.y0 - margin &&
+        u.cy() <= t.box.y1 + margin)
+      return true;
+  return false;
+}
+
+// A sheet that shows a plan view: its title names one, or a view label on it
+// does (FLOOR PLAN under the drawing, whatever the title block says). A note
+// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
+bool showsPlan(const PageText& page, const Sheet* sheet) {
+  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
+  if (sheet && sheetKind(sheet->title) != "other") return true;
+  for (const auto& l : page.lines)
+    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
+        !notFloor.test(l.text))
+      return true;
+  return false;
+}
+
 Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
   Counting out;
   CountingSetup setup(pages, sheets);
   countTags(setup, out);
+  countSizeCallouts(setup, out);
   countCallouts(setup, out);
   // A set that prints a schedule has one, even where none of its rows read:
   // no form of the note that none was found stands for it.

@@ -46,4 +46,13 @@ std::string sheetKind(const std::string& title);
 // its short marks are circuits, fixtures and details, not doors or windows.
 bool tradeSheet(const Sheet& sheet);
 
+// A sheet that shows a plan view: its title names one, or a view label on it
+// does (FLOOR PLAN under the drawing, whatever the title block says).
+bool showsPlan(const PageText& page, const Sheet* sheet);
+
+// Whether a line (at upright position u) stands on a read schedule row, or
+// within margin points of a printed schedule table.
+bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u);
+bool inScheduleTable(const CountingSetup& setup, int page, const UprightLine& u, double margin);
+
 }  // namespace engine

@@ -48,15 +48,6 @@ std::string num(double v) { return jsNumber(v); }
 
 bool isBuildingCategory(const std::string& cat) { return cat == "window" || cat == "door" || cat == "opening"; }
 
-bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u) {
-  if (setup.rowBands.count({page, static_cast<long long>(roundWhole(u.cy()))})) return true;
-  for (const auto& r : setup.rows) {
-    if (r.loc.page != page) continue;
-    if (std::fabs(r.uy - u.cy()) < line.size && u.x0 >= r.ux0 - 2 && u.x1 <= r.ux1 + 2) return true;
-  }
-  return false;
-}
-
 // How a token shows that it is a tag of its own and not part of other text.
 struct TokenGuard {
   double glueAlong = 0.15;   // a line that starts within this many text heights of another's end continues it
@@ -91,12 +82,13 @@ std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard
 }
 
 // Whether the words before a mark on its line leave it a tag: they only
-// mark it existing, proposed or typical, count it or are tags themselves, or
+// mark it existing, proposed or typical, give its type or count (TYPE C,
+// (2)), are tags themselves or letters of a code (EX., N), or
 // one of them names what it is (STOP SIGN R1-1, EX. INLET CB-2). Other words
 // make it part of a phrase (BOBRICK B-221).
 bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
-  static const std::set<std::string> qualifiers = {"EX",  "EXIST", "EXISTING", "PROP", "PROPOSED",
-                                                   "NEW", "TYP",   "TYPICAL",  "(E)",  "(N)"};
+  static const std::set<std::string> qualifiers = {"EXIST", "EXISTING", "PROP",    "PROPOSED",
+                                                   "NEW",   "TYP",      "TYPICAL", "TYPE"};
   std::vector<std::string> kindWords;
   for (const auto& part : splitWords(toUpper(kind.desc)))
     if (part.size() > 2) kindWords.push_back(part);
@@ -107,7 +99,7 @@ bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
       if (c != '.') w += c;
     for (const auto& k : kindWords)
       if (w.rfind(k, 0) == 0) return true;
-    plain = plain && (w.empty() || qualifiers.count(w) || tagRuleOf(token) ||
+    plain = plain && (w.size() <= 2 || qualifiers.count(w) || tagRuleOf(token) ||
                       token.find_first_of("0123456789") != std::string::npos);
   }
   return plain;
@@ -122,13 +114,15 @@ bool bareMark(const std::string& mark) {
 
 long long sizeKey(double size, const TokenGuard& g) { return static_cast<long long>(roundWhole(size / g.sizeStep)); }
 
-// The page's grid labels: single bare labels of one size, three or more on
-// one row or one column of the sheet (the bubbles of column lines 1, 2, 3 or
-// A, B, C). Answers the line indexes.
+// The page's grid labels: single labels of one or two digits or letters in
+// one size, three or more on one row or one column of the sheet (the bubbles
+// of column lines 1, 2, 3 or A, B, C; a row of door numbers 101, 102, 103 is
+// none). Answers the line indexes.
 std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>& up, const TokenGuard& g) {
+  static const Regex label("^(\\d{1,2}|[A-Z]{1,2})$");
   std::vector<size_t> labels;
   for (size_t i = 0; i < page.lines.size(); ++i)
-    if (bareMark(toUpper(page.lines[i].text))) labels.push_back(i);
+    if (label.test(page.lines[i].text)) labels.push_back(i);
   std::set<size_t> grid;
   for (bool rows : {true, false}) {
     for (size_t a : labels) {
@@ -143,29 +137,6 @@ std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>
     }
   }
   return grid;
-}
-
-bool inScheduleTable(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u,
-                     const TokenGuard& g) {
-  double m = g.tableMargin * line.size;
-  for (const auto& t : setup.tables)
-    if (t.page == page && u.cx() >= t.box.x0 - m && u.cx() <= t.box.x1 + m && u.cy() >= t.box.y0 - m &&
-        u.cy() <= t.box.y1 + m)
-      return true;
-  return false;
-}
-
-// A sheet that shows a plan view: its title names one, or a view label on it
-// does (FLOOR PLAN under the drawing, whatever the title block says). A note
-// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
-bool showsPlan(const PageText& page, const Sheet* sheet) {
-  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
-  if (sheet && sheetKind(sheet->title) != "other") return true;
-  for (const auto& l : page.lines)
-    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
-        !notFloor.test(l.text))
-      return true;
-  return false;
 }
 
 // Whether line i of a plan sheet shows a scheduled mark that no tag rule
@@ -188,7 +159,7 @@ bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t
       (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
   if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
     return false;
-  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, line, up[i], guard)) return false;
+  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size)) return false;
   if (!bare) return true;
   if (!grid) grid = gridLabels(page, up, guard);
   return !grid->count(i);

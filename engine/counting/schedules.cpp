@@ -37,15 +37,22 @@ const Regex& titlePattern() {
   return re;
 }
 
-// A mark column's header: MARK, NO., DOOR, and the same with a suffix or a
-// prefix that says so (OPENING #, DOOR NO., MARK #, TYPE MARK, WINDOW TAG,
-// STRUCTURE ID, SIGN NO.).
+// The mark headers as they stand alone: MARK, NO., DOOR, STRUCTURE.
+constexpr const char* kPlainMarkHeader = "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$";
+
+const Regex& plainMarkHeader() {
+  static const Regex re(kPlainMarkHeader, true);
+  return re;
+}
+
+// A mark column's header: a plain one, or one with a suffix or a prefix that
+// says so (OPENING #, DOOR NO., MARK #, TYPE MARK, WINDOW TAG, STRUCTURE ID,
+// SIGN NO.).
 const Regex& markHeader() {
-  static const Regex re(
-      "^(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|OPENING|WINDOW|DOOR|STR(UCTURE)?\\.?)$|"
-      "^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)"
-      "(\\s*#)?$",
-      true);
+  static const Regex re(std::string(kPlainMarkHeader) +
+                            "|^((TYPE|DOOR|WINDOW|OPENING|FRAME|STR(UCTURE)?\\.?|INLET|MANHOLE|SIGN)\\s*)?"
+                            "(MARK|TAG|NO\\.?|NUMBER|ID|SYMBOL|#)(\\s*#)?$",
+                        true);
   return re;
 }
 
@@ -90,7 +97,9 @@ std::optional<std::string> knownColumn(const std::string& header) {
 
 struct Column {
   std::string name;
-  double x = 0;  // centre of the header cell
+  double x = 0;            // centre of the header cell
+  std::string header;      // the cell's whole text
+  bool plainMark = false;  // a mark header without prefix or suffix (MARK, NO., DOOR) names it
 };
 
 // 101, W1, W-1A, CB-10, A, AB, and letter codes with points (M.D, S.D.).
@@ -163,10 +172,18 @@ std::vector<Column> bandColumns(const std::vector<std::vector<PlacedLine>>& rows
     }
     std::optional<std::string> name = knownColumn(whole);
     for (size_t i = s.lines.size(); i-- > 0 && !name;) name = knownColumn(trim(s.lines[i]->line->text));
-    columns.push_back(
-        {name.value_or(toLower(whole)), s.lines.size() > 1 ? (s.x0 + s.x1) / 2 : s.lines.front()->u.cx()});
+    bool plain = plainMarkHeader().test(whole);
+    for (auto* l : s.lines) plain = plain || plainMarkHeader().test(trim(l->line->text));
+    columns.push_back({name.value_or(toLower(whole)), s.lines.size() > 1 ? (s.x0 + s.x1) / 2 : s.lines.front()->u.cx(),
+                       whole, plain});
   }
   std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x < b.x; });
+  // Beside a plain mark column, a TYPE MARK or DOOR # column is another
+  // column of its own: the type's mark is the type.
+  bool plainMark = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.plainMark; });
+  for (auto& c : columns)
+    if (plainMark && c.name == "mark" && !c.plainMark)
+      c.name = startsWith(toUpper(c.header), "TYPE") ? "type" : toLower(c.header);
   return columns;
 }
 

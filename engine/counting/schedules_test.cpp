@@ -146,6 +146,8 @@ TEST(Schedules, MarkColumnHeaders) {
       {"DOOR NUMBER", {"DOOR NUMBER", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
       {"STRUCTURE ID", {"STRUCTURE ID", "RIM", "TYPE"}, {"101A", "3", "M.D"}},
       {"SIGN NO.", {"SIGN NO.", "SIZE", "TYPE"}, {"101A", "3", "M.D"}},
+      // Beside a plain MARK column, TYPE MARK is the type.
+      {"MARK and TYPE MARK", {"MARK", "TYPE MARK", "SIZE"}, {"101A", "3", "M.D"}},
       // Without a mark column the TYPE column holds the marks.
       {"no mark column", {"ROOM NO.", "SIZE", "TYPE"}, {"A", "B", "C"}},
       {"neither", {"ROOM NO.", "SIZE", "FINISH"}, {}},
@@ -154,8 +156,10 @@ TEST(Schedules, MarkColumnHeaders) {
     PageMaker p(0);
     windowSchedule(p, 200, 1500, {c.header, {"101A", "3'-0\" x 7'-0\"", "A"}, {"3", "", "B"}, {"M.D", "", "C"}});
     std::vector<std::string> marks;
-    for (const auto& r : readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")})) marks.push_back(r.mark);
+    auto rows = readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")});
+    for (const auto& r : rows) marks.push_back(r.mark);
     EXPECT_EQ(marks, c.marks) << c.what;
+    if (c.header[1] == "TYPE MARK" && !rows.empty()) EXPECT_EQ(rows[0].cell("type"), "3'-0\" x 7'-0\"") << c.what;
   }
 }
 

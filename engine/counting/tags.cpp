@@ -91,12 +91,13 @@ std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TokenGuard
 }
 
 // Whether the words before a mark on its line leave it a tag: they only
-// mark it existing, proposed or typical, count it or are tags themselves, or
+// mark it existing, proposed or typical, give its type or count (TYPE C,
+// (2)), are tags themselves or letters of a code (EX., N), or
 // one of them names what it is (STOP SIGN R1-1, EX. INLET CB-2). Other words
 // make it part of a phrase (BOBRICK B-221).
 bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
-  static const std::set<std::string> qualifiers = {"EX",  "EXIST", "EXISTING", "PROP", "PROPOSED",
-                                                   "NEW", "TYP",   "TYPICAL",  "(E)",  "(N)"};
+  static const std::set<std::string> qualifiers = {"EXIST", "EXISTING", "PROP",    "PROPOSED",
+                                                   "NEW",   "TYP",      "TYPICAL", "TYPE"};
   std::vector<std::string> kindWords;
   for (const auto& part : splitWords(toUpper(kind.desc)))
     if (part.size() > 2) kindWords.push_back(part);
@@ -107,7 +108,7 @@ bool leadsMark(const std::vector<std::string>& before, const MarkKind& kind) {
       if (c != '.') w += c;
     for (const auto& k : kindWords)
       if (w.rfind(k, 0) == 0) return true;
-    plain = plain && (w.empty() || qualifiers.count(w) || tagRuleOf(token) ||
+    plain = plain && (w.size() <= 2 || qualifiers.count(w) || tagRuleOf(token) ||
                       token.find_first_of("0123456789") != std::string::npos);
   }
   return plain;
@@ -122,13 +123,15 @@ bool bareMark(const std::string& mark) {
 
 long long sizeKey(double size, const TokenGuard& g) { return static_cast<long long>(roundWhole(size / g.sizeStep)); }
 
-// The page's grid labels: single bare labels of one size, three or more on
-// one row or one column of the sheet (the bubbles of column lines 1, 2, 3 or
-// A, B, C). Answers the line indexes.
+// The page's grid labels: single labels of one or two digits or letters in
+// one size, three or more on one row or one column of the sheet (the bubbles
+// of column lines 1, 2, 3 or A, B, C; a row of door numbers 101, 102, 103 is
+// none). Answers the line indexes.
 std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>& up, const TokenGuard& g) {
+  static const Regex label("^(\\d{1,2}|[A-Z]{1,2})$");
   std::vector<size_t> labels;
   for (size_t i = 0; i < page.lines.size(); ++i)
-    if (bareMark(toUpper(page.lines[i].text))) labels.push_back(i);
+    if (label.test(page.lines[i].text)) labels.push_back(i);
   std::set<size_t> grid;
   for (bool rows : {true, false}) {
     for (size_t a : labels) {

@@ -390,6 +390,21 @@ TEST(Tags, ScheduledMarksOnPlans) {
     EXPECT_EQ(one->locs.size() - (one->locs.front().sheet == "A6" ? 1 : 0), c.ones) << c.what;
     EXPECT_EQ(other->locs.size() - (other->locs.front().sheet == "A6" ? 1 : 0), c.others) << c.what;
   }
+
+  // Door numbers in a row along a corridor are no grid bubbles.
+  PageMaker corridor(0), rooms(1);
+  rooms.line("DOOR SCHEDULE", 200, 1500, 12);
+  for (auto [t, x] : {std::pair{"MARK", 200}, {"SIZE", 300}, {"QTY", 400}}) rooms.line(t, x, 1470);
+  for (int k = 0; k < 3; ++k) {
+    std::string mark = std::to_string(101 + k);
+    rooms.line(mark, 200, 1450 - 20.0 * k).line("3'-0\" x 7'-0\"", 300, 1450 - 20.0 * k);
+    corridor.line(mark, 400 + 300.0 * k, 1300, 12);
+  }
+  Counting r = Set().add(corridor, "A1", "FIRST FLOOR PLAN").add(rooms, "A6", "SCHEDULES").count();
+  for (const char* mark : {"101", "102", "103"}) {
+    ASSERT_NE(itemOf(r, mark), nullptr) << mark;
+    EXPECT_EQ(itemOf(r, mark)->sheets, std::vector<std::string>{"A1"}) << mark;
+  }
 }
 
 // Where a plan shows the schedule's marks, one that it does not show is a
@@ -471,6 +486,7 @@ TEST(Tags, TagsAreWholeTokens) {
       {"a door on the floor plan", {{"D1", 300}}, "A1", "FLOOR PLAN", {"D1"}},
       {"a sign named in words", {{"STOP SIGN R1-1", 300}}, "C5", "SIGNING PLAN", {"R1-1"}},
       {"an existing inlet", {{"EX. INLET CB-2", 300}}, "C4", "DRAINAGE PLAN", {"CB-2"}},
+      {"its type before it", {{"TYPE C CB-3", 300}}, "C4", "DRAINAGE PLAN", {"CB-3"}},
   };
   for (const auto& c : cases) {
     PageMaker p(0);

@@ -275,8 +275,9 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
       }
       continue;
     }
-    std::string kind = sheetKind(title);
-    if (kind != "site" && kind != "floor") continue;
+    // A site or floor sheet, or one whose title names schedules beside its
+    // plan (PLUMBING PLAN & SCHEDULES) but whose drawing is a plan view.
+    if (!showsPlan(page, sheet)) continue;
     for (const auto& block : page.blocks) {
       if (utf16Length(block.text) > limits.keywordBlockChars) continue;
       bool filtered = false;

@@ -88,6 +88,20 @@ std::string sheetKind(const std::string& title) {
   return "other";
 }
 
+bool showsPlan(const PageText& page, const Sheet* sheet) {
+  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
+  // The label's view name, before a qualifier after a dash (PLUMBING PLAN - WASTE & VENT).
+  static const Regex qualified("^(.*\\bPLAN)\\s+[-–—]\\s+[^-–—]+$", true);
+  if (sheet && sheetKind(sheet->title) != "other") return true;
+  for (const auto& l : page.lines) {
+    if (utf16Length(l.text) > 40 || notFloor.test(l.text)) continue;
+    std::string view = toUpper(l.text);
+    if (auto m = qualified.exec(view)) view = m->group(1);
+    if (endsWith(view, "PLAN") && sheetKind(view) == "floor") return true;
+  }
+  return false;
+}
+
 bool tradeSheet(const Sheet& sheet) {
   static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
   static const Regex title(

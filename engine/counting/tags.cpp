@@ -158,19 +158,6 @@ bool inScheduleTable(const CountingSetup& setup, int page, const TextLine& line,
   return false;
 }
 
-// A sheet that shows a plan view: its title names one, or a view label on it
-// does (FLOOR PLAN under the drawing, whatever the title block says). A note
-// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
-bool showsPlan(const PageText& page, const Sheet* sheet) {
-  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
-  if (sheet && sheetKind(sheet->title) != "other") return true;
-  for (const auto& l : page.lines)
-    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
-        !notFloor.test(l.text))
-      return true;
-  return false;
-}
-
 // Whether line i of a plan sheet shows a scheduled mark that no tag rule
 // describes as a tag: alone on its line (a bare mark exactly as written, since
 // 1. and 1) number notes), or a mark of letters and digits beside one word

@@ -82,8 +82,8 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
        posts},
       {"a column that repeats a number: lane-line marking labels",
        [](PageMaker& p) { post(p, {"1.2.1", "1.1", "1.1", "1.2.1"}, 1500, 1000); }, posts},
-      {"a column longer than a post carries", [](PageMaker& p) { post(p, {"1.1", "1.2", "1.3", "1.4", "1.5"}, 1500, 1000); },
-       posts},
+      {"a column longer than a post carries",
+       [](PageMaker& p) { post(p, {"1.1", "1.2", "1.3", "1.4", "1.5"}, 1500, 1000); }, posts},
       {"in a legend box",
        [](PageMaker& p) {
          p.line("LEGEND", 1500, 700);

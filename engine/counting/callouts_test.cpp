@@ -222,12 +222,15 @@ TEST(KeywordCallouts, CleanoutsNamedInWords) {
   plan.line("WASTE STUB & CLEAN OUT IN BOX", 300, 1000);
   plan.line("LEGEND", 1200, 1000);
   plan.line("CO CLEANOUT", 1220, 950);
+  details.line("ENLARGED PLUMBING PLAN", 300, 200, 20);
   details.line("CLEANOUT TO GRADE", 300, 1000);
+  details.line("CLEANOUT TO GRADE", 300, 800);
   Counting r = Sheets().add(plan, "P-1", "PLUMBING PLAN & SCHEDULES").add(details, "P-2", "PLUMBING DETAILS").count();
   auto rows = rowsOf(r, "K:");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->quantity, 1);
   EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{"P-1"});
+  EXPECT_EQ(rows[0]->reason, "counted from call-out text — confirm each symbol on the sheet");
 }
 
 // A run whose length a quantity call-out states is that call-out's row: the

@@ -1,5 +1,6 @@
 #include "engine/counting/sign_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -24,10 +25,13 @@ struct SignLabelLayout {
   double neighbourSizeMin = 0.6;  // … when it is about the label's size: smaller or larger text is other
   double neighbourSizeMax = 1.6;  //   drawing content crossing its line (survey notes, street names)
   size_t postSigns = 4;         // a post carries at most this many signs; a longer column is a list
-  // Without a heading that names signs, this many groups of different
-  // numbers, from this many catalogue groups (warning, prohibitory, plates …),
-  // show a sheet that lays out signs; sub-grid labels 3.10 3.11 are of one.
-  size_t layoutGroups = 2;
+  // Without a heading that names signs, a sheet shows that it lays out signs
+  // by its posts: one sign group placed this many times (for both directions
+  // of travel, at both ends of a work zone), and groups of numbers from this
+  // many catalogue groups (warning, prohibitory, plates …). Sub-grid labels
+  // 3.10 3.11 at both ends of their grid lines are of one; pairs of spot
+  // levels seldom repeat.
+  size_t layoutRepeats = 2;
   size_t layoutKinds = 2;
   size_t headingChars = 60;     // longer lines are notes, not headings
 };
@@ -124,8 +128,8 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
   for (size_t a = 0; a < labels.size(); ++a) groups[rootOf(parent, a)].push_back(a);
 
   std::map<size_t, std::string> out;
-  size_t signGroups = 0;
-  std::set<char> kinds;  // catalogue groups of the labels in sign groups
+  std::map<std::set<std::string>, size_t> placed;  // a sign group's numbers -> posts that carry it
+  std::set<char> kinds;                             // catalogue groups of the labels in sign groups
   for (const auto& [root, members] : groups) {
     std::set<std::string> codes;
     for (size_t a : members) codes.insert(page.lines[labels[a]].text);
@@ -136,7 +140,7 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
     for (size_t a : members) outOfBand = outOfBand || !filters.inTitleBand(page, boxOf(page.lines[labels[a]]));
     if (!outOfBand) continue;
     if (members.size() > 1) {
-      ++signGroups;
+      ++placed[codes];
       for (const auto& c : codes) kinds.insert(c.front());
     }
     for (size_t a : members) out[labels[a]] = page.lines[labels[a]].text;
@@ -145,7 +149,9 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
   bool named = sheet && namesSignLayout(sheet->title);
   for (size_t i = 0; i < page.lines.size() && !named; ++i)
     named = utf16Length(page.lines[i].text) <= k.headingChars && namesSignLayout(page.lines[i].text);
-  if (!named && (signGroups < k.layoutGroups || kinds.size() < k.layoutKinds)) return {};
+  size_t repeats = 0;
+  for (const auto& [codes, posts] : placed) repeats = std::max(repeats, posts);
+  if (!named && (repeats < k.layoutRepeats || kinds.size() < k.layoutKinds)) return {};
   return out;
 }
 

@@ -37,13 +37,15 @@ std::map<std::string, double> signsOf(const Set& set) {
 }
 
 TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
-  // Two posts of a work-zone layout: a warning sign with its plate and a speed
-  // limit, and a no-overtaking sign beside a speed limit.
+  // Posts of a work-zone layout: a warning sign with its plate and a speed
+  // limit on both sides of the road, and a no-overtaking sign beside a speed
+  // limit.
   auto layout = [](PageMaker& p) {
     post(p, {"1.25", "8.2.1", "3.24"}, 500, 1000);
+    post(p, {"1.25", "8.2.1", "3.24"}, 500, 600);
     post(p, {"3.20", "3.24"}, 1000, 1000);
   };
-  const std::map<std::string, double> posts = {{"1.25", 1}, {"8.2.1", 1}, {"3.20", 1}, {"3.24", 2}};
+  const std::map<std::string, double> posts = {{"1.25", 2}, {"8.2.1", 2}, {"3.20", 1}, {"3.24", 3}};
   auto with = [&](std::map<std::string, double> more) {
     auto all = posts;
     for (const auto& [k, v] : more) all[k] = v;
@@ -61,7 +63,7 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
          p.line("3.24", 1500, 1000, kSize);
          p.line("70", 1535, 1000, kSize);
        },
-       with({{"3.24", 3}})},
+       with({{"3.24", 4}})},
       {"a number with its unit", [](PageMaker& p) { p.line("3.24 м", 1500, 1000, kSize); }, posts},
       {"a unit beside the number", [](PageMaker& p) {
          p.line("3.24", 1500, 1000, kSize);
@@ -95,7 +97,7 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
          post(p, {"1.20.2", "3.24"}, 2320, 1000, 90);
          p.line("3.31", 2450, 600, kSize);
        },
-       with({{"1.20.2", 1}, {"3.24", 3}})},
+       with({{"1.20.2", 1}, {"3.24", 4}})},
   };
   for (const auto& c : cases) {
     PageMaker p(0);
@@ -107,6 +109,8 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
 
 TEST(CatalogueSigns, OnlyOnASheetThatLaysOutSigns) {
   const std::map<std::string, double> onePost = {{"1.25", 1}, {"3.24", 1}};
+  const std::map<std::string, double> twice = {{"1.25", 2}, {"3.24", 2}};
+  const std::vector<std::string> warning = {"1.25", "3.24"};
   const std::map<std::string, double> none;
   struct Case {
     const char* what;
@@ -115,15 +119,17 @@ TEST(CatalogueSigns, OnlyOnASheetThatLaysOutSigns) {
     const char* heading;  // a line of its own on the sheet, or nullptr
     std::map<std::string, double> signs;
   } cases[] = {
-      {"one post without a heading", "", {{"1.25", "3.24"}}, nullptr, none},
-      {"posts of one catalogue group: sub-grid labels", "", {{"3.10", "3.11"}, {"3.12", "3.13"}}, nullptr, none},
-      {"a title that names signs", "SIGNING AND STRIPING PLAN", {{"1.25", "3.24"}}, nullptr, onePost},
-      {"a heading that names signs", "", {{"1.25", "3.24"}}, "СХЕМА РАССТАНОВКИ ДОРОЖНЫХ ЗНАКОВ", onePost},
-      {"a work-zone traffic scheme", "", {{"1.25", "3.24"}}, "Схема организации дорожного движения", onePost},
-      {"legend symbols are no signs", "", {{"1.25", "3.24"}}, "УСЛОВНЫЕ ЗНАКИ", none},
-      {"a note that points to a signing plan", "", {{"1.25", "3.24"}}, "SEE SIGNING PLAN", none},
-      {"a floor plan's numbers", "FIRST FLOOR PLAN", {{"1.25", "3.24"}, {"3.20", "8.2.1"}}, nullptr, none},
-      {"a structural sheet's numbers", "FOUNDATION NOTES", {{"1.25", "3.24"}, {"3.20", "8.2.1"}}, nullptr, none},
+      {"one post without a heading", "", {warning}, nullptr, none},
+      {"a post placed for both directions", "", {warning, warning}, nullptr, twice},
+      {"posts that never repeat: pairs of spot levels", "", {{"1.25", "3.24"}, {"2.95", "3.10"}}, nullptr, none},
+      {"sub-grid labels at both ends of their grid lines", "", {{"3.10", "3.11"}, {"3.10", "3.11"}}, nullptr, none},
+      {"a title that names signs", "SIGNING AND STRIPING PLAN", {warning}, nullptr, onePost},
+      {"a heading that names signs", "", {warning}, "СХЕМА РАССТАНОВКИ ДОРОЖНЫХ ЗНАКОВ", onePost},
+      {"a work-zone traffic scheme", "", {warning}, "Схема организации дорожного движения", onePost},
+      {"legend symbols are no signs", "", {warning}, "УСЛОВНЫЕ ЗНАКИ", none},
+      {"a note that points to a signing plan", "", {warning}, "SEE SIGNING PLAN", none},
+      {"a floor plan's numbers", "FIRST FLOOR PLAN", {warning, warning}, nullptr, none},
+      {"a structural sheet's numbers", "FOUNDATION NOTES", {warning, warning}, nullptr, none},
   };
   for (const auto& c : cases) {
     PageMaker p(0);

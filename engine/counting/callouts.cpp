@@ -256,6 +256,7 @@ std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<T
 void countKeywords(const CountingSetup& setup, Counting& out) {
   static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
   static const Regex existingTitle("EXISTING|SURVEY", true);
+  static const Regex namesPlan("\\bPLANS?\\b", true);
   const CalloutLimits limits;
   const auto& rules = keywordRules();
   std::map<std::string, std::string> existingTexts;                 // text -> sheet label
@@ -275,8 +276,10 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
       }
       continue;
     }
-    std::string kind = sheetKind(title);
-    if (kind != "site" && kind != "floor") continue;
+    // A site or floor sheet, or one whose title names schedules or details
+    // beside its plan (PLUMBING PLAN & SCHEDULES) where a view label shows the
+    // plan. A sheet of details with a small plan on it is neither.
+    if (sheetKind(title) == "other" && !(namesPlan.test(title) && showsPlan(page, sheet))) continue;
     for (const auto& block : page.blocks) {
       if (utf16Length(block.text) > limits.keywordBlockChars) continue;
       bool filtered = false;

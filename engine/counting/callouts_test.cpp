@@ -186,6 +186,53 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
   EXPECT_EQ(both[0]->note, "the same call-out is on C-1 — shown for reference, not counted as proposed");
 }
 
+TEST(KeywordCallouts, CleanoutsNamedInWords) {
+  struct Case {
+    const char* text;
+    const char* category;  // of the one K: row; nullptr: none
+  } cases[] = {
+      {"WASTE STUB & CLEAN OUT IN BOX", "sewer"},
+      {"4\" CLEANOUT TO GRADE (TYP.)", "sewer"},
+      {"SANITARY CLEAN-OUT", "sewer"},
+      {"CLEAN OUT", "sewer"},
+      {"2 - 4\" C.O. TO GRADE", "sewer"},
+      {"EX. CLEANOUT", "reference"},
+      {"CLEAN OUT EXISTING DITCH", nullptr},
+      {"CONTRACTOR TO CLEAN OUT INLET", nullptr},
+      {"PER C.O. #3", nullptr},
+      {"C.O. NO. 2 REVISION", nullptr},
+      {"CERTIFICATE OF OCCUPANCY (C.O.)", nullptr},
+      {"C.O.T.S. FIXTURE", nullptr},
+  };
+  for (const auto& c : cases) {
+    Counting r = Sheets().add("P-1", "PLUMBING PLAN", {c.text}).count();
+    auto rows = rowsOf(r, "K:");
+    if (!c.category) {
+      EXPECT_TRUE(rows.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u) << c.text;
+    EXPECT_EQ(rows[0]->category, c.category) << c.text;
+    EXPECT_EQ(rows[0]->key, "K:Cleanout") << c.text;
+  }
+  // A plumbing plan titled with its schedules is read where its view label
+  // names the plan; details and a legend are not.
+  PageMaker plan(0), details(1);
+  plan.line("PLUMBING PLAN - WASTE & VENT", 300, 200, 20);
+  plan.line("WASTE STUB & CLEAN OUT IN BOX", 300, 1000);
+  plan.line("LEGEND", 1200, 1000);
+  plan.line("CO CLEANOUT", 1220, 950);
+  details.line("ENLARGED PLUMBING PLAN", 300, 200, 20);
+  details.line("CLEANOUT TO GRADE", 300, 1000);
+  details.line("CLEANOUT TO GRADE", 300, 800);
+  Counting r = Sheets().add(plan, "P-1", "PLUMBING PLAN & SCHEDULES").add(details, "P-2", "PLUMBING DETAILS").count();
+  auto rows = rowsOf(r, "K:");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->quantity, 1);
+  EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{"P-1"});
+  EXPECT_EQ(rows[0]->reason, "counted from call-out text — confirm each symbol on the sheet");
+}
+
 // A run whose length a quantity call-out states is that call-out's row: the
 // row to measure keeps only what no quantity states.
 TEST(KeywordCallouts, NoRunToMeasureBesideItsStatedQuantity) {

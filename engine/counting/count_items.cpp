@@ -90,6 +90,20 @@ std::string sheetKind(const std::string& title) {
   return "other";
 }
 
+bool showsPlan(const PageText& page, const Sheet* sheet) {
+  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
+  // The label's view name, before a qualifier after a dash (PLUMBING PLAN - WASTE & VENT).
+  static const Regex qualified("^(.*\\bPLAN)\\s+[-–—]\\s+[^-–—]+$", true);
+  if (sheet && sheetKind(sheet->title) != "other") return true;
+  for (const auto& l : page.lines) {
+    if (utf16Length(l.text) > 40 || notFloor.test(l.text)) continue;
+    std::string view = toUpper(l.text);
+    if (auto m = qualified.exec(view)) view = m->group(1);
+    if (endsWith(view, "PLAN") && sheetKind(view) == "floor") return true;
+  }
+  return false;
+}
+
 bool tradeSheet(const Sheet& sheet) {
   static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
   static const Regex title(
@@ -110,19 +124,6 @@ bool inScheduleTable(const CountingSetup& setup, int page, const UprightLine& u,
   for (const auto& t : setup.tables)
     if (t.page == page && u.cx() >= t.box.x0 - margin && u.cx() <= t.box.x1 + margin && u.cy() >= t.box.y0 - margin &&
         u.cy() <= t.box.y1 + margin)
-      return true;
-  return false;
-}
-
-// A sheet that shows a plan view: its title names one, or a view label on it
-// does (FLOOR PLAN under the drawing, whatever the title block says). A note
-// (SEE PLAN, AS PER PLAN) or a framing plan's label is no such label.
-bool showsPlan(const PageText& page, const Sheet* sheet) {
-  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
-  if (sheet && sheetKind(sheet->title) != "other") return true;
-  for (const auto& l : page.lines)
-    if (utf16Length(l.text) <= 40 && endsWith(toUpper(l.text), "PLAN") && sheetKind(l.text) == "floor" &&
-        !notFloor.test(l.text))
       return true;
   return false;
 }

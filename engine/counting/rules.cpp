@@ -49,6 +49,15 @@ const std::vector<KeywordRule>& keywordRules() {
       {Regex("\\b(MITERED END SECTION|MES|FLARED END SECTION)\\b"), "drainage", "End section"},
       {Regex("\\bFIRE HYDRANT\\b"), "water", "Fire hydrant"},
       {Regex("\\bGATE VALVE\\b"), "water", "Gate valve"},
+      // Named in words (WASTE STUB & CLEAN OUT IN BOX, 4" C.O. TO GRADE).
+      // CLEAN OUT after TO or SHALL, or opening a block with more words after
+      // it, is the verb of an instruction (CLEAN OUT DITCH), not the fitting.
+      // A change order is followed by its number (C.O. #3, C.O. NO. 2), an
+      // abbreviation defined (CERTIFICATE OF OCCUPANCY (C.O.)) by its bracket.
+      {Regex("\\bCLEAN-?OUTS?\\b|(?:^|\\s)(?!(?:TO|SHALL|WILL|MUST|THEN)\\s)\\S+\\s+CLEAN OUTS?\\b|"
+             "^\\s*CLEAN OUTS?(?=\\s*$|\\s*[(,&/-]|\\s+(?:IN|AT|TO|WITH|PER|PLUG|BOX|TYP)\\b)|"
+             "(?:^|[^A-Z0-9.])C\\.\\s?O\\.(?![A-Z0-9.)]|\\s*(?:#|NO\\b|\\d))"),
+       "sewer", "Cleanout"},
       {Regex("\\bLIGHT POLE\\b"), "other", "Light pole"},
       {Regex("\\bWHEEL STOP\\b"), "other", "Wheel stop"},
       {Regex("\\bBOLLARD\\b"), "other", "Bollard"},

@@ -49,7 +49,7 @@ TEST(TagRules, FirstMatchingRuleDecides) {
         << c.token;
   }
   EXPECT_EQ(tagRules().size(), 17u);
-  EXPECT_EQ(keywordRules().size(), 21u);
+  EXPECT_EQ(keywordRules().size(), 22u);  // with cleanouts named in words
 }
 
 TEST(SharedPatterns, ExistingWorkSizesAndRemoval) {

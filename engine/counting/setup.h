@@ -41,14 +41,16 @@ void countCallouts(const CountingSetup& setup, Counting& out);
 // site, floor or other, from a sheet title.
 std::string sheetKind(const std::string& title);
 
+// A sheet that shows a plan view: its title names one (by its kind), or a
+// view label on it does (FLOOR PLAN, PLUMBING PLAN under the drawing, on a
+// sheet titled PLUMBING PLAN & SCHEDULES). A note (SEE PLAN) or a framing
+// plan's label is none.
+bool showsPlan(const PageText& page, const Sheet* sheet);
+
 // An electrical, mechanical, plumbing or structural sheet, by its number's
 // discipline letter (E-1, M2.0, P-1, S1) or, without a number, by its title:
 // its short marks are circuits, fixtures and details, not doors or windows.
 bool tradeSheet(const Sheet& sheet);
-
-// A sheet that shows a plan view: its title names one, or a view label on it
-// does (FLOOR PLAN under the drawing, whatever the title block says).
-bool showsPlan(const PageText& page, const Sheet* sheet);
 
 // Whether a line (at upright position u) stands on a read schedule row, or
 // within margin points of a printed schedule table.

@@ -8,6 +8,7 @@
 
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
+#include "engine/counting/sign_codes.h"
 #include "engine/counting/tokens.h"
 #include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
@@ -213,11 +214,15 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
     const bool trade = sheet && tradeSheet(*sheet);
     const bool planSheet = showsPlan(page, sheet);
     std::optional<std::set<size_t>> grid;  // found when first asked for
+    const std::map<size_t, std::string> signLabels = catalogueSignLabels(page, sheet, setup.filters);
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
       TagTokens tokens = tagTokensOf(line.text);
       if (!tokens.readable) continue;
-      if (setup.filters.inTitleBand(page, boxOf(line)) || setup.filters.boiler(line)) continue;
+      // The sign reader judges the title band for its labels itself: a
+      // post's labels may reach into it.
+      if ((setup.filters.inTitleBand(page, boxOf(line)) && !signLabels.count(i)) || setup.filters.boiler(line))
+        continue;
       std::optional<std::pair<bool, bool>> glued;
       for (size_t t = 0; t < tokens.cleaned.size(); ++t) {
         const std::string& token = tokens.cleaned[t];
@@ -227,6 +232,8 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
         bool listed = false;  // a scheduled mark that no rule describes
         if (rule) {
           kind = {rule->cat, rule->desc, rule->unique};
+        } else if (auto c = signLabels.find(i); c != signLabels.end()) {
+          kind = {"signs", "Sign " + c->second};
         } else if (auto s = scheduledOnly.find(normaliseMark(token));
                    s != scheduledOnly.end() && planSheet &&
                    showsScheduledMark(setup, page, i, tokens, s->first, grid)) {

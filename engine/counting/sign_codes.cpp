@@ -1,0 +1,158 @@
+#include "engine/counting/sign_codes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+#include "engine/counting/setup.h"
+#include "engine/text/regex.h"
+#include "engine/text/text.h"
+
+namespace engine {
+
+namespace {
+
+// How catalogue-numbered sign labels stand on a sign layout, in text heights
+// of the label.
+struct SignLabelLayout {
+  double sameAngle = 1;         // degrees: labels of one group read the same way
+  double sizeRatio = 1.25;      // labels of one group are drawn in one size
+  double groupGapMin = 0.6;     // neighbouring labels of one group stand this far apart across their baseline…
+  double groupGapMax = 2.6;     // … and no farther (the width of one sign symbol)
+  double baselineSlack = 0.5;   // baselines this close across are one baseline
+  double aloneReach = 2;        // other text on the label's baseline this near either end makes it a cell or a value…
+  double neighbourSizeMin = 0.6;  // … when it is about the label's size: smaller or larger text is other
+  double neighbourSizeMax = 1.6;  //   drawing content crossing its line (survey notes, street names)
+  size_t postSigns = 4;         // a post carries at most this many signs; a longer column is a list
+  // Without a heading that names signs, a sheet shows that it lays out signs
+  // by its posts: one sign group placed this many times (for both directions
+  // of travel, at both ends of a work zone), and groups of numbers from this
+  // many catalogue groups (warning, prohibitory, plates …). Sub-grid labels
+  // 3.10 3.11 at both ends of their grid lines are of one; pairs of spot
+  // levels seldom repeat.
+  size_t layoutRepeats = 2;
+  size_t layoutKinds = 2;
+  size_t headingChars = 60;     // longer lines are notes, not headings
+};
+
+// A title or heading that names signs: SIGNING PLAN, SIGN LAYOUT, SIGNAGE
+// PLAN, ДОРОЖНЫЕ ЗНАКИ, СХЕМА РАССТАНОВКИ ЗНАКОВ, СХЕМА ОРГАНИЗАЦИИ ДОРОЖНОГО
+// ДВИЖЕНИЯ. A sign named in a note (STOP SIGN, SIGN AND SEAL), legend symbols
+// (УСЛОВНЫЕ ЗНАКИ) and safety signs on a floor plan do not.
+bool namesSignLayout(const std::string& text) {
+  static const Regex english(
+      "^\\s*(?:[A-Z]+\\s+)?SIGN(?:S|ING|AGE)?(?:\\s+(?:AND|&)\\s+[A-Z]+(?:\\s+[A-Z]+)?)?\\s+(?:PLANS?|LAYOUTS?)\\b");
+  static const Regex reference("^\\s*(?:SEE|PER|REFER|STOP)\\b");
+  static const Regex russian(
+      "ДОРОЖН\\S*\\s+ЗНАК|РАССТАНОВК\\S*\\s+(?:\\S+\\s+)?ЗНАК|^\\s*ЗНАКИ\\s*$|"
+      "СХЕМА\\s+ОРГАНИЗАЦИИ\\s+(?:ДОРОЖНОГО\\s+)?ДВИЖЕНИЯ");
+  std::string upper = toUpper(text);
+  return (english.test(upper) && !reference.test(upper)) || russian.test(upper);
+}
+
+// Along and across the baseline of `a`, from its origin to the origin of `b`.
+std::pair<double, double> offset(const TextLine& a, const TextLine& b) {
+  const double rad = a.angle * 3.14159265358979323846 / 180;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return {dx * std::cos(rad) + dy * std::sin(rad), -dx * std::sin(rad) + dy * std::cos(rad)};
+}
+
+bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+  double d = std::fabs(a.angle - b.angle);
+  return std::min(d, 360 - d) <= k.sameAngle;
+}
+
+// Whether other text of its size stands on the label's baseline close to
+// either end: the label is then a cell of a table row, a value of a dimension
+// string or a number with its unit. The number on the face of the sign it
+// labels (a speed limit, a distance) may stand there.
+bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelLayout& k) {
+  static const Regex signFace("^\\d{1,3}$");
+  const TextLine& l = page.lines[i];
+  for (size_t j = 0; j < page.lines.size(); ++j) {
+    const TextLine& m = page.lines[j];
+    if (j == i || !sameDirection(l, m, k) || signFace.test(m.text)) continue;
+    if (m.size < k.neighbourSizeMin * l.size || m.size > k.neighbourSizeMax * l.size) continue;
+    auto [along, across] = offset(l, m);
+    if (std::fabs(across) > k.baselineSlack * l.size) continue;
+    double gap = along >= 0 ? along - l.w : -(along + m.w);
+    if (gap < k.aloneReach * l.size) return true;
+  }
+  return false;
+}
+
+// Two labels side by side across their baselines, as on one post.
+bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+  if (!sameDirection(a, b, k)) return false;
+  double ratio = std::max(a.size, b.size) / std::min(a.size, b.size);
+  if (ratio > k.sizeRatio) return false;
+  auto [along, across] = offset(a, b);
+  double gap = std::fabs(across);
+  bool overlapAlong = along < a.w && along + b.w > 0;
+  return overlapAlong && gap >= k.groupGapMin * a.size && gap <= k.groupGapMax * a.size;
+}
+
+size_t rootOf(std::vector<size_t>& parent, size_t i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+}  // namespace
+
+bool isCatalogueCode(std::string_view token) {
+  static const Regex code("^[1-8]\\.[1-9]\\d?(?:\\.[1-9])?$");
+  return code.test(token);
+}
+
+std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
+                                                  const SheetFilters& filters) {
+  const SignLabelLayout k;
+  // Floor plans and trade sheets number grid lines, rooms and details, never signs.
+  if (sheet && (tradeSheet(*sheet) || sheetKind(sheet->title) == "floor")) return {};
+  std::vector<size_t> labels;
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    const TextLine& l = page.lines[i];
+    if (!isCatalogueCode(l.text) || l.size <= 0) continue;
+    if (filters.inLegend(page, boxOf(l)) || hasNeighbourOnBaseline(page, i, k)) continue;
+    labels.push_back(i);
+  }
+  if (labels.empty()) return {};
+
+  std::vector<size_t> parent(labels.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  for (size_t a = 0; a < labels.size(); ++a)
+    for (size_t b = a + 1; b < labels.size(); ++b)
+      if (sideBySide(page.lines[labels[a]], page.lines[labels[b]], k)) parent[rootOf(parent, b)] = rootOf(parent, a);
+  std::map<size_t, std::vector<size_t>> groups;  // root -> label indexes
+  for (size_t a = 0; a < labels.size(); ++a) groups[rootOf(parent, a)].push_back(a);
+
+  std::map<size_t, std::string> out;
+  std::map<std::set<std::string>, size_t> placed;  // a sign group's numbers -> posts that carry it
+  std::set<char> kinds;                             // catalogue groups of the labels in sign groups
+  for (const auto& [root, members] : groups) {
+    std::set<std::string> codes;
+    for (size_t a : members) codes.insert(page.lines[labels[a]].text);
+    if (codes.size() < members.size() || members.size() > k.postSigns) continue;  // a column of a list or table
+    // The title band holds no sign groups: a group that reaches out of it is
+    // a post at the drawing's edge, a label alone in it title-block text.
+    bool outOfBand = false;
+    for (size_t a : members) outOfBand = outOfBand || !filters.inTitleBand(page, boxOf(page.lines[labels[a]]));
+    if (!outOfBand) continue;
+    if (members.size() > 1) {
+      ++placed[codes];
+      for (const auto& c : codes) kinds.insert(c.front());
+    }
+    for (size_t a : members) out[labels[a]] = page.lines[labels[a]].text;
+  }
+
+  bool named = sheet && namesSignLayout(sheet->title);
+  for (size_t i = 0; i < page.lines.size() && !named; ++i)
+    named = utf16Length(page.lines[i].text) <= k.headingChars && namesSignLayout(page.lines[i].text);
+  size_t repeats = 0;
+  for (const auto& [codes, posts] : placed) repeats = std::max(repeats, posts);
+  if (!named && (repeats < k.layoutRepeats || kinds.size() < k.layoutKinds)) return {};
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "engine/counting/count_items.h"
+#include "engine/counting/test_pages.h"
+
+namespace engine {
+namespace {
+
+using testing::PageMaker;
+using Set = testing::PlanSet;
+
+constexpr double kSize = 11;
+
+// One post's labels side by side, top first, 1.4 text heights apart.
+void post(PageMaker& p, std::vector<std::string> codes, double x, double y, double angle = 0) {
+  for (size_t i = 0; i < codes.size(); ++i) {
+    double step = 1.4 * kSize * static_cast<double>(i);
+    if (angle == 90)
+      p.line(codes[i], x + step, y, kSize, 90);
+    else
+      p.line(codes[i], x, y - step, kSize);
+  }
+}
+
+// The sign rows of a one-sheet set: mark -> quantity, with their descriptions checked.
+std::map<std::string, double> signsOf(const Set& set) {
+  std::map<std::string, double> out;
+  for (const auto& i : set.count().items) {
+    if (i.category != "signs") continue;
+    EXPECT_EQ(i.description, "Sign " + i.mark);
+    out[i.mark] = i.quantity;
+  }
+  return out;
+}
+
+TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
+  // Posts of a work-zone layout: a warning sign with its plate and a speed
+  // limit on both sides of the road, and a no-overtaking sign beside a speed
+  // limit.
+  auto layout = [](PageMaker& p) {
+    post(p, {"1.25", "8.2.1", "3.24"}, 500, 1000);
+    post(p, {"1.25", "8.2.1", "3.24"}, 500, 600);
+    post(p, {"3.20", "3.24"}, 1000, 1000);
+  };
+  const std::map<std::string, double> posts = {{"1.25", 2}, {"8.2.1", 2}, {"3.20", 1}, {"3.24", 3}};
+  auto with = [&](std::map<std::string, double> more) {
+    auto all = posts;
+    for (const auto& [k, v] : more) all[k] = v;
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(PageMaker&)> add;
+    std::map<std::string, double> signs;
+  } cases[] = {
+      {"the posts and a single sign at the end", [](PageMaker& p) { p.line("3.31", 1500, 1000, kSize); },
+       with({{"3.31", 1}})},
+      {"the speed on a sign's face stands on its label's baseline",
+       [](PageMaker& p) {
+         p.line("3.24", 1500, 1000, kSize);
+         p.line("70", 1535, 1000, kSize);
+       },
+       with({{"3.24", 4}})},
+      {"a number with its unit", [](PageMaker& p) { p.line("3.24 м", 1500, 1000, kSize); }, posts},
+      {"a unit beside the number", [](PageMaker& p) {
+         p.line("3.24", 1500, 1000, kSize);
+         p.line("m", 1525, 1000, kSize);
+       },
+       posts},
+      {"a level", [](PageMaker& p) { p.line("±3.24", 1500, 1000, kSize); }, posts},
+      {"numbers no catalogue gives",
+       [](PageMaker& p) {
+         for (const char* n : {"3.0", "10.26", "149.34", "9.1", "3.24.10", "0.5"}) p.line(n, 1500, 1000, kSize);
+       },
+       posts},
+      {"a table row: the number beside its name",
+       [](PageMaker& p) {
+         p.line("3.31", 1500, 600, kSize);
+         p.line("Конец зоны всех ограничений", 1540, 600, kSize);
+       },
+       posts},
+      {"a column that repeats a number: lane-line marking labels",
+       [](PageMaker& p) { post(p, {"1.2.1", "1.1", "1.1", "1.2.1"}, 1500, 1000); }, posts},
+      {"a column longer than a post carries",
+       [](PageMaker& p) { post(p, {"1.1", "1.2", "1.3", "1.4", "1.5"}, 1500, 1000); }, posts},
+      {"in a legend box",
+       [](PageMaker& p) {
+         p.line("LEGEND", 1500, 700);
+         p.line("3.31", 1550, 650, kSize);
+       },
+       posts},
+      {"a post that reaches into the title band counts whole; a number alone there does not",
+       [](PageMaker& p) {
+         post(p, {"1.20.2", "3.24"}, 2320, 1000, 90);
+         p.line("3.31", 2450, 600, kSize);
+       },
+       with({{"1.20.2", 1}, {"3.24", 4}})},
+  };
+  for (const auto& c : cases) {
+    PageMaker p(0);
+    layout(p);
+    c.add(p);
+    EXPECT_EQ(signsOf(Set().add(p, "", "")), c.signs) << c.what;
+  }
+}
+
+TEST(CatalogueSigns, OnlyOnASheetThatLaysOutSigns) {
+  const std::map<std::string, double> onePost = {{"1.25", 1}, {"3.24", 1}};
+  const std::map<std::string, double> twice = {{"1.25", 2}, {"3.24", 2}};
+  const std::vector<std::string> warning = {"1.25", "3.24"};
+  const std::map<std::string, double> none;
+  struct Case {
+    const char* what;
+    const char* title;
+    std::vector<std::vector<std::string>> posts;
+    const char* heading;  // a line of its own on the sheet, or nullptr
+    std::map<std::string, double> signs;
+  } cases[] = {
+      {"one post without a heading", "", {warning}, nullptr, none},
+      {"a post placed for both directions", "", {warning, warning}, nullptr, twice},
+      {"posts that never repeat: pairs of spot levels", "", {{"1.25", "3.24"}, {"2.95", "3.10"}}, nullptr, none},
+      {"sub-grid labels at both ends of their grid lines", "", {{"3.10", "3.11"}, {"3.10", "3.11"}}, nullptr, none},
+      {"a title that names signs", "SIGNING AND STRIPING PLAN", {warning}, nullptr, onePost},
+      {"a heading that names signs", "", {warning}, "СХЕМА РАССТАНОВКИ ДОРОЖНЫХ ЗНАКОВ", onePost},
+      {"a work-zone traffic scheme", "", {warning}, "Схема организации дорожного движения", onePost},
+      {"legend symbols are no signs", "", {warning}, "УСЛОВНЫЕ ЗНАКИ", none},
+      {"a note that points to a signing plan", "", {warning}, "SEE SIGNING PLAN", none},
+      {"a floor plan's numbers", "FIRST FLOOR PLAN", {warning, warning}, nullptr, none},
+      {"a structural sheet's numbers", "FOUNDATION NOTES", {warning, warning}, nullptr, none},
+  };
+  for (const auto& c : cases) {
+    PageMaker p(0);
+    for (size_t i = 0; i < c.posts.size(); ++i) post(p, c.posts[i], 500 + 500.0 * static_cast<double>(i), 1000);
+    if (c.heading) p.line(c.heading, 500, 1400, 20);
+    std::string number = std::string(c.title).find("FOUNDATION") != std::string::npos ? "S-1" : "";
+    EXPECT_EQ(signsOf(Set().add(p, number, c.title)), c.signs) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -12,71 +11,75 @@ namespace engine {
 namespace {
 
 // The nearest whole number, halves upwards, held within the range of a cell
-// index (coordinates that far out are not on any sheet).
-int64_t snap(double v) {
-  constexpr double kFar = 4e18;
+// index: coordinates that far out (beyond 10^8 points at the tolerance) are
+// on no sheet, and the cell next to the last one still exists.
+int32_t snap(double v) {
+  constexpr double kFar = double(std::numeric_limits<int32_t>::max() - 2);
   const double r = std::floor(v + 0.5);
-  if (!(r > -kFar)) return -int64_t(kFar);
-  if (!(r < kFar)) return int64_t(kFar);
-  return int64_t(r);
+  if (!(r > -kFar)) return -int32_t(kFar);
+  if (!(r < kFar)) return int32_t(kFar);
+  return int32_t(r);
 }
 
 // A cell of the end-point grid, and of widths in steps of the width
 // tolerance: ends that may meet lie in one point cell and in neighbouring
 // width cells.
 struct Cell {
-  int64_t x, y, w;
+  int32_t x, y, w;
   bool operator==(const Cell&) const = default;
 };
 
-struct CellHash {
-  size_t operator()(const Cell& c) const noexcept {
-    uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(c.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    h ^= uint64_t(c.w) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-    return size_t(h ^ (h >> 31));
-  }
-};
+uint64_t hashOf(const Cell& c) {
+  uint64_t h = (uint64_t(uint32_t(c.x)) << 32 | uint32_t(c.y)) * 0x9E3779B97F4A7C15ull;
+  h ^= (h >> 29) + uint64_t(uint32_t(c.w)) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
 
-constexpr size_t kNone = std::numeric_limits<size_t>::max();
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
 struct End {
-  size_t path;
-  bool head;     // the path's first point, else its last
-  double width;
-  size_t next;   // the next end in the same cell
+  uint32_t path;
+  uint32_t next;  // the next end in the same cell
+  Cell cell;
+  bool head;      // the path's first point, else its last
 };
 
-// The ends of the open paths by cell. Ends of paths used by a chain are
-// unlinked as a search meets them, so a crowded cell is walked past once.
+// The ends of the open paths by cell, in an open-addressed table of the
+// first end of each cell: a page of a million pieces costs a few tens of
+// bytes per piece. Ends of paths used by a chain are unlinked as a search
+// meets them, so a crowded cell is walked past once. Indices are 32 bits:
+// the paths of one page, bounded by its memory, stay far below that.
 class EndTable {
  public:
   EndTable(const StitchRules& rules, size_t ends) : rules_(rules) {
+    size_t slots = 16;
+    while (slots < 2 * ends) slots *= 2;
+    slots_.assign(slots, kNone);
     ends_.reserve(ends);
-    first_.reserve(ends);
   }
 
-  void add(size_t path, bool head, double x, double y, double width) {
-    size_t& first = first_.try_emplace(cell(x, y, snap(width / rules_.sameWidth)), kNone).first->second;
-    ends_.push_back(End{path, head, width, first});
-    first = ends_.size() - 1;
+  void add(uint32_t path, bool head, double x, double y, double width) {
+    const Cell c = cell(x, y, snap(width / rules_.sameWidth));
+    uint32_t& first = slot(c);
+    ends_.push_back(End{path, first, c, head});
+    first = uint32_t(ends_.size() - 1);
   }
 
   // The end of the one unused path of about this width in the cell of
   // (x, y); none when there is none or more than one.
-  std::optional<End> only(double x, double y, double width, const std::vector<bool>& used) {
+  std::optional<End> only(double x, double y, double width, const std::vector<VectorPath>& paths,
+                          const std::vector<bool>& used) {
     std::optional<End> found;
-    const int64_t w = snap(width / rules_.sameWidth);
-    for (int64_t dw = -1; dw <= 1; ++dw) {
-      auto it = first_.find(cell(x, y, w + dw));
-      if (it == first_.end()) continue;
-      for (size_t* link = &it->second; *link != kNone;) {
+    const int32_t w = snap(width / rules_.sameWidth);
+    for (int32_t dw = -1; dw <= 1; ++dw) {
+      uint32_t* const first = &slot(cell(x, y, w + dw));
+      for (uint32_t* link = first; *link != kNone;) {
         const End& e = ends_[*link];
-        if (used[e.path]) {
+        if (used[e.path] && link != first) {
           *link = e.next;
           continue;
         }
-        if (std::abs(e.width - width) < rules_.sameWidth) {
+        if (!used[e.path] && std::abs(paths[e.path].width - width) < rules_.sameWidth) {
           if (found) return std::nullopt;
           found = e;
         }
@@ -87,10 +90,21 @@ class EndTable {
   }
 
  private:
-  Cell cell(double x, double y, int64_t w) const { return {snap(x / rules_.tolerance), snap(y / rules_.tolerance), w}; }
+  Cell cell(double x, double y, int32_t w) const { return {snap(x / rules_.tolerance), snap(y / rules_.tolerance), w}; }
+
+  // The slot of the cell: its first end, or the empty slot where it goes.
+  // The first end of a cell is never unlinked, so the slot stays taken and
+  // probing for other cells runs past it.
+  uint32_t& slot(const Cell& c) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hashOf(c)) & mask;; i = (i + 1) & mask) {
+      uint32_t& s = slots_[i];
+      if (s == kNone || ends_[s].cell == c) return s;
+    }
+  }
 
   StitchRules rules_;
-  std::unordered_map<Cell, size_t, CellHash> first_;
+  std::vector<uint32_t> slots_;
   std::vector<End> ends_;
 };
 
@@ -123,8 +137,8 @@ std::vector<VectorPath> stitchPaths(std::vector<VectorPath> paths, const StitchR
   for (size_t i : open) {
     const std::vector<double>& p = paths[i].pts;
     if (p.size() < 2) continue;
-    table.add(i, true, p[0], p[1], paths[i].width);
-    table.add(i, false, p[p.size() - 2], p[p.size() - 1], paths[i].width);
+    table.add(uint32_t(i), true, p[0], p[1], paths[i].width);
+    table.add(uint32_t(i), false, p[p.size() - 2], p[p.size() - 1], paths[i].width);
   }
 
   std::vector<bool> used(paths.size(), false);
@@ -134,7 +148,7 @@ std::vector<VectorPath> stitchPaths(std::vector<VectorPath> paths, const StitchR
     VectorPath chain = std::move(paths[i]);
     std::vector<double>& pts = chain.pts;
     if (pts.size() >= 2) {
-      while (auto e = table.only(pts[pts.size() - 2], pts[pts.size() - 1], chain.width, used)) {
+      while (auto e = table.only(pts[pts.size() - 2], pts[pts.size() - 1], chain.width, paths, used)) {
         used[e->path] = true;
         appendFrom(pts, paths[e->path].pts, e->head);
       }
@@ -143,7 +157,7 @@ std::vector<VectorPath> stitchPaths(std::vector<VectorPath> paths, const StitchR
       std::vector<double> front;
       for (;;) {
         const double* at = front.empty() ? pts.data() : front.data() + front.size() - 2;
-        auto e = table.only(at[0], at[1], chain.width, used);
+        auto e = table.only(at[0], at[1], chain.width, paths, used);
         if (!e) break;
         used[e->path] = true;
         appendFrom(front, paths[e->path].pts, e->head);

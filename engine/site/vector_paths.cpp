@@ -18,7 +18,7 @@ constexpr size_t kPointBytes = 2 * sizeof(double);
 
 bool matrixArgs(const pdf::Op& op, pdf::Matrix& m) {
   if (op.args.size() < 6) return false;
-  for (int i = 0; i < 6; ++i) {
+  for (size_t i = 0; i < 6; ++i) {
     if (!std::isfinite(op.args[i])) return false;
     m[i] = op.args[i];
   }

@@ -11,9 +11,9 @@ namespace engine {
 
 namespace {
 
-// What the allocator adds to every block it hands out, counted with each
-// path so that a page of many short paths is charged what it really holds.
-constexpr size_t kBlockOverhead = 16;
+// What the allocator adds to the block of a path's points: a page of many
+// short paths is charged what it really holds.
+constexpr size_t kBlockBytes = 16;
 constexpr size_t kPointBytes = 2 * sizeof(double);
 
 bool matrixArgs(const pdf::Op& op, pdf::Matrix& m) {
@@ -108,7 +108,7 @@ void VectorPathReader::addPoint(double x, double y) {
 void VectorPathReader::setAside() {
   const size_t points = current_.size() / 2;
   if (points >= 2) {
-    if (charge(sizeof(VectorPath) + kBlockOverhead))
+    if (roomFor(pending_) && charge(kBlockBytes))
       pending_.emplace_back(current_.begin(), current_.end());
     else
       full();
@@ -124,6 +124,11 @@ void VectorPathReader::emit(bool closedByPainting) {
   setAside();
   const double width = state_.lineWidth * widthScale(state_.ctm);
   for (std::vector<double>& pts : pending_) {
+    if (!roomFor(out_.paths)) {
+      full();
+      ++out_.droppedPaths;
+      continue;
+    }
     VectorPath p;
     const size_t n = pts.size();
     const bool endsMeet = n / 2 >= rules_.closingMinPoints &&
@@ -135,6 +140,16 @@ void VectorPathReader::emit(bool closedByPainting) {
     out_.paths.push_back(std::move(p));
   }
   pending_.clear();
+}
+
+// The lists of paths grow by doubling, each step charged before it is taken.
+template <class T>
+bool VectorPathReader::roomFor(std::vector<T>& list) {
+  if (list.size() < list.capacity()) return true;
+  const size_t more = std::max<size_t>(16, list.capacity());
+  if (!charge(more * sizeof(T))) return false;
+  list.reserve(list.capacity() + more);
+  return true;
 }
 
 bool VectorPathReader::charge(size_t bytes) {

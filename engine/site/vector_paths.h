@@ -90,6 +90,8 @@ class VectorPathReader {
   void addPoint(double x, double y);
   void setAside();
   void emit(bool closedByPainting);
+  template <class T>
+  bool roomFor(std::vector<T>& list);
   bool charge(size_t bytes);
   void full();
 

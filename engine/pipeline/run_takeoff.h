@@ -29,9 +29,10 @@ class PageSource {
     return p.operators ? p.operators() : std::vector<pdf::Op>{};
   }
   // The page's vector paths, for the site model. By default read off the
-  // operator list; a reader that can hands the operations to the path
-  // reader as it reads them and never holds the list, and ends a page past
-  // a bound of reading with the paths read until then (cut short).
+  // operator list, throwing what fetching it throws; a reader that can
+  // hands the operations to the path reader as it reads them, never holds
+  // the list, and ends a page past a bound of reading with the paths read
+  // until then (cut short).
   virtual PagePaths paths(int index) { return readVectorPaths(operators(index)); }
 };
 

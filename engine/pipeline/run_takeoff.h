@@ -9,6 +9,7 @@
 
 #include "engine/model/records.h"
 #include "engine/sheet/read_page.h"
+#include "engine/site/vector_paths.h"
 #include "engine/text/time.h"
 
 namespace engine {
@@ -27,6 +28,12 @@ class PageSource {
     SourcePage p = page(index);
     return p.operators ? p.operators() : std::vector<pdf::Op>{};
   }
+  // The page's vector paths, for the site model. By default read off the
+  // operator list, throwing what fetching it throws; a reader that can
+  // hands the operations to the path reader as it reads them, never holds
+  // the list, and ends a page past a bound of reading with the paths read
+  // until then (cut short).
+  virtual PagePaths paths(int index) { return readVectorPaths(operators(index)); }
 };
 
 struct TakeoffMeta {

@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/site/vector_paths.h"
 #include "engine/text/json_writer.h"
 #include "pdf/content/page_content.h"
 
 namespace engine {
-
-// The reader's codes of the operations the path reader uses.
-struct PathOps {
-  pdf::OpCode save = pdf::OpCode::Save;
-  pdf::OpCode restore = pdf::OpCode::Restore;
-  pdf::OpCode transform = pdf::OpCode::Transform;
-  pdf::OpCode lineWidth = pdf::OpCode::SetLineWidth;
-  pdf::OpCode path = pdf::OpCode::Path;
-};
 
 // The drawing operations of some pages, by 0-based page in page order. A
 // list is fetched from the open document when it is asked for and is the

@@ -61,6 +61,8 @@ class PdfSource : public PageSource {
     return std::move(ops.ops);
   }
 
+  PagePaths paths(int index) override { return readPagePaths(*doc_, index, fonts_); }
+
  private:
   // Reads a page into the sink; a page past a bound of reading gives why,
   // and the set reads on.

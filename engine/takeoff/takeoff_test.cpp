@@ -89,6 +89,33 @@ TEST(Takeoff, ASheetPastABoundOfReadingIsNotedAndTheRestIsRead) {
   EXPECT_TRUE(noted) << done["result"]["notes"].dump();
 }
 
+// The PDF reader hands a page's operations to the path reader as it reads
+// them: the same paths as from the page's operator list, and on a page past
+// a bound of reading, where the list is lost, the paths drawn before it.
+TEST(Takeoff, ThePdfReaderReadsPathsInItsPassAndKeepsThoseBeforeABound) {
+  std::string tooMany;
+  for (int i = 0; i < 5'000'001; ++i) tooMany += "h\n";
+  const std::string drawing = "0.5 w 0 0 m 10 0 l 20 5 l S q 2 0 0 2 0 0 cm 5 5 10 10 re f Q";
+  auto source = openPdf(std::make_shared<const std::string>(tinyPdf({{drawing, 0}, {drawing + " " + tooMany, 0}})));
+
+  const PagePaths read = source->paths(0);
+  const PagePaths listed = readVectorPaths(source->operators(0));
+  EXPECT_FALSE(read.cutShort);
+  ASSERT_EQ(read.paths.size(), 2u);
+  ASSERT_EQ(listed.paths.size(), read.paths.size());
+  for (size_t i = 0; i < read.paths.size(); ++i) {
+    EXPECT_EQ(read.paths[i].pts, listed.paths[i].pts);
+    EXPECT_EQ(read.paths[i].width, listed.paths[i].width);
+    EXPECT_EQ(read.paths[i].closed, listed.paths[i].closed);
+  }
+
+  EXPECT_THROW(source->operators(1), pdf::PageLimitError);
+  const PagePaths cut = source->paths(1);
+  EXPECT_TRUE(cut.cutShort);
+  EXPECT_EQ(cut.reason, pdf::reasonFor(pdf::PageLimit::Operators));
+  EXPECT_EQ(cut.paths.size(), 2u);
+}
+
 TEST(Takeoff, AFileTheReaderCannotOpenIsAnError) {
   auto messages = run("notes.pdf", "just some text, not a PDF");
   ASSERT_EQ(messages.size(), 2u);

@@ -1,0 +1,216 @@
+#include "engine/site/vector_paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "pdf/content/font_cache.h"
+#include "pdf/content/matrix.h"
+
+namespace engine {
+
+namespace {
+
+// What the allocator adds to the block of a path's points: a page of many
+// short paths is charged what it really holds.
+constexpr size_t kBlockBytes = 16;
+constexpr size_t kPointBytes = 2 * sizeof(double);
+
+bool matrixArgs(const pdf::Op& op, pdf::Matrix& m) {
+  if (op.args.size() < 6) return false;
+  for (size_t i = 0; i < 6; ++i) {
+    if (!std::isfinite(op.args[i])) return false;
+    m[i] = op.args[i];
+  }
+  return true;
+}
+
+// How much the transform scales lengths, on average over directions; a
+// degenerate or overflowing one leaves widths as they are.
+double widthScale(const pdf::Matrix& m) {
+  const double root = std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+  return root > 0 && std::isfinite(root) ? root : 1;
+}
+
+}  // namespace
+
+double polylineLength(const std::vector<double>& pts) {
+  double len = 0;
+  for (size_t i = 2; i + 1 < pts.size(); i += 2) len += std::hypot(pts[i] - pts[i - 2], pts[i + 1] - pts[i - 1]);
+  return len;
+}
+
+VectorPathReader::VectorPathReader(PathOps ops, size_t maxHeldBytes) : ops_(ops), maxHeld_(maxHeldBytes) {}
+
+void VectorPathReader::add(const pdf::Op& op) {
+  const pdf::OpCode code = op.code;
+  pdf::Matrix m;
+  if (code == ops_.path) {
+    if (op.path) readPath(*op.path);
+  } else if (code == ops_.save || code == ops_.beginForm || code == ops_.beginAnnotation) {
+    stack_.push_back(state_);
+    if (code == ops_.beginAnnotation) state_ = State{};
+    if (code != ops_.save && matrixArgs(op, m)) state_.ctm = pdf::multiply(m, state_.ctm);
+  } else if (code == ops_.restore || code == ops_.endForm || code == ops_.endAnnotation) {
+    if (stack_.empty()) {
+      state_ = State{};
+    } else {
+      state_ = stack_.back();
+      stack_.pop_back();
+    }
+  } else if (code == ops_.transform) {
+    if (matrixArgs(op, m)) state_.ctm = pdf::multiply(m, state_.ctm);
+  } else if (code == ops_.lineWidth) {
+    if (op.args.empty()) {
+      state_.lineWidth = 1;
+    } else if (std::isfinite(op.args[0])) {
+      state_.lineWidth = op.args[0];
+    }
+  }
+}
+
+void VectorPathReader::readPath(const pdf::PathObject& path) {
+  if (path.segments.empty()) return;
+  for (const pdf::Segment& s : path.segments) {
+    switch (s.kind) {
+      case pdf::SegKind::MoveTo:
+        setAside();
+        addPoint(s.pts[0], s.pts[1]);
+        break;
+      case pdf::SegKind::LineTo: addPoint(s.pts[0], s.pts[1]); break;
+      case pdf::SegKind::CurveTo: addPoint(s.pts[4], s.pts[5]); break;  // the end point only
+      case pdf::SegKind::Close: setAside(); break;
+    }
+  }
+  switch (path.paint) {
+    case pdf::PaintOp::Stroke: emit(false); break;
+    // A clipping path or an unpainted one is drawn with the next painted path.
+    case pdf::PaintOp::EndPath: break;
+    default: emit(true); break;
+  }
+}
+
+void VectorPathReader::addPoint(double x, double y) {
+  double px, py;
+  pdf::transformPoint(state_.ctm, x, y, px, py);
+  if (!std::isfinite(px) || !std::isfinite(py)) return;
+  const size_t n = current_.size();
+  if (n >= 2 && std::hypot(px - current_[n - 2], py - current_[n - 1]) <= rules_.samePoint) return;
+  if (full_ || !charge(kPointBytes)) {
+    full();
+    ++lostPoints_;
+    return;
+  }
+  current_.push_back(px);
+  current_.push_back(py);
+}
+
+void VectorPathReader::setAside() {
+  const size_t points = current_.size() / 2;
+  if (points >= 2) {
+    if (roomFor(pending_) && charge(kBlockBytes))
+      pending_.emplace_back(current_.begin(), current_.end());
+    else
+      full();
+  } else {
+    held_ -= std::min(held_, current_.size() * sizeof(double));  // a lone point is given back
+  }
+  if (lostPoints_ >= 2) ++out_.droppedPaths;
+  lostPoints_ = 0;
+  current_.clear();
+}
+
+void VectorPathReader::emit(bool closedByPainting) {
+  setAside();
+  const double width = state_.lineWidth * widthScale(state_.ctm);
+  for (std::vector<double>& pts : pending_) {
+    if (!roomFor(out_.paths)) {
+      full();
+      ++out_.droppedPaths;
+      continue;
+    }
+    VectorPath p;
+    const size_t n = pts.size();
+    const bool endsMeet = n / 2 >= rules_.closingMinPoints &&
+                          std::hypot(pts[0] - pts[n - 2], pts[1] - pts[n - 1]) < rules_.closingWidths * width;
+    p.closed = closedByPainting || endsMeet;
+    p.width = width;
+    p.len = polylineLength(pts);
+    p.pts = std::move(pts);
+    out_.paths.push_back(std::move(p));
+  }
+  pending_.clear();
+}
+
+// The lists of paths grow by doubling, each step charged before it is taken.
+template <class T>
+bool VectorPathReader::roomFor(std::vector<T>& list) {
+  if (list.size() < list.capacity()) return true;
+  const size_t more = std::max<size_t>(16, list.capacity());
+  if (!charge(more * sizeof(T))) return false;
+  list.reserve(list.capacity() + more);
+  return true;
+}
+
+bool VectorPathReader::charge(size_t bytes) {
+  if (held_ + bytes > maxHeld_) return false;
+  held_ += bytes;
+  return true;
+}
+
+// Past the memory bound the page's paths end: the subpath in hand is
+// dropped whole rather than kept cut, and nothing after it is kept.
+void VectorPathReader::full() {
+  if (full_) return;
+  full_ = true;
+  cutShort(pdf::reasonFor(pdf::PageLimit::Memory));
+  lostPoints_ = current_.size() / 2;
+  held_ -= std::min(held_, current_.size() * sizeof(double));
+  current_.clear();
+}
+
+void VectorPathReader::cutShort(const char* reason) {
+  if (out_.cutShort) return;
+  out_.cutShort = true;
+  out_.reason = reason;
+}
+
+PagePaths VectorPathReader::finish() {
+  emit(false);
+  return std::move(out_);
+}
+
+PagePaths readVectorPaths(const std::vector<pdf::Op>& ops, const PathOps& codes, size_t maxHeldBytes) {
+  VectorPathReader reader(codes, maxHeldBytes);
+  for (const pdf::Op& op : ops) reader.add(op);
+  return reader.finish();
+}
+
+namespace {
+
+// The interpreter's pass handing each operation to the reader and letting
+// it go.
+struct PathSink final : pdf::ContentSink {
+  explicit PathSink(VectorPathReader& r) : reader(r) {}
+  void text(pdf::TextRun) override {}
+  void op(pdf::Op op) override { reader.add(op); }
+  bool wantsText() const override { return false; }
+  bool keepsOperators() const override { return false; }
+  VectorPathReader& reader;
+};
+
+}  // namespace
+
+PagePaths readPagePaths(const pdf::Document& doc, int pageIndex, pdf::FontCache& fonts,
+                        const pdf::ContentLimits& limits) {
+  VectorPathReader reader(PathOps{}, limits.maxHeldBytes);
+  PathSink sink(reader);
+  try {
+    pdf::readPageContent(doc, pageIndex, fonts, sink, limits);
+  } catch (...) {
+    reader.cutShort(pdf::unreadPageReason());  // rethrows what is not a bound of reading
+  }
+  return reader.finish();
+}
+
+}  // namespace engine

@@ -86,7 +86,8 @@ describe('engine module', () => {
     // A set read in full has no notes; a file that is no PDF stays an error.
     expect(textRuns(engine, planSetPdf([{ number: 'C-1', title: 'SITE PLAN' }])).notes).toEqual([]);
     expect(textRuns(engine, new TextEncoder().encode('not a pdf'))).toEqual({ error: 'This file is not a PDF.' });
-  });
+    // Five million operators take under a second alone, several beside the browser suites.
+  }, 60_000);
 
   it('keeps reading after a failure and past the initial memory', () => {
     const path = `${corpus}/plansets/pismo-preserve-restroom-12sh.pdf`;

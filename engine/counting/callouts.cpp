@@ -510,7 +510,8 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   std::set<std::tuple<std::string, double, std::string>> seen;
   for (const auto& row : siteData)
     if (seen.insert({row.label, row.value, row.unit}).second) out.areas.push_back(row);
-  if (setup.rows.empty()) {
+  // A printed schedule counts even where none of its rows read.
+  if (setup.tables.empty()) {
     // Only marks and size call-outs counted on the plans have a schedule to
     // stand without.
     bool tagCounts = std::any_of(out.items.begin(), out.items.end(), [](const TakeoffItem& i) {

@@ -134,14 +134,6 @@ Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>
   countTags(setup, out);
   countSizeCallouts(setup, out);
   countCallouts(setup, out);
-  // A set that prints a schedule has one, even where none of its rows read:
-  // no form of the note that none was found stands for it.
-  if (!setup.tables.empty()) {
-    static const std::string noSchedule = "No window, door or structure schedule was found";
-    out.notes.erase(std::remove_if(out.notes.begin(), out.notes.end(),
-                                   [](const std::string& n) { return startsWith(n, noSchedule); }),
-                    out.notes.end());
-  }
   return out;
 }
 

@@ -495,5 +495,39 @@ TEST(Tags, TagsAreWholeTokens) {
   }
 }
 
+// Door and window marks that no rule and no schedule names count where the
+// plan draws them in the style of the door and window tags it does
+// recognise: alone on their line, in the same text size, beside two or more
+// such tags. A code of another kind (a hose bibb HB1), a mark in another size
+// or one on a sheet that is no plan is left alone.
+TEST(Tags, MarksInTheStyleOfTheDoorAndWindowTags) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, double>> lines;  // text and size, beside D1 and W1 in size 10
+    const char* number;
+    const char* title;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"a ventilator and a fixed window", {{"V2", 10}, {"FW2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1", "V2", "FW2"}},
+      {"a main door", {{"MD3", 10}}, "A1", "FLOOR PLAN", {"D1", "W1", "MD3"}},
+      {"another size", {{"V2", 6}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"no number", {{"SD", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"another kind of code", {{"HB1", 10}, {"P2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"in words", {{"V2 TYP. AT TOILETS", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"not a plan", {{"V2", 10}}, "A5", "NORTH ELEVATION", {"D1", "W1"}},
+  };
+  for (const auto& c : cases) {
+    PageMaker p(0);
+    p.line("D1", 300, 1000, 10).line("W1", 600, 1000, 10);
+    double y = 700;
+    for (const auto& [text, size] : c.lines) p.line(text, 400, y -= 100, size);
+    EXPECT_EQ(keysOf(Set().add(p, c.number, c.title).count()), c.keys) << c.what;
+  }
+  // One recognised tag sets no style.
+  PageMaker lone(0);
+  lone.line("D1", 300, 1000, 10).line("V2", 400, 700, 10);
+  EXPECT_EQ(keysOf(Set().add(lone, "A1", "FLOOR PLAN").count()), (std::vector<std::string>{"D1"}));
+}
+
 }  // namespace
 }  // namespace engine

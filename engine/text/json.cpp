@@ -1,5 +1,6 @@
 #include "engine/text/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,27 +11,35 @@ namespace engine {
 
 namespace {
 
+void writeChar(std::string& out, char32_t c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+      if (c < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+        out += buf;
+      } else if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        appendUtf8(out, c);
+      }
+  }
+}
+
 void writeString(std::string& out, const std::string& s) {
   out += '"';
-  // Through UTF-32 so that bytes that are not UTF-8 become U+FFFD.
-  for (char32_t c : toUtf32(s)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          appendUtf8(out, c);
-        }
-    }
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char c : s) writeChar(out, static_cast<unsigned char>(c));
+  } else {
+    // Through UTF-32 so that bytes that are not UTF-8 become U+FFFD.
+    for (char32_t c : toUtf32(s)) writeChar(out, c);
   }
   out += '"';
 }
@@ -43,7 +52,12 @@ void writeTo(std::string& out, const Json& v) {
     case T::number_unsigned: out += std::to_string(v.get<uint64_t>()); break;
     case T::number_float: {
       double d = v.get<double>();
-      out += std::isfinite(d) ? jsNumber(d) : "null";
+      // A whole number below 2^53 is its own shortest form; most of the
+      // record's numbers are, and jsNumber searches for the shortest.
+      if (std::fabs(d) < 9007199254740992.0 && d == std::trunc(d))
+        out += std::to_string(static_cast<int64_t>(d));
+      else
+        out += std::isfinite(d) ? jsNumber(d) : "null";
       break;
     }
     case T::string: writeString(out, v.get_ref<const std::string&>()); break;

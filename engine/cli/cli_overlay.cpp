@@ -9,7 +9,7 @@
 #include "engine/cli/commands.h"
 #include "engine/markup/fonts.h"
 #include "engine/markup/overlay.h"
-#include "engine/markup/result_from_json.h"
+#include "engine/model/json.h"
 
 namespace cli {
 

@@ -8,36 +8,15 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/cli/commands.h"
 #include "engine/markup/fonts.h"
-#include "engine/markup/result_from_json.h"
+#include "engine/model/json.h"
 #include "engine/summary/summary_pdf.h"
 #include "engine/takeoff/takeoff.h"
-#include "engine/text/json_writer.h"
 
 namespace cli {
 
 namespace {
-
-// The parsed message's result in the engine's own JSON form again.
-engine::Json fromParsed(const nlohmann::ordered_json& v) {
-  if (v.is_object()) {
-    engine::Json out = engine::Json::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = fromParsed(it.value());
-    return out;
-  }
-  if (v.is_array()) {
-    engine::Json out = engine::Json::array();
-    for (const auto& e : v) out.push_back(fromParsed(e));
-    return out;
-  }
-  if (v.is_string()) return engine::Json(v.get<std::string>());
-  if (v.is_boolean()) return engine::Json(v.get<bool>());
-  if (v.is_number()) return engine::Json(v.get<double>());
-  return engine::Json();
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -71,7 +50,7 @@ int takeoff(const Args& args) {
       name};
   int code = 1;
   engine::handleTakeoffMessage(request, [&](const std::string& json, std::string overlay) {
-    auto message = nlohmann::ordered_json::parse(json);
+    auto message = engine::Json::parse(json);
     std::string type = message["type"];
     if (type == "progress") {
       std::printf("%s\n", message["message"].get<std::string>().c_str());
@@ -81,10 +60,10 @@ int takeoff(const Args& args) {
     } else if (type == "done") {
       std::filesystem::create_directories(outDir);
       std::filesystem::path dir(outDir);
-      writeFile(dir / "result.json", engine::writeJson(fromParsed(message["result"])) + "\n");
+      writeFile(dir / "result.json", engine::writeJson(message["result"]) + "\n");
       writeFile(dir / "Overlay.pdf", overlay);
       writeFile(dir / "Discrepancies.md", message["discrepancies"].get<std::string>());
-      engine::TakeoffResult result = engine::resultFromJson(message["result"].dump());
+      auto result = message["result"].get<engine::TakeoffResult>();
       writeFile(dir / "Summary.pdf", engine::buildSummaryPdf(result, engine::loadDeliverableFonts(), result.elapsedMs));
       code = 0;
     }

@@ -1,42 +1,106 @@
 #include "engine/model/json.h"
 
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
 namespace engine {
 
 namespace {
 
+// Writing: a field as it is, an optional one only when it is present.
+// Appended without looking the name up: a record's field names are unique.
 template <typename T>
-Json list(const std::vector<T>& items) {
-  Json out = Json::array();
-  for (const auto& i : items) out.push_back(toJson(i));
-  return out;
+void put(Json& j, const char* key, const T& v) {
+  j.get_ref<Json::object_t&>().emplace_back(key, v);
 }
 
-Json list(const std::vector<std::string>& items) {
-  Json out = Json::array();
-  for (const auto& i : items) out.push_back(i);
-  return out;
+template <typename T>
+void put(Json& j, const char* key, const std::optional<T>& v) {
+  if (v) put(j, key, *v);
+}
+
+// Reading: each `read` takes the value and answers true, or leaves `out`
+// as it was and answers false when the value is null or of another type.
+template <typename T>
+bool read(const Json& v, T& out) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!v.is_boolean()) return false;
+    out = v.get<bool>();
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    if (!v.is_number()) return false;
+    out = v.get<T>();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) return false;
+    out = v.get_ref<const std::string&>();
+  } else {  // a record
+    if (!v.is_object()) return false;
+    from_json(v, out);
+  }
+  return true;
+}
+
+template <typename T>
+bool read(const Json& v, std::optional<T>& out) {
+  T value{};
+  if (!read(v, value)) return false;
+  out = std::move(value);
+  return true;
+}
+
+template <typename T>
+bool read(const Json& v, std::vector<T>& out) {
+  if (!v.is_array()) return false;
+  std::vector<T> items;
+  items.reserve(v.size());
+  for (const Json& e : v) {
+    T item{};
+    if (read(e, item)) items.push_back(std::move(item));
+  }
+  out = std::move(items);
+  return true;
+}
+
+template <typename T>
+void take(const Json& j, const char* key, T& out) {
+  if (auto it = j.find(key); it != j.end()) read(*it, out);
 }
 
 }  // namespace
 
-Json toJson(const Location& v) {
-  Json j = Json::object();
-  j["page"] = v.page;
-  j["sheet"] = v.sheet;
-  j["x"] = v.x;
-  j["y"] = v.y;
-  j["x0"] = v.x0;
-  j["y0"] = v.y0;
-  j["x1"] = v.x1;
-  j["y1"] = v.y1;
-  j["inX"] = v.inX;
-  j["inY"] = v.inY;
-  j["text"] = v.text;
-  return j;
-}
+// One list of fields per record gives both directions, in nlohmann's
+// way of pasting a macro over each field.
+#define RECORD_PUT(field) put(j, #field, v.field);
+#define RECORD_TAKE(field) take(j, #field, v.field);
+#define RECORD_WRITE(Type, ...)                                             \
+  void to_json(Json& j, const Type& v) {                                    \
+    j = Json::object();                                                     \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RECORD_PUT, __VA_ARGS__))      \
+  }
+#define RECORD_READ(Type, ...) \
+  void from_json(const Json& j, Type& v) { NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RECORD_TAKE, __VA_ARGS__)) }
+#define RECORD_JSON(Type, ...)     \
+  RECORD_WRITE(Type, __VA_ARGS__) \
+  RECORD_READ(Type, __VA_ARGS__)
 
-Json toJson(const Sheet& v) {
-  Json j = Json::object();
+RECORD_JSON(Location, page, sheet, x, y, x0, y0, x1, y1, inX, inY, text)
+RECORD_JSON(TakeoffItem, key, mark, category, description, dimensions, spec, quantity, quantityKnown, work, unit,
+            sheets, locs, status, reason, note, source, existing, n)
+RECORD_JSON(ConflictValue, value, display, locs)
+RECORD_JSON(Conflict, kind, attribute, subject, values, headline, why, delta, severity, id)
+RECORD_JSON(SiteDataRow, label, value, unit, loc)
+RECORD_JSON(TotalPart, unit, work, total)
+RECORD_JSON(CategoryTotal, category, label, unitHint, rows, verify, unknown, parts, display, empty)
+RECORD_JSON(TruthSummary, found, categorized, other, unknown, verify, offSheet, sheetsWithNoItems, ok, misses)
+RECORD_JSON(PlanSetInfo, name, fileName, bytes, pages)
+RECORD_JSON(TakeoffResult, engineVersion, planSet, sheets, items, conflicts, totals, truth, areas, notes, startedAt,
+            finishedAt, elapsedMs)
+
+// A sheet without a scale is written with a null scale, not without one.
+RECORD_READ(Sheet, page, number, title, scale, kind, widthIn, heightIn, label)
+void to_json(Json& j, const Sheet& v) {
+  j = Json::object();
   j["page"] = v.page;
   j["number"] = v.number;
   j["title"] = v.title;
@@ -45,123 +109,12 @@ Json toJson(const Sheet& v) {
   j["widthIn"] = v.widthIn;
   j["heightIn"] = v.heightIn;
   j["label"] = v.label;
-  return j;
 }
 
-Json toJson(const TakeoffItem& v) {
-  Json j = Json::object();
-  j["key"] = v.key;
-  j["mark"] = v.mark;
-  j["category"] = v.category;
-  j["description"] = v.description;
-  j["dimensions"] = v.dimensions;
-  j["spec"] = v.spec;
-  j["quantity"] = v.quantity;
-  j["quantityKnown"] = v.quantityKnown;
-  j["work"] = v.work;
-  j["unit"] = v.unit;
-  j["sheets"] = list(v.sheets);
-  j["locs"] = list(v.locs);
-  j["status"] = v.status;
-  j["reason"] = v.reason;
-  if (v.note) j["note"] = *v.note;
-  j["source"] = v.source;
-  if (v.existing) j["existing"] = *v.existing;
-  if (v.n) j["n"] = *v.n;
-  return j;
-}
-
-Json toJson(const ConflictValue& v) {
-  Json j = Json::object();
-  j["value"] = v.value;
-  j["display"] = v.display;
-  j["locs"] = list(v.locs);
-  return j;
-}
-
-Json toJson(const Conflict& v) {
-  Json j = Json::object();
-  j["kind"] = v.kind;
-  j["attribute"] = v.attribute;
-  j["subject"] = v.subject;
-  j["values"] = list(v.values);
-  j["headline"] = v.headline;
-  j["why"] = v.why;
-  j["delta"] = v.delta;
-  j["severity"] = v.severity;
-  if (v.id) j["id"] = *v.id;
-  return j;
-}
-
-Json toJson(const SiteDataRow& v) {
-  Json j = Json::object();
-  j["label"] = v.label;
-  j["value"] = v.value;
-  j["unit"] = v.unit;
-  j["loc"] = toJson(v.loc);
-  return j;
-}
-
-Json toJson(const TotalPart& v) {
-  Json j = Json::object();
-  j["unit"] = v.unit;
-  j["work"] = v.work;
-  j["total"] = v.total;
-  return j;
-}
-
-Json toJson(const CategoryTotal& v) {
-  Json j = Json::object();
-  j["category"] = v.category;
-  j["label"] = v.label;
-  j["unitHint"] = v.unitHint;
-  j["rows"] = v.rows;
-  j["verify"] = v.verify;
-  j["unknown"] = v.unknown;
-  j["parts"] = list(v.parts);
-  j["display"] = v.display;
-  j["empty"] = v.empty;
-  return j;
-}
-
-Json toJson(const TruthSummary& v) {
-  Json j = Json::object();
-  j["found"] = v.found;
-  j["categorized"] = v.categorized;
-  j["other"] = v.other;
-  j["unknown"] = v.unknown;
-  j["verify"] = v.verify;
-  j["offSheet"] = v.offSheet;
-  j["sheetsWithNoItems"] = list(v.sheetsWithNoItems);
-  j["ok"] = v.ok;
-  j["misses"] = list(v.misses);
-  return j;
-}
-
-Json toJson(const PlanSetInfo& v) {
-  Json j = Json::object();
-  j["name"] = v.name;
-  j["fileName"] = v.fileName;
-  j["bytes"] = v.bytes;
-  j["pages"] = v.pages;
-  return j;
-}
-
-Json toJson(const TakeoffResult& v) {
-  Json j = Json::object();
-  j["engineVersion"] = v.engineVersion;
-  j["planSet"] = toJson(v.planSet);
-  j["sheets"] = list(v.sheets);
-  j["items"] = list(v.items);
-  j["conflicts"] = list(v.conflicts);
-  j["totals"] = list(v.totals);
-  j["truth"] = toJson(v.truth);
-  j["areas"] = list(v.areas);
-  j["notes"] = list(v.notes);
-  j["startedAt"] = v.startedAt;
-  j["finishedAt"] = v.finishedAt;
-  j["elapsedMs"] = v.elapsedMs;
-  return j;
+TakeoffResult resultFromJson(std::string_view text) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (!j.is_object()) throw std::invalid_argument("The result is not a JSON object.");
+  return j.get<TakeoffResult>();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The engine's records: what a page reads as, where things are, and the
 // takeoff result that is stored whole in every version. Field names and their
-// order are the stored format (see json.h).
+// order are the stored format (see json.h); the stored records compare field
+// by field, so that a result read back can be checked against the one written.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ struct Location {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double inX = 0, inY = 0;
   std::string text;
+
+  bool operator==(const Location&) const = default;
 };
 
 struct Sheet {
@@ -65,6 +68,8 @@ struct Sheet {
   std::string kind;
   double widthIn = 0, heightIn = 0;
   std::string label;
+
+  bool operator==(const Sheet&) const = default;
 };
 
 struct TakeoffItem {
@@ -86,6 +91,8 @@ struct TakeoffItem {
   std::string source;               // schedule, tag, callout, table, keyword
   std::optional<bool> existing;     // present only on some rows
   std::optional<int> n;             // added when the items are numbered
+
+  bool operator==(const TakeoffItem&) const = default;
 };
 
 // One reading of a conflict.
@@ -93,6 +100,8 @@ struct ConflictValue {
   std::string value;           // the normalised key that was compared (plan, schedule, missing for one-sided kinds)
   std::string display;         // as shown to the user
   std::vector<Location> locs;  // never empty
+
+  bool operator==(const ConflictValue&) const = default;
 };
 
 // One disagreement, written by every conflict check and read by every
@@ -107,6 +116,8 @@ struct Conflict {
   std::string delta;      // its size in words: "0.50 ft", "33%", "values differ"
   std::string severity;           // high, medium
   std::optional<std::string> id;  // added when the conflicts are numbered
+
+  bool operator==(const Conflict&) const = default;
 };
 
 struct SiteDataRow {
@@ -114,12 +125,16 @@ struct SiteDataRow {
   double value = 0;
   std::string unit;
   Location loc;
+
+  bool operator==(const SiteDataRow&) const = default;
 };
 
 struct TotalPart {
   std::string unit;
   std::string work;
   double total = 0;
+
+  bool operator==(const TotalPart&) const = default;
 };
 
 struct CategoryTotal {
@@ -132,6 +147,8 @@ struct CategoryTotal {
   std::vector<TotalPart> parts;
   std::string display;
   bool empty = true;
+
+  bool operator==(const CategoryTotal&) const = default;
 };
 
 struct TruthSummary {
@@ -144,6 +161,8 @@ struct TruthSummary {
   std::vector<std::string> sheetsWithNoItems;
   bool ok = true;
   std::vector<std::string> misses;
+
+  bool operator==(const TruthSummary&) const = default;
 };
 
 struct PlanSetInfo {
@@ -151,6 +170,8 @@ struct PlanSetInfo {
   std::string fileName;
   int64_t bytes = 0;
   int pages = 0;
+
+  bool operator==(const PlanSetInfo&) const = default;
 };
 
 struct TakeoffResult {
@@ -166,6 +187,8 @@ struct TakeoffResult {
   std::string startedAt;
   std::string finishedAt;
   int64_t elapsedMs = 0;
+
+  bool operator==(const TakeoffResult&) const = default;
 };
 
 }  // namespace engine

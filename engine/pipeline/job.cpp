@@ -85,7 +85,7 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
 
     Json done = Json::object();
     done["type"] = "done";
-    done["result"] = toJson(run.result);
+    done["result"] = run.result;
     done["discrepancies"] = discrepancies;
     done["site"] = site;
     done["indexCount"] = indexPageCount(run.result);

@@ -53,7 +53,7 @@ TEST(RunTakeoff, GoldenResultOfAFiveSheetSet) {
                               steppingClock());
   ASSERT_EQ(run.pages.size(), 5u);
   // The stored form, byte for byte (`jq . five_sheets.json` shows it readably).
-  std::string got = writeJson(toJson(run.result)) + "\n";
+  std::string got = writeJson(Json(run.result)) + "\n";
   std::string path = std::string(VARNOLT_SOURCE_DIR) + "/engine/pipeline/testdata/five_sheets.json";
   if (std::getenv("VARNOLT_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
   EXPECT_EQ(got, readText(path));

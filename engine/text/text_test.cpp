@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/text/json_writer.h"
+#include "engine/text/json.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
@@ -143,6 +143,42 @@ TEST(JsonWriter, WritesLikeJsonStringify) {
   j["b"] = 12;  // a member set again keeps its place
   EXPECT_EQ(writeJson(j), "{\"b\":12,\"a\":0.1,\"n\":null,\"s\":\"q\\\"\\\\\\n\\u0001±\",\"l\":[1,1e+21,null,true],"
                           "\"bad\":\"\xEF\xBF\xBD\"}");
+}
+
+// The forms where nlohmann's own dump writes otherwise: a double that is
+// whole, exponents, and whole numbers of every kind the tree holds.
+TEST(JsonWriter, WritesNumbersAndTextLikeJavaScript) {
+  struct Case {
+    Json value;
+    const char* text;
+  } cases[] = {
+      {Json(12.0), "12"},
+      {Json(-3.0), "-3"},
+      {Json(1e16), "10000000000000000"},
+      {Json(1e20), "100000000000000000000"},
+      {Json(1e21), "1e+21"},
+      {Json(0.000001), "0.000001"},
+      {Json(1e-7), "1e-7"},
+      {Json(-2.5e-10), "-2.5e-10"},
+      {Json(5e-324), "5e-324"},
+      {Json(1.7976931348623157e308), "1.7976931348623157e+308"},
+      {Json(0.1 + 0.2), "0.30000000000000004"},
+      {Json(-0.0), "0"},
+      {Json(9007199254740991.0), "9007199254740991"},
+      {Json(-9007199254740991.0), "-9007199254740991"},
+      {Json(9007199254740992.0), "9007199254740992"},
+      {Json(4503599627370495.5), "4503599627370495.5"},
+      {Json(std::numeric_limits<double>::infinity()), "null"},
+      {Json(-std::numeric_limits<double>::infinity()), "null"},
+      {Json(int64_t{-5}), "-5"},
+      {Json(std::numeric_limits<int64_t>::max()), "9223372036854775807"},
+      {Json(std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
+      {Json("Ø 8\" PVC ½ – \u2028 📐 \x7f"), "\"Ø 8\\\" PVC ½ – \u2028 📐 \x7f\""},
+      {Json("\b\f\r\t\x1f"), "\"\\b\\f\\r\\t\\u001f\""},
+      {Json(std::string("ok\xC3")), "\"ok\xEF\xBF\xBD\""},  // cut off inside a character
+      {Json::parse(R"({"a":{},"b":[],"c":[{}]})"), R"({"a":{},"b":[],"c":[{}]})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(writeJson(c.value), c.text) << c.text;
 }
 
 }  // namespace

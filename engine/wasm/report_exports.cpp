@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/markup/report.h"
-#include "engine/markup/result_from_json.h"
+#include "engine/model/json.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/markup/fonts.h"
-#include "engine/markup/result_from_json.h"
+#include "engine/model/json.h"
 #include "engine/summary/summary_pdf.h"
 
 namespace {

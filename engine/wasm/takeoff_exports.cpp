@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/takeoff/takeoff.h"
-#include "engine/text/json_writer.h"
+#include "engine/text/json.h"
 #include "pdf/object/error.h"
 
 // Calls Module.onTakeoffMessage(json, overlay) at once, so that progress reaches

@@ -8,7 +8,7 @@
 
 #include "engine/model/records.h"
 #include "engine/sheet/location.h"
-#include "engine/text/json_writer.h"
+#include "engine/text/json.h"
 #include "engine/text/numbers.h"
 #include "engine/text/text.h"
 #include "engine/vocabulary/vocabulary.h"

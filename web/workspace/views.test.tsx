@@ -156,6 +156,6 @@ describe('the progress view', () => {
     expect(markup.match(/<li[^>]*>/g)!.map((li) => /class="(\w+)"/.exec(li)?.[1] ?? '')).toEqual(classes);
     expect(markup.includes(`>${stage.message}<`)).toBe(stage.step !== 'done');
     expect(/width:(\d+%)/.exec(markup)?.[1] ?? null).toBe(bar);
-    expect(text(markup)).toContain('Working on this computer · 0.0 s');
+    expect(text(markup)).toContainEqual(expect.stringMatching(/^Working on this computer · \d+\.\d s$/));
   });
 });

@@ -221,7 +221,12 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     const geometry = await page.evaluate(() => {
       const rect = (sel: string) => document.querySelector(sel)!.getBoundingClientRect();
       const [c, f, s] = [rect('.viewer canvas'), rect('.viewer__focus'), rect('.viewer__stage')];
-      return { canvas: { x: c.left, y: c.top, w: c.width }, focus: { x: f.left, y: f.top, w: f.width, h: f.height }, stage: { x: s.left, y: s.top, w: s.width, h: s.height } };
+      return {
+        canvas: { x: c.left, y: c.top, w: c.width },
+        focus: { x: f.left, y: f.top, w: f.width, h: f.height },
+        stage: { x: s.left, y: s.top, w: s.width, h: s.height },
+        window: { w: innerWidth, h: innerHeight },
+      };
     });
     const ref = await renderPage(overlayPdf, want, 2);
     const perPoint = geometry.canvas.w / (ref.width / ref.scale); // CSS pixels per point
@@ -238,6 +243,7 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     expect(geometry.focus.y).toBeGreaterThanOrEqual(geometry.stage.y);
     expect(geometry.focus.x + geometry.focus.w).toBeLessThanOrEqual(geometry.stage.x + geometry.stage.w);
     expect(geometry.focus.y + geometry.focus.h).toBeLessThanOrEqual(geometry.stage.y + geometry.stage.h);
+    expect(geometry.focus.y + geometry.focus.h, 'the box in the window, not scrolled off with the page').toBeLessThanOrEqual(geometry.window.h);
     expect(holdsSolidPatch(ref, box, colour), `a ${colour} mark under the box`).toBe(true);
 
     // The canvas under the box, as a grid of mean colours, against the rendering's.

@@ -116,7 +116,6 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
   // Centre the spot after every drawing and on every new focus.
   useLayoutEffect(() => {
     if (place && stage.current) stage.current.scrollTo({ left: place.scrollLeft, top: place.scrollTop });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [focus, paper, drawn]);
 
   return (

@@ -81,6 +81,15 @@ describe('the conflicts tab', () => {
     expect(text(markup)).toContain('Oak · 4 sheets checked against each other · 1 found');
   });
 
+  it.each([
+    ['Line A', 'C-01|Pipe size, Line A'],
+    ['', 'C-01|Pipe size'],
+  ])('heads a conflict with the subject %j as %s', (subject, heading) => {
+    const markup = html(<ConflictsView conflicts={[conflict({ subject })]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />);
+    const h2 = /<h2>(.*?)<\/h2>/.exec(markup)![1];
+    expect(text(h2).map((t) => t.trim()).join('|')).toBe(heading);
+  });
+
   it('says so when there are none', () => {
     expect(text(html(<ConflictsView conflicts={[]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />))).toEqual([
       'Conflicts',

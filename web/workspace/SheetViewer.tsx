@@ -8,10 +8,9 @@
 // earlier loading task is destroyed, the earlier drawing cancelled and only
 // the latest drawn (see drawQueue.ts). The stage's width is read when a page
 // is drawn; resizing the window does not redraw.
-import type { PDFDocumentProxy } from 'pdfjs-dist';
+import type { PDFDocumentLoadingTask, PDFDocumentProxy } from 'pdfjs-dist';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
-import { openPdf } from '../shared/pdfRenderer';
 import { createDrawQueue } from './drawQueue';
 import { canvasSize, focusPlace, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
 import type { SheetFocus } from './workspaceState';
@@ -34,6 +33,10 @@ interface Paper {
 
 const NO_PAPER: Paper = { width: 0, height: 0, scale: 1, page: -1, zoom: 0 };
 
+// The renderer is loaded with the first document, not with the page: most
+// visits start on the drop zone or the list, and the renderer is large.
+const loadRenderer = () => import('../shared/pdfRenderer');
+
 export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetViewerProps) {
   const [doc, setDoc] = useState<PDFDocumentProxy | null>(null);
   const [page, setPage] = useState(0);
@@ -52,20 +55,23 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
     setPaper(NO_PAPER);
     if (!bytes) return;
     let live = true;
-    const task = openPdf(bytes);
-    task.promise.then(
-      (d) => {
+    let task: PDFDocumentLoadingTask | null = null;
+    loadRenderer()
+      .then(({ openPdf }) => {
         if (!live) return;
-        const { focus: f, indexCount: ix } = opening.current;
-        setDoc(d);
-        setPage(f ? ix + f.page : 0);
-      },
-      () => undefined, // not a PDF the renderer can open: no document, nothing reported
-    );
+        task = openPdf(bytes);
+        return task.promise.then((d) => {
+          if (!live) return;
+          const { focus: f, indexCount: ix } = opening.current;
+          setDoc(d);
+          setPage(f ? ix + f.page : 0);
+        });
+      })
+      .catch(() => undefined); // not a PDF the renderer can open: no document, nothing reported
     return () => {
       live = false;
       queue.current.stop();
-      void task.destroy().catch(() => undefined);
+      void task?.destroy().catch(() => undefined);
     };
   }, [bytes]);
 

@@ -12,7 +12,6 @@ import type { Conflict, Location, TakeoffItem } from '../engine/records';
 import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../runs/bridge';
 import { runPlanSet } from '../runs/planSetRun';
 import { fileKey, getFile, listPlanSets, type PlanSet } from '../runs/planSetStore';
-import { loadVocabulary } from '../shared/vocabulary';
 import { AccountMenu } from './AccountMenu';
 import { ConflictsView } from './ConflictsView';
 import { ConflictDetail, ItemDetail } from './Details';
@@ -27,6 +26,7 @@ import { SheetViewer } from './SheetViewer';
 import { SiteWalk } from './SiteWalk';
 import { TOUR_READY, TOUR_STEPS, TourPopover, useTourSeen } from './tour';
 import { useIsNarrow } from './useIsNarrow';
+import { useVocabulary } from './useVocabulary';
 import {
   deriveShown,
   isFirstRun,
@@ -506,25 +506,9 @@ export function Workspace() {
   );
 }
 
-/** The engine's draft note, once its module has loaded on this thread; none when it cannot load. */
-function useDraftNote(): string | null {
-  const [note, setNote] = useState<string | null>(null);
-  useEffect(() => {
-    let live = true;
-    loadVocabulary().then(
-      (v) => live && setNote(v.DRAFT_NOTE),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return note;
-}
-
 /** The five files a run hands back, and the draft note. */
 function WhatComesBack() {
-  const draftNote = useDraftNote();
+  const draftNote = useVocabulary()?.DRAFT_NOTE;
   return (
     <div className="insp">
       <h2 className="insp__h">What comes back</h2>

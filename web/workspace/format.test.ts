@@ -3,7 +3,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 
 import { loadVocabulary, type Vocabulary } from '../shared/vocabulary';
-import { fixed1, formatElapsed, formatLocationShort, titleCase } from './format';
+import { enUs, fixed1, formatElapsed, formatLocationShort, quantityText, sizeText, titleCase } from './format';
 
 describe('formatElapsed', () => {
   it.each([
@@ -60,5 +60,36 @@ describe('titleCase and locations', () => {
     [{ sheet: 'Page 5 (2)', inX: 0.25, inY: 36.05 }, 'Page 5 (2) · 0.3 in right, 36.1 in down'],
   ])('writes %o as %s', (loc, text) => {
     expect(formatLocationShort(loc)).toBe(text);
+  });
+});
+
+describe('quantities and sizes', () => {
+  it.each([
+    [1234.5, '1,234.5'],
+    [1250, '1,250'],
+    [0.1 + 0.2, '0.3'],
+    [2.0005, '2.001'], // at most three decimals
+    [1_000_000, '1,000,000'],
+  ])('%d in en-US form is %s', (value, text) => {
+    expect(enUs(value)).toBe(text);
+  });
+
+  it.each([
+    [{ quantity: 1250, quantityKnown: true, unit: 'LF' }, '1,250 LF'],
+    [{ quantity: 0, quantityKnown: false, unit: 'EA' }, 'not stated on the plans'],
+    [{ quantity: 3, quantityKnown: false, unit: 'EA' }, 'not stated on the plans'],
+  ])('an item of %j reads %s', (item, text) => {
+    expect(quantityText(item)).toBe(text);
+  });
+
+  it.each([
+    [734_003, '0.70 MB'],
+    [1_048_576, '1.00 MB'],
+    [1_048_577, '1.0 MB'],
+    [5_452_595, '5.2 MB'],
+    [0, '0.00 MB'],
+    [undefined, '\u2014'],
+  ])('%s bytes show as %s', (bytes, text) => {
+    expect(sizeText(bytes)).toBe(text);
   });
 });

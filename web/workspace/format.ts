@@ -32,3 +32,21 @@ export function formatElapsed(ms: number): string {
 export function formatLocationShort(loc: Pick<Location, 'sheet' | 'inX' | 'inY'>): string {
   return `${loc.sheet} · ${fixed1(loc.inX)} in right, ${fixed1(loc.inY)} in down`;
 }
+
+// en-US digit grouping with at most three decimals: 1,234.5.
+export function enUs(value: number): string {
+  return value.toLocaleString('en-US', { maximumFractionDigits: 3 });
+}
+
+/** What the inspector says of an item's quantity: "1,250 LF", or that the plans do not state it. */
+export function quantityText(item: { quantity: number; quantityKnown: boolean; unit: string }): string {
+  return item.quantityKnown ? `${enUs(item.quantity)} ${item.unit}` : 'not stated on the plans';
+}
+
+const MB = 1_048_576;
+
+/** A stored file's size in MB: two decimals up to 1 MB, one above it; "—" when unknown. */
+export function sizeText(bytes: number | undefined): string {
+  if (bytes === undefined) return '\u2014';
+  return `${(bytes / MB).toFixed(bytes > MB ? 1 : 2)} MB`;
+}

@@ -1,10 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { RunOutcome } from '../runs/planSetRun';
 import type { PlanSet } from '../runs/planSetStore';
 import {
   copyName,
   createIntake,
   fetchExample,
+  hasPdfHeader,
   NO_ACCOUNT,
   NO_ACCOUNT_YET,
   NOT_A_PDF,
@@ -37,7 +38,8 @@ function host(accountId: string | null = 'acct-1') {
   return { h, log, sets, release: (o: RunOutcome) => release(o), fail: (e: unknown) => fail(e) };
 }
 
-const pdf = (name: string, type = '') => new File([new Uint8Array([37, 80, 68, 70])], name, { type });
+const PDF_HEAD = new TextEncoder().encode('%PDF-1.7\n');
+const pdf = (name: string, type = '', bytes: Uint8Array<ArrayBuffer> = PDF_HEAD) => new File([bytes], name, { type });
 const outcome = (name: string) => ({ set: { name } }) as unknown as RunOutcome;
 
 describe('the file intake', () => {
@@ -48,7 +50,7 @@ describe('the file intake', () => {
   ])('%s of type "%s" is accepted: %s', async (name, type, accepted) => {
     const t = host();
     void createIntake(t.h).accept(pdf(name, type));
-    await Promise.resolve();
+    await vi.waitFor(() => expect(t.log.length).toBeGreaterThan(0)); // a notice, or the run's start
     expect(t.sets.length).toBe(accepted ? 1 : 0);
     if (!accepted) expect(t.log).toEqual([`notice ${NOT_A_PDF}`]);
   });
@@ -60,8 +62,8 @@ describe('the file intake', () => {
     // Dropped in the same moment and while the run goes: ignored, no notice.
     await intake.accept(pdf('Other.pdf'));
     await intake.accept(pdf('photo.png', 'image/png'));
-    expect(t.sets).toHaveLength(1);
-    expect(t.sets[0]).toMatchObject({ accountId: 'acct-1', name: 'Oak Street.pdf', fileName: 'Oak Street.pdf', bytes: 4, versions: [] });
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
+    expect(t.sets[0]).toMatchObject({ accountId: 'acct-1', name: 'Oak Street.pdf', fileName: 'Oak Street.pdf', bytes: PDF_HEAD.length, versions: [] });
     expect(t.sets[0].id).toMatch(/^[0-9a-f-]{36}$/);
     expect(t.sets[0].createdAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     t.release(outcome('Oak Street Plans'));
@@ -80,11 +82,12 @@ describe('the file intake', () => {
     const t = host();
     const intake = createIntake(t.h);
     const run = intake.accept(pdf('a.pdf'));
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
     t.fail(new Error('The plan set could not be read.'));
     await run;
     expect(t.log.slice(-2)).toEqual(['notice The plan set could not be read.', 'ended']);
     void intake.accept(pdf('b.pdf'));
-    expect(t.sets).toHaveLength(2);
+    await vi.waitFor(() => expect(t.sets).toHaveLength(2));
   });
 
   it.each([
@@ -95,6 +98,38 @@ describe('the file intake', () => {
     await createIntake(t.h).accept(pdf('a.pdf'));
     expect(t.sets).toEqual([]);
     expect(t.log).toEqual([`notice ${text}`]);
+  });
+});
+
+describe('the content of a file named as a PDF', () => {
+  const bytes = (text: string) => new TextEncoder().encode(text);
+  it.each([
+    ['Lot F.pdf', new Uint8Array(0), 'Lot F.pdf is empty.'],
+    ['Lot F.pdf', bytes('<html>not found</html>'), NOT_A_PDF],
+    ['Lot F.pdf', bytes('%PDF'), NOT_A_PDF], // a header cut short
+    ['Lot F.pdf', new Uint8Array([...new Uint8Array(1100), ...bytes('%PDF-1.4')]), NOT_A_PDF], // too far in
+  ])('%s holding %j is refused before any run starts', async (name, content, text) => {
+    const t = host();
+    await createIntake(t.h).accept(pdf(name, 'application/pdf', content));
+    expect(t.log).toEqual([`notice ${text}`]);
+    expect(t.sets).toEqual([]);
+  });
+
+  it.each([
+    ['%PDF-1.7\n', true],
+    ['\r\n\ufeffjunk%PDF-2.0', true], // a little junk in front, as readers allow
+    ['%!PS-Adobe-3.0', false],
+    ['PDF-1.4', false],
+  ])('%j holds the PDF header: %s', (text, expected) => {
+    expect(hasPdfHeader(bytes(text))).toBe(expected);
+  });
+
+  it('frees the lock after a refusal, so the next file runs', async () => {
+    const t = host();
+    const intake = createIntake(t.h);
+    await intake.accept(pdf('empty.pdf', '', new Uint8Array(0)));
+    void intake.accept(pdf('good.pdf'));
+    await vi.waitFor(() => expect(t.sets.map((s) => s.name)).toEqual(['good.pdf']));
   });
 });
 

@@ -23,6 +23,34 @@ export const EXAMPLE_URL = '/example/Bramholt-LotF.pdf';
 export const EXAMPLE_NAME = 'Bramholt Lot F.pdf';
 
 export const isPdfFile = (file: File) => /\.pdf$/i.test(file.name) || file.type === 'application/pdf';
+export const emptyFile = (name: string) => `${name} is empty.`;
+export const unreadableFile = (name: string) => `${name} could not be read.`;
+
+// Readers accept a PDF whose "%PDF-" header comes after a little junk
+// (mail gateways and some scanners put some there); further in, it is not a PDF.
+const HEADER_WINDOW = 1024;
+const PDF_HEADER = [0x25, 0x50, 0x44, 0x46, 0x2d]; // "%PDF-"
+
+/** Whether `head` (a file's first bytes) holds the PDF header. */
+export function hasPdfHeader(head: Uint8Array): boolean {
+  const last = Math.min(head.length, HEADER_WINDOW) - PDF_HEADER.length;
+  for (let i = 0; i <= last; i++) if (PDF_HEADER.every((b, k) => head[i + k] === b)) return true;
+  return false;
+}
+
+/**
+ * Why the file's content cannot be a plan set, or null when it may be one:
+ * an empty file, and a file without the PDF header, are refused before a
+ * run starts, so no run shows for a file that was never a PDF.
+ */
+export async function contentRefusal(file: File): Promise<string | null> {
+  if (file.size === 0) return emptyFile(file.name);
+  try {
+    return hasPdfHeader(new Uint8Array(await file.slice(0, HEADER_WINDOW).arrayBuffer())) ? null : NOT_A_PDF;
+  } catch {
+    return unreadableFile(file.name);
+  }
+}
 export const runName = (fileName: string) => fileName.replace(/\.pdf$/i, '');
 
 /** "Oak Street v2 — Overlay.pdf". */
@@ -55,6 +83,12 @@ export function createIntake(host: IntakeHost) {
       return;
     }
     going = true;
+    const refusal = await contentRefusal(file);
+    if (refusal) {
+      going = false;
+      host.setNotice(refusal);
+      return;
+    }
     const set: PlanSet = {
       id: crypto.randomUUID(),
       accountId,

@@ -192,7 +192,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     for (const name of FIVE) {
       const [download] = await Promise.all([
         page.waitForEvent('download'),
-        page.locator('.insp__files li', { hasText: name }).getByRole('button', { name: 'Save a copy' }).click(),
+        page.locator('.files li', { hasText: name }).getByRole('button', { name: 'Download' }).click(),
       ]);
       expect(download.suggestedFilename()).toBe(`Bramholt Lot F v1 — ${name}`);
       // The stored blob, already checked against the record above.
@@ -296,7 +296,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     for (const name of Object.keys(content) as (keyof typeof content)[]) {
       const [download] = await Promise.all([
         page.waitForEvent('download'),
-        page.locator('.insp__files li', { hasText: name }).getByRole('button', { name: 'Save a copy' }).click(),
+        page.locator('.files li', { hasText: name }).getByRole('button', { name: 'Download' }).click(),
       ]);
       expect(download.suggestedFilename()).toBe(`Oak Street v1 — ${name}`);
       const saved = await readFile((await download.path())!);

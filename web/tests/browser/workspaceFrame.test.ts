@@ -50,11 +50,12 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
           };
         }),
     );
-  // Drops files on the window as a drag from the desktop would.
+  // Drops files on the window as a drag from the desktop would: a PDF's
+  // header and nothing else, so that the intake takes them and the run fails.
   const drop = (files: [string, string][]) =>
     page.evaluate((list) => {
       const data = new DataTransfer();
-      for (const [name, type] of list) data.items.add(new File([new Uint8Array([1, 2, 3])], name, { type }));
+      for (const [name, type] of list) data.items.add(new File(['%PDF-1.4\n%%EOF\n'], name, { type }));
       window.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, cancelable: true }));
       window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
     }, files);
@@ -114,7 +115,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
         seen.push(runName);
         await page.waitForFunction((n) => (window as unknown as { runsSeen: string[] }).runsSeen.length === n, seen.length);
         await working().waitFor({ state: 'detached', timeout: 60_000 });
-        // Three bytes are no plan set: the run fails with its own message, not the refusal.
+        // A bare header is no plan set: the run fails with its own message, not the refusal.
         expect(await page.locator('.empty__err').textContent()).not.toBe(NOT_A_PDF);
       } else {
         await page.getByRole('alert').filter({ hasText: NOT_A_PDF }).waitFor();
@@ -165,6 +166,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
 
   it('keeps an item chosen by number across version chips, and clears it when another set is chosen', async () => {
     const inspectorHeading = () => page.locator('.app__inspector .insp__h').textContent();
+    const runPanelFiles = () => page.locator('.app__inspector [data-tovik=files] .insp__h3').textContent();
     const chip = (v: string) => page.locator('.rail__versions .chip', { hasText: v }).click();
     expect(await page.locator('.chip--on').textContent()).toBe('v3');
     expect(await page.locator('.viewer[data-loaded=yes]').count()).toBe(1); // its Overlay.pdf was read
@@ -178,25 +180,27 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     await chip('v2');
     expect(await page.locator('.tabs__walk').count()).toBe(0);
     await page.keyboard.press('3');
-    await page.getByRole('button', { name: /^12\. / }).click();
-    expect(await inspectorHeading()).toBe('12. Inlet in v2');
+    await page.locator('.sched tr[data-n="12"]').click();
+    expect(await inspectorHeading()).toBe('I-12 \u2014 Inlet in v2');
     await shoot('item-selected');
     await page.keyboard.press('1');
-    expect(await page.locator('.viewer__focus').textContent()).toBe('C-2 · Grading Plan · 3.0 in right, 4.5 in down');
+    // The item's sheet C-2 behind the one index page, at the focus's zoom.
+    const viewer = page.locator('.viewer');
+    expect([await viewer.getAttribute('data-page'), await viewer.getAttribute('data-zoom')]).toEqual(['2', '2']);
 
     await chip('v1');
-    expect(await inspectorHeading()).toBe('12. Inlet in v1');
+    expect(await inspectorHeading()).toBe('I-12 \u2014 Inlet in v1');
     await chip('v3'); // v3 counted five items: the run panel
-    expect(await inspectorHeading()).toBe('Deliverables · v3');
+    expect(await runPanelFiles()).toBe('Deliverables · v3');
     await chip('v1');
-    expect(await inspectorHeading()).toBe('12. Inlet in v1');
+    expect(await inspectorHeading()).toBe('I-12 \u2014 Inlet in v1');
 
     await page.locator('.rail__item', { hasText: 'Elm Road' }).click();
-    expect(await inspectorHeading()).toBe('Deliverables · v1');
+    expect(await runPanelFiles()).toBe('Deliverables · v1');
     expect(await page.locator('.viewer__focus').count()).toBe(0);
     await page.locator('.rail__item', { hasText: 'Oak Street' }).click();
     expect(await page.locator('.chip--on').textContent()).toBe('v3');
-    expect(await inspectorHeading()).toBe('Deliverables · v3');
+    expect(await runPanelFiles()).toBe('Deliverables · v3');
     expect(await page.locator('.viewer__focus').count()).toBe(0);
   });
 

@@ -221,6 +221,8 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
     return await muxer.finish();
   } catch (e) {
     await muxer.cancel();
+    // Pages rendering ahead finish before the caller renders on its own.
+    await rendering[rendering.length - 1]?.catch(() => {});
     throw e instanceof EncoderFailure ? new WorkersUnavailable(e.message) : e;
   } finally {
     for (const lane of lanes) lane.worker.terminate();

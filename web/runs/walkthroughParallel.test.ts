@@ -51,6 +51,7 @@ const SETUP: DecoderSetup = {
 interface Scenario {
   unavailable?: boolean; // the worker cannot paint or encode
   failOnGroup?: number; // the worker fails on this group
+  hangOnGroup?: number; // the worker never answers this group
   otherSetupOnGroup?: number; // this group's encoder gives a setup of its own
 }
 
@@ -83,6 +84,7 @@ function fakeWorkers(shots: WalkthroughShot[], scenario: Scenario) {
       m.images.forEach((i) => this.held.add(i.key));
       m.drop.forEach((key) => this.held.delete(key));
       if (m.group === scenario.failOnGroup) return this.answer({ type: 'failed', message: 'Encoding failed.' }, 0);
+      if (m.group === scenario.hangOnGroup) return;
       const chunks: GroupChunk[] = [];
       for (let g = m.first; g < m.first + m.count; g++) {
         for (const key of shotImageKeys(shots, timeline[g].shot)) if (!this.held.has(key)) missing.push(`${g} ${key}`);
@@ -213,6 +215,19 @@ describe('encoding in workers', () => {
     const { run, workers } = job(SHOTS, 4, scenario);
     await expect(run()).rejects.toBeInstanceOf(WorkersUnavailable);
     expect(workers.started.every((w) => w.terminated)).toBe(true);
+  });
+
+  it('gives way to the main thread when a worker stops answering', async () => {
+    vi.useFakeTimers();
+    try {
+      const { run, workers } = job(SHOTS, 4, { hangOnGroup: 2 });
+      const failure = run().catch((e: unknown) => e);
+      await vi.runAllTimersAsync();
+      expect(await failure).toBeInstanceOf(WorkersUnavailable);
+      expect(workers.started.every((w) => w.terminated)).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('fails with the renderer’s error when a page cannot be rendered', async () => {

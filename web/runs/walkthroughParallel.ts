@@ -31,6 +31,9 @@ export const PARALLEL = {
   // renders while it waits for a worker; each holds a page image or two.
   renderAheadShots: 2,
   readyMs: 20_000, // a worker that has not said whether it can encode by then cannot
+  // Workers note every 15 frames; silence this long while groups are out
+  // means they hang, and the main thread takes over.
+  silenceMs: 60_000,
   progressEvery: 30, // frames between progress reports
 } as const;
 
@@ -126,6 +129,14 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
       .catch((e: unknown) => fail(e instanceof EncoderFailure ? new WorkersUnavailable(e.message) : (e as Error)));
   };
 
+  let silence: ReturnType<typeof setTimeout> | undefined;
+  const heard = () => {
+    clearTimeout(silence);
+    if (lanes.some((l) => l.outstanding > 0)) {
+      silence = setTimeout(() => fail(new WorkersUnavailable('The walkthrough workers stopped answering.')), PARALLEL.silenceMs);
+    }
+  };
+
   const lanes: Lane[] = [];
   const start = async (): Promise<Lane> => {
     let worker: Worker;
@@ -150,6 +161,7 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
       worker.onmessageerror = () => lost('A walkthrough worker sent what could not be read.');
       worker.onmessage = (event: MessageEvent<FromWorker>) => {
         const m = event.data;
+        queueMicrotask(heard);
         if (m.type === 'ready') {
           clearTimeout(timer);
           resolve();
@@ -211,6 +223,7 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
       drop.forEach((key) => lane.held.delete(key));
       sent.forEach(({ key }) => lane.held.add(key));
       lane.outstanding++;
+      heard();
       const message: ToWorker = { type: 'group', group: k, first: span.first, count: span.count, images: sent, drop };
       lane.worker.postMessage(message, sent.map((s) => s.image));
       // Later groups begin at this group's last shot or after it.
@@ -225,6 +238,7 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
     await rendering[rendering.length - 1]?.catch(() => {});
     throw e instanceof EncoderFailure ? new WorkersUnavailable(e.message) : e;
   } finally {
+    clearTimeout(silence);
     for (const lane of lanes) lane.worker.terminate();
   }
 }

@@ -24,8 +24,11 @@ export interface FrameTexts {
 type Context = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
 
 const colors = { white: '#FFFFFF', ink: '#141414', grey: '#4A514E', lightGrey: '#69726E', gold: '#B08D3F' };
-const serif = '"Newsreader", Georgia, serif';
-const sans = '"Geist Sans", "Geist", "Helvetica Neue", Arial, sans-serif';
+// The page's web fonts the frames are set in; a worker painting frames loads
+// the same faces (workerFonts.ts).
+export const FRAME_WEB_FONTS = ['Newsreader', 'Geist Sans'] as const;
+const serif = `"${FRAME_WEB_FONTS[0]}", Georgia, serif`;
+const sans = `"${FRAME_WEB_FONTS[1]}", "Geist", "Helvetica Neue", Arial, sans-serif`;
 
 // The motion runs over the first 55% of a shot, then holds.
 const motionShare = 0.55;

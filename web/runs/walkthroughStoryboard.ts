@@ -129,6 +129,20 @@ export function detailBox(shot: WalkthroughShot): Box | null {
 
 export const frameCount = (shot: WalkthroughShot) => Math.round(shot.dur * FRAME.fps);
 
+// Frame g of the video: its shot and the time within it, j / the shot's
+// frame count for the shot's frame j.
+export interface FrameAt {
+  shot: number;
+  t: number;
+}
+
+export function frameTimeline(shots: WalkthroughShot[]): FrameAt[] {
+  return shots.flatMap((s, shot) => {
+    const n = frameCount(s);
+    return Array.from({ length: n }, (_, j) => ({ shot, t: j / n }));
+  });
+}
+
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
 // The sheet pages with the most located items (at most five, in page order),

@@ -1,6 +1,7 @@
-// "Walkthrough.mp4" recorded in headless Chromium on the page's main thread,
-// then read back with ffprobe and ffmpeg: the stream, its key frames, the
-// index in front, a clean decode, and pixels of sampled frames.
+// "Walkthrough.mp4" recorded in headless Chromium, in workers and on the
+// page's main thread, then read back with ffprobe and ffmpeg: the stream, its
+// key frames, the index in front, a clean decode, pixels of sampled frames,
+// and the same pictures from both paths.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -9,7 +10,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { fixtureResult, turnedPage } from '../../runs/testing/fixtureResult';
-import { frameCount, walkthroughStoryboard, type PageSize } from '../../runs/walkthroughStoryboard';
+import { frameCount, walkthroughStoryboard, type PageSize, type WalkthroughShot } from '../../runs/walkthroughStoryboard';
 import { CANNOT_RECORD } from '../../runs/walkthroughTexts';
 import { loadVocabulary } from '../../shared/vocabulary';
 import { openWalkthroughPage, type WalkthroughPage } from './walkthrough/harness';
@@ -77,6 +78,20 @@ function frameAt(file: string, seconds: number): { rgb: Buffer; at(x: number, y:
   return { rgb, at: (x, y) => [...rgb.subarray((y * 1280 + x) * 3, (y * 1280 + x) * 3 + 3)] };
 }
 
+// The peak signal-to-noise ratio in dB of one frame of two videos, after the
+// filter `crop` (null: the whole frame); Infinity for equal pictures.
+function psnr(a: string, b: string, seconds: number, crop: string): number {
+  const ss = seconds.toFixed(3);
+  const stats = `${a}.psnr.txt`;
+  execFileSync('ffmpeg', [
+    '-v', 'error', '-ss', ss, '-i', a, '-ss', ss, '-i', b, '-frames:v', '1',
+    '-lavfi', `[0:v]${crop}[a];[1:v]${crop}[b];[a][b]psnr=stats_file=${stats}`, '-f', 'null', '-',
+  ]);
+  const m = /psnr_avg:(\S+)/.exec(readFileSync(stats, 'utf8'));
+  if (!m) throw new Error(`ffmpeg wrote no PSNR for ${seconds} s`);
+  return m[1] === 'inf' ? Infinity : Number(m[1]);
+}
+
 const near = (rgb: number[], hex: string, tolerance = 40) =>
   [1, 3, 5].every((k, i) => Math.abs(rgb[i] - parseInt(hex.slice(k, k + 2), 16)) <= tolerance);
 
@@ -127,12 +142,17 @@ describe('walkthrough in Chromium', { timeout: 900_000 }, () => {
     rotate: p === turnedPage ? 90 : 0,
   }));
 
-  it('records the example set with items of several categories and conflicts', async () => {
+  // The workers' recording, for comparing with the main thread's.
+  let inWorkers: { file: string; shots: WalkthroughShot[] } | undefined;
+
+  it('records the example set with items of several categories and conflicts, in workers', async () => {
     const result = fixtureResult();
-    const recorded = await record(result, 0);
+    const recorded = await record(result, 0, 'workers');
     const file = save('fixture.mp4', recorded);
+    expect([recorded.workers > 0, recorded.pageEncoders]).toEqual([true, 0]); // painted and encoded in workers only
     const shots = walkthroughStoryboard(result, examplePages, 0, await loadVocabulary());
     expectCleanH264(file, shots);
+    inWorkers = { file, shots };
     expect(recorded.progress.some((m) => / Framing shot 1 of \d+$/.test(m))).toBe(true);
     expect(recorded.progress).toContain(`0/${shots.reduce((s, x) => s + frameCount(x), 0)} Recording the walkthrough — 0%`);
 
@@ -163,6 +183,32 @@ describe('walkthrough in Chromium', { timeout: 900_000 }, () => {
     const inkInCaption = Array.from({ length: 400 }, (_, k) => strip.at(110 + k, 656)).some((p) => p[0] < 90);
     expect(inkInCaption).toBe(true);
     writeFileSync(join(workDir, 'frames.txt'), `${held(1)} ${held(c)}\n`);
+  });
+
+  it('records the same pictures on the main thread as in workers', async () => {
+    expect(inWorkers, 'the workers recorded').toBeDefined();
+    const { file: workers, shots } = inWorkers!;
+    const recorded = await record(fixtureResult(), 0, 'main-thread');
+    const main = save('main-thread.mp4', recorded);
+    expect([recorded.workers, recorded.pageEncoders]).toEqual([0, 1]);
+    expectCleanH264(main, shots);
+
+    // Frames from every kind of shot once its picture holds (while it moves,
+    // two encoders' losses differ more than the pictures do): the title card,
+    // the sheet index, a conflict's close-up with its sharper image faded in,
+    // an item's close-up, the closing card; in each the whole frame and the
+    // caption strip alone, where a face missing in a worker would show.
+    const starts: number[] = [];
+    shots.reduce((g, s) => (starts.push(g), g + frameCount(s)), 0);
+    const within = (i: number, share: number) => (starts[i] + Math.floor(frameCount(shots[i]) * share) + 0.5) / 30;
+    const conflict = shots.findIndex((s) => s.kind === 'page' && s.caption.startsWith('C-01'));
+    const item = shots.findIndex((s) => s.kind === 'page' && s.caption.startsWith('#'));
+    const at = [within(0, 0.5), within(1, 0.8), within(conflict, 0.9), within(item, 0.9), within(shots.length - 1, 0.5)];
+    for (const seconds of at) {
+      for (const [part, crop] of [['frame', 'null'], ['caption strip', 'crop=1280:96:0:624']]) {
+        expect(psnr(workers, main, seconds, crop), `${part} at ${seconds.toFixed(2)} s`).toBeGreaterThanOrEqual(35);
+      }
+    }
   });
 
   it('falls back to the stream recorder when the encoder reports an error', async () => {

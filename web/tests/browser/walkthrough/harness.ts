@@ -13,7 +13,7 @@ import { build } from 'vite';
 
 import type { TakeoffResult } from '../../../engine/records';
 import { examplePlanSet } from '../../../runs/testing/exampleTakeoff';
-import type { Breakage, Recorded } from './main';
+import type { Breakage, Recorded, RecordingPath } from './main';
 
 const pageDir = fileURLToPath(new URL('.', import.meta.url));
 const publicDir = fileURLToPath(new URL('../../../public', import.meta.url));
@@ -56,8 +56,9 @@ function serve(root: string): Promise<Server> {
 
 export interface WalkthroughPage {
   // Records "Overlay.pdf" (the example set unless a page-relative URL is
-  // given) on a fresh page.
-  record(result: TakeoffResult, indexCount: number, overlayUrl?: string): Promise<Recorded>;
+  // given) on a fresh page, in workers where they run unless the main
+  // thread is asked for.
+  record(result: TakeoffResult, indexCount: number, path?: RecordingPath, overlayUrl?: string): Promise<Recorded>;
   // Records three one-second shots with the page's interfaces broken as asked.
   recordShort(how: Breakage, prepareMs: number): Promise<Recorded>;
   close(): Promise<void>;
@@ -105,9 +106,9 @@ export async function openWalkthroughPage(): Promise<WalkthroughPage> {
       }
     };
     return {
-      record: (result, indexCount, overlayUrl = exampleUrl) =>
+      record: (result, indexCount, path = 'workers', overlayUrl = exampleUrl) =>
         onPage((page) =>
-          page.evaluate(([u, r, n]) => window.record(u, r, n), [overlayUrl, result, indexCount] as const),
+          page.evaluate(([u, r, n, p]) => window.record(u, r, n, p), [overlayUrl, result, indexCount, path] as const),
         ),
       recordShort: (how, prepareMs) =>
         onPage((page) => page.evaluate(([h, ms]) => window.recordShort(h, ms), [how, prepareMs] as const)),

@@ -1,14 +1,14 @@
 // Test page: records walkthroughs on the main thread as the run does, with the
 // page's own web fonts, and hands the bytes back as base64.
 import '@fontsource/newsreader/500.css';
-// The package exports no font files, so the test page takes it by path.
-import geistRegular from '../../../node_modules/geist/dist/fonts/geist-sans/Geist-Regular.woff2?url';
+// Declared in a style sheet, as the page declares its fonts: the workers
+// that paint frames load the faces they find there.
+import './fonts.css';
 
 import type { TakeoffResult } from '../../../engine/records';
 import { encodeShots, recordWalkthrough, type ShotScene } from '../../../runs/walkthroughRecorder';
+import { WALKTHROUGH_PATH_KEY } from '../../../runs/walkthroughTexts';
 import type { WalkthroughShot } from '../../../runs/walkthroughStoryboard';
-
-document.fonts.add(new FontFace('Geist Sans', `url(${geistRegular})`, { weight: '400' }));
 
 function base64(bytes: Uint8Array): string {
   let text = '';
@@ -21,19 +21,52 @@ export interface Recorded {
   error?: string;
   progress: string[];
   seconds: number;
+  workers: number; // walkthrough workers started
+  pageEncoders: number; // video encoders made on the page's main thread
 }
 
-async function record(overlayUrl: string, result: TakeoffResult, indexCount: number): Promise<Recorded> {
+export type RecordingPath = 'workers' | 'main-thread';
+
+// Counts what the recorder starts, to tell which path made the video.
+const started = { workers: 0, pageEncoders: 0 };
+{
+  const RealWorker = Worker;
+  window.Worker = class extends RealWorker {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      if (options?.name === 'walkthrough') started.workers++;
+    }
+  };
+}
+function countPageEncoders() {
+  const RealEncoder = window.VideoEncoder;
+  if (!RealEncoder) return;
+  window.VideoEncoder = class extends RealEncoder {
+    constructor(init: VideoEncoderInit) {
+      super(init);
+      started.pageEncoders++;
+    }
+  };
+}
+
+async function record(overlayUrl: string, result: TakeoffResult, indexCount: number, path: RecordingPath): Promise<Recorded> {
+  localStorage.setItem(WALKTHROUGH_PATH_KEY, path);
   const progress: string[] = [];
-  const started = performance.now();
+  const t0 = performance.now();
+  const done = (rest: { video?: string; error?: string }): Recorded => ({
+    ...rest,
+    progress,
+    seconds: (performance.now() - t0) / 1000,
+    ...started,
+  });
   try {
     const overlay = new Uint8Array(await (await fetch(overlayUrl)).arrayBuffer());
-    const video = await recordWalkthrough(overlay, result, indexCount, (done, total, message) =>
-      progress.push(`${done}/${total} ${message}`),
+    const video = await recordWalkthrough(overlay, result, indexCount, (d, total, message) =>
+      progress.push(`${d}/${total} ${message}`),
     );
-    return { video: base64(video), progress, seconds: (performance.now() - started) / 1000 };
+    return done({ video: base64(video) });
   } catch (e) {
-    return { error: e instanceof Error ? e.message : String(e), progress, seconds: (performance.now() - started) / 1000 };
+    return done({ error: e instanceof Error ? e.message : String(e) });
   }
 }
 
@@ -86,12 +119,13 @@ async function recordShort(how: Breakage, prepareMs: number): Promise<Recorded> 
     },
   };
   const progress: string[] = [];
-  const started = performance.now();
+  const t0 = performance.now();
+  const seconds = () => (performance.now() - t0) / 1000;
   try {
     const video = await encodeShots(canvas, shots, scene, (d, t, m) => progress.push(`${d}/${t} ${m}`));
-    return { video: base64(video), progress, seconds: (performance.now() - started) / 1000 };
+    return { video: base64(video), progress, seconds: seconds(), ...started };
   } catch (e) {
-    return { error: e instanceof Error ? e.message : String(e), progress, seconds: (performance.now() - started) / 1000 };
+    return { error: e instanceof Error ? e.message : String(e), progress, seconds: seconds(), ...started };
   }
 }
 
@@ -101,5 +135,6 @@ declare global {
     recordShort: typeof recordShort;
   }
 }
+countPageEncoders();
 window.record = record;
 window.recordShort = recordShort;

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { RunOutcome } from '../runs/planSetRun';
 import type { PlanSet } from '../runs/planSetStore';
 import {
@@ -12,7 +12,10 @@ import {
   type IntakeHost,
 } from './intake';
 
-function host(accountId: string | null = 'acct-1') {
+// A file's fingerprint here is its bytes written out, so tests can name it.
+const fingerprint = async (file: File) => new Uint8Array(await file.arrayBuffer()).join(',');
+
+function host(accountId: string | null = 'acct-1', stored: PlanSet[] = []) {
   const log: string[] = [];
   const sets: PlanSet[] = [];
   let release: (o: RunOutcome) => void = () => {};
@@ -33,6 +36,8 @@ function host(accountId: string | null = 'acct-1') {
       });
     },
     clock: () => 5,
+    sourceOf: fingerprint,
+    storedSet: async (account, source) => stored.find((s) => s.accountId === account && s.source === source) ?? null,
   };
   return { h, log, sets, release: (o: RunOutcome) => release(o), fail: (e: unknown) => fail(e) };
 }
@@ -48,8 +53,7 @@ describe('the file intake', () => {
   ])('%s of type "%s" is accepted: %s', async (name, type, accepted) => {
     const t = host();
     void createIntake(t.h).accept(pdf(name, type));
-    await Promise.resolve();
-    expect(t.sets.length).toBe(accepted ? 1 : 0);
+    await vi.waitFor(() => expect(t.sets.length).toBe(accepted ? 1 : 0));
     if (!accepted) expect(t.log).toEqual([`notice ${NOT_A_PDF}`]);
   });
 
@@ -60,8 +64,15 @@ describe('the file intake', () => {
     // Dropped in the same moment and while the run goes: ignored, no notice.
     await intake.accept(pdf('Other.pdf'));
     await intake.accept(pdf('photo.png', 'image/png'));
-    expect(t.sets).toHaveLength(1);
-    expect(t.sets[0]).toMatchObject({ accountId: 'acct-1', name: 'Oak Street.pdf', fileName: 'Oak Street.pdf', bytes: 4, versions: [] });
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
+    expect(t.sets[0]).toMatchObject({
+      accountId: 'acct-1',
+      name: 'Oak Street.pdf',
+      fileName: 'Oak Street.pdf',
+      bytes: 4,
+      versions: [],
+      source: '37,80,68,70',
+    });
     expect(t.sets[0].id).toMatch(/^[0-9a-f-]{36}$/);
     expect(t.sets[0].createdAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     t.release(outcome('Oak Street Plans'));
@@ -80,11 +91,48 @@ describe('the file intake', () => {
     const t = host();
     const intake = createIntake(t.h);
     const run = intake.accept(pdf('a.pdf'));
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
     t.fail(new Error('The plan set could not be read.'));
     await run;
     expect(t.log.slice(-2)).toEqual(['notice The plan set could not be read.', 'ended']);
     void intake.accept(pdf('b.pdf'));
-    expect(t.sets).toHaveLength(2);
+    await vi.waitFor(() => expect(t.sets).toHaveLength(2));
+  });
+
+  // A stored set of the account, made from the bytes 37,80,68,70, with two versions.
+  const oak: PlanSet = {
+    id: 'oak',
+    accountId: 'acct-1',
+    name: 'Oak Street Plans',
+    fileName: 'Oak Street.pdf',
+    bytes: 4,
+    createdAt: '2026-03-04T10:00:00.000Z',
+    versions: [{ n: 1 }, { n: 3 }] as PlanSet['versions'],
+    source: '37,80,68,70',
+  };
+  it.each([
+    ['the same bytes under another name', pdf('copy of oak.pdf'), 'acct-1', 'oak'],
+    ['other bytes under the same name', new File([new Uint8Array([37, 80, 68, 71])], 'Oak Street.pdf'), 'acct-1', null],
+    ['the same bytes in another account', pdf('Oak Street.pdf'), 'acct-2', null],
+  ])('%s: runs as the stored set again, or as a new one', async (_what, file, account, runs) => {
+    const t = host(account, [oak, { ...oak, id: 'unsourced', source: undefined }]);
+    const going = createIntake(t.h).accept(file);
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
+    if (runs) expect(t.sets[0]).toBe(oak); // its versions go along, so the run numbers the next one
+    else expect(t.sets[0]).toMatchObject({ accountId: account, fileName: file.name, versions: [] });
+    if (!runs) expect(t.sets[0].id).not.toBe('oak');
+    t.release(outcome('x'));
+    await going;
+  });
+
+  it('fails plainly when the file cannot be read to fingerprint it, and frees the lock', async () => {
+    const t = host();
+    t.h.sourceOf = () => Promise.reject(new DOMException('A requested file could not be read', 'NotReadableError'));
+    const intake = createIntake(t.h);
+    await intake.accept(pdf('a.pdf'));
+    expect(t.sets).toEqual([]);
+    expect(t.log.slice(-2)).toEqual(['notice The plan set could not be read.', 'ended']);
+    expect(intake.running()).toBe(false);
   });
 
   it.each([

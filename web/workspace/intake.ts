@@ -3,7 +3,11 @@
 //
 // The lock is taken synchronously, before anything awaits, so two files
 // dropped in the same moment start one run, not two.
-import type { RunOutcome, RunStage, StageCallback } from '../runs/planSetRun';
+//
+// A file whose bytes the account has run before (the example again, or the
+// same PDF dropped a second time) is that plan set's next version, beside
+// the earlier ones; any other file makes a new plan set.
+import { UNREADABLE, type RunOutcome, type RunStage, type StageCallback } from '../runs/planSetRun';
 import type { PlanSet } from '../runs/planSetStore';
 
 export interface RunState {
@@ -39,6 +43,10 @@ export interface IntakeHost {
   ended(): void;
   runPlanSet(file: File, set: PlanSet, onStage: StageCallback): Promise<RunOutcome>;
   clock(): number;
+  /** The file's fingerprint: SHA-256 of its bytes. */
+  sourceOf(file: File): Promise<string>;
+  /** The account's stored plan set made from bytes of that fingerprint, or null. */
+  storedSet(accountId: string, source: string): Promise<PlanSet | null>;
 }
 
 export function createIntake(host: IntakeHost) {
@@ -55,18 +63,22 @@ export function createIntake(host: IntakeHost) {
       return;
     }
     going = true;
-    const set: PlanSet = {
-      id: crypto.randomUUID(),
-      accountId,
-      name: file.name,
-      fileName: file.name,
-      bytes: file.size,
-      createdAt: new Date().toISOString(),
-      versions: [],
-    };
     host.setNotice(null);
     host.began({ name: runName(file.name), stage: { step: 'read', message: 'Opening the plan set' }, started: host.clock() });
     try {
+      const source = await host.sourceOf(file).catch(() => {
+        throw new Error(UNREADABLE);
+      });
+      const set: PlanSet = (await host.storedSet(accountId, source)) ?? {
+        id: crypto.randomUUID(),
+        accountId,
+        name: file.name,
+        fileName: file.name,
+        bytes: file.size,
+        createdAt: new Date().toISOString(),
+        versions: [],
+        source,
+      };
       const outcome = await host.runPlanSet(file, set, host.staged);
       await host.finished(outcome);
     } catch (e) {

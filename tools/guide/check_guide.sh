@@ -7,20 +7,11 @@ set -u
 gen=$1 built=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../pdf_checks.sh"
 
-"$gen" "$tmp/a.pdf" || fail "generator failed"
-"$gen" "$tmp/b.pdf" || fail "generator failed on the second run"
-cmp -s "$tmp/a.pdf" "$tmp/b.pdf" || fail "two runs wrote different bytes"
-[ ! -f "$built" ] || cmp -s "$tmp/a.pdf" "$built" || fail "$built is stale: rebuild quick_start_pdf"
+generated_pdf "$gen" "$built" quick_start_pdf
 pdf=$tmp/a.pdf
-
-qpdf --check "$pdf" >"$tmp/qpdf.txt" 2>&1 || { cat "$tmp/qpdf.txt" >&2; fail "qpdf --check"; }
-grep -q "No syntax or stream encoding errors" "$tmp/qpdf.txt" || fail "qpdf did not report a clean file"
-if grep -qi warning "$tmp/qpdf.txt"; then cat "$tmp/qpdf.txt" >&2; fail "qpdf warned"; fi
-
-pdfinfo "$pdf" >"$tmp/info.txt" 2>"$tmp/info.err" || fail "pdfinfo"
-[ -s "$tmp/info.err" ] && { cat "$tmp/info.err" >&2; fail "pdfinfo complained"; }
+peer_clean "$pdf"
 grep -q "^Pages: *2$" "$tmp/info.txt" || fail "not 2 pages"
 grep -q "^Title: *Varnolt quick start$" "$tmp/info.txt" || fail "title"
 grep -q "^Creator: *Varnolt · Powered by Tovik OS$" "$tmp/info.txt" || fail "creator"

@@ -13,9 +13,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
+import { TOUR_FLAG as FLAG } from './tourSeen';
 
 const shotsDir = process.env.VARNOLT_TOUR_SHOTS ?? '/tmp/tour-shots';
-const FLAG = 'tovikos.varnolt.tovikmarks.v1';
 const STEPS = [
   ['new', 'Start with a plan set'],
   ['rail', "Every set you've run"],

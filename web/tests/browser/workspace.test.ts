@@ -16,6 +16,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { servePage, type ServedPage } from './server';
+import { markTourSeen } from './tourSeen';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
 const shotsDir =
@@ -59,8 +60,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
   beforeAll(async () => {
     served = await servePage('workspace');
     ({ origin, context, page } = served);
-    // The guided tour is a test of its own: here it is marked seen, so its card covers nothing.
-    await context.addInitScript(() => localStorage.setItem('tovikos.varnolt.tovikmarks.v1', 'done'));
+    await markTourSeen(context);
   }, 180_000);
 
   afterAll(() => served?.close());

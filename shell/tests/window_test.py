@@ -309,6 +309,12 @@ def run_in_the_window(shell, example, n, label):
         check(False, "the window is there to run the example in")
         return {}
     tool("xdotool", "windowfocus", "--sync", win[0])
+    if n > 1:
+        # After a file chooser has closed the keys go to the page again once
+        # it is clicked, as a user would: on the empty main area, clear of
+        # the tour's card.
+        tool("xdotool", "mousemove", "--window", win[0], "560", "500", "click", "1")
+        time.sleep(0.5)
     tool("xdotool", "key", "--clearmodifiers", "n")
     check(pick_in_the_file_chooser(example), "N opens the file chooser")
     started = time.monotonic()

@@ -35,7 +35,7 @@ export function HelpPage({ product, descriptor, version, steps, shortcuts, quick
         <tbody>
           {shortcuts.map((s) => (
             <tr key={s.key}>
-              <td>
+              <td style={{ width: 56 }}>
                 <kbd>{s.key}</kbd>
               </td>
               <td>{s.label}</td>

@@ -6,7 +6,9 @@
 // hidden show their card in the middle, and one Escape closes only the
 // topmost of the tour and the account menu. Screenshots of every step go to
 // VARNOLT_TOUR_SHOTS (default /tmp/tour-shots).
-import { mkdir } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -128,6 +130,20 @@ describe('the guided tour', { timeout: 480_000 }, () => {
     await page.getByRole('button', { name: 'Help', exact: true }).click();
     await page.getByText('Before you bid').waitFor();
     await page.screenshot({ path: join(shotsDir, 'help-tab.png'), fullPage: true });
+    // In a browser the guide's link opens the page's own guide in a new tab.
+    const link = page.getByRole('link', { name: 'Quick-start guide (PDF)' });
+    expect(await link.evaluate((a) => [a.getAttribute('href'), a.getAttribute('target'), a.getAttribute('rel')])).toEqual([
+      '/quick-start.pdf',
+      '_blank',
+      'noreferrer',
+    ]);
+    const guide = await fetch(`${served.origin}/quick-start.pdf`);
+    expect([guide.status, guide.headers.get('content-type')]).toEqual([200, 'application/pdf']);
+    const guideFile = join(await mkdtemp(join(tmpdir(), 'varnolt-guide-')), 'quick-start.pdf');
+    await writeFile(guideFile, Buffer.from(await guide.arrayBuffer()));
+    const info = execFileSync('pdfinfo', [guideFile], { encoding: 'utf8' });
+    expect(info).toMatch(/^Title: +Varnolt quick start$/m);
+    expect(info).toMatch(/^Pages: +2$/m);
     await page.getByRole('button', { name: 'Show the tour again' }).click();
     await page.locator('.tour__card').waitFor();
     expect((await tourNow(page))?.counter).toBe('1 of 5');

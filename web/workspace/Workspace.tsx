@@ -75,7 +75,6 @@ export function Workspace() {
   const [walkOpen, setWalkOpen] = useState(false);
   const [walkOverlay, setWalkOverlay] = useState<Uint8Array | null>(null);
   const picker = useRef<HTMLInputElement>(null);
-  const [picks, setPicks] = useState(0);
   const accountId = useRef<string | null>(null); // null until the account has been read
   const narrow = useIsNarrow();
   const tour = useTourSeen(PRODUCT_NAME.toLowerCase());
@@ -323,10 +322,7 @@ export function Workspace() {
           ]}
           buttonProps={{ 'data-account-id': account?.account_id ?? '' }}
         />
-        {/* A fresh input after each choice: a web view may open no second
-            chooser from an input that has held a file. */}
         <input
-          key={picks}
           ref={picker}
           type="file"
           accept="application/pdf,.pdf"
@@ -334,7 +330,6 @@ export function Workspace() {
           onChange={(e) => {
             const file = e.currentTarget.files?.[0];
             e.currentTarget.value = '';
-            setPicks((k) => k + 1);
             if (file) void accept(file);
           }}
         />

@@ -15,8 +15,8 @@ mkdir -p "$dir"
 targets=(varnolt-cli)
 serve=0
 if [[ $# -eq 0 || $1 == serve ]]; then
-  # The page needs its fonts, brand mark and example set, made at build.
-  targets=(varnolt-server varnolt page_assets example_plan_set)
+  # The page needs its fonts, brand mark, example set and guide, made at build.
+  targets=(varnolt-server varnolt page_assets example_plan_set quick_start_pdf)
   serve=1
   [[ $# -gt 0 ]] && shift
 fi

@@ -6,21 +6,12 @@ set -u
 gen=$1 expected=$2 built=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../pdf_checks.sh"
 
-"$gen" "$tmp/a.pdf" "$tmp/a.md" || fail "generator failed"
-"$gen" "$tmp/b.pdf" || fail "generator failed on the second run"
-cmp -s "$tmp/a.pdf" "$tmp/b.pdf" || fail "two runs wrote different bytes"
-[ ! -f "$built" ] || cmp -s "$tmp/a.pdf" "$built" || fail "$built is stale: rebuild example_plan_set"
+generated_pdf "$gen" "$built" example_plan_set "$tmp/a.md"
 diff -u "$expected" "$tmp/a.md" >"$tmp/md.diff" || { cat "$tmp/md.diff" >&2; fail "EXPECTED.md does not match the generator"; }
-
 pdf=$tmp/a.pdf
-qpdf --check "$pdf" >"$tmp/qpdf.txt" 2>&1 || { cat "$tmp/qpdf.txt" >&2; fail "qpdf --check"; }
-grep -q "No syntax or stream encoding errors" "$tmp/qpdf.txt" || fail "qpdf did not report a clean file"
-if grep -qi warning "$tmp/qpdf.txt"; then cat "$tmp/qpdf.txt" >&2; fail "qpdf warned"; fi
-
-pdfinfo "$pdf" >"$tmp/info.txt" 2>"$tmp/info.err" || fail "pdfinfo"
-[ -s "$tmp/info.err" ] && { cat "$tmp/info.err" >&2; fail "pdfinfo complained"; }
+peer_clean "$pdf"
 grep -q "^Pages: *14$" "$tmp/info.txt" || fail "not 14 pages"
 pdfinfo -f 13 -l 13 "$pdf" | grep -q "^Page *13 rot: *90$" || fail "page 13 is not turned 90 degrees"
 

@@ -143,6 +143,16 @@ describe('on the desktop', () => {
     expect(written).toEqual([`${root}/Lot F (3)/v1/Overlay.pdf`, `${root}/Lot F (3)/v1/Schedule.xlsx`]);
   });
 
+  it.each([
+    ['beside the earlier version', [`/r/Lot F (2)/v1`], '/r/Lot F (2)/v1', '/r/Lot F (2)/v2'],
+    ['in the next free folder when its own has that version', ['/r/Lot F (2)/v2', '/r/Lot F/v2'], '/r/Lot F (2)/v1', '/r/Lot F (3)/v2'],
+    ['by its name when no earlier version has a folder', ['/r/Lot F/v1'], null, '/r/Lot F/v2'],
+  ])('writes a later version %s', async (_what, existing, earlier, folder) => {
+    const shell = fakeShell('/r', { existing });
+    const bridge = await loadBridge(shell.window);
+    expect(await bridge.writeDeliverables('Lot F', 2, files, earlier)).toBe(folder);
+  });
+
   it('stops at the first failing call with the shell error as the message', async () => {
     const shell = fakeShell('/d', { failOn: 'fs.write_file' });
     const bridge = await loadBridge(shell.window);

@@ -88,24 +88,29 @@ function loadShell(): Promise<ShellCalls> {
 
 /**
  * Writes a run's files into "<deliverables folder>/<plan set>/v<n>" and
- * answers that folder; null in a browser. The version folder is always a new
- * one: when it exists already (another plan set of the same folder-safe name,
- * or an earlier attempt), "<plan set> (2)" and so on is used instead, so no
- * earlier file is ever replaced. Rejects with the shell's error at the first
- * failing step; files written before it stay.
+ * answers that folder; null in a browser. A later version of a set goes
+ * beside its earlier one: `earlierFolder` (the folder an earlier version was
+ * written to) names the set's folder, tried first. The version folder is
+ * always a new one: when it exists already (another plan set of the same
+ * folder-safe name, or an earlier attempt), "<plan set> (2)" and so on is
+ * used instead, so no earlier file is ever replaced. Rejects with the
+ * shell's error at the first failing step; files written before it stay.
  */
 export async function writeDeliverables(
   planSetName: string,
   version: number,
   files: readonly DeliverableContent[],
+  earlierFolder: string | null = null,
 ): Promise<string | null> {
   if (!isDesktop) return null;
   const shell = await loadShell();
   const root = await shell.deliverablesDir();
   const sep = root.includes('\\') ? '\\' : '/';
   const name = safeFolderName(planSetName);
-  for (let k = 1; k <= MAX_NAME_TWINS; k++) {
-    const setFolder = root + sep + (k === 1 ? name : `${name} (${k})`);
+  const setFolders = Array.from({ length: MAX_NAME_TWINS }, (_, i) => root + sep + (i === 0 ? name : `${name} (${i + 1})`));
+  const beside = earlierFolder ? earlierFolder.slice(0, Math.max(earlierFolder.lastIndexOf('/'), earlierFolder.lastIndexOf('\\'))) : '';
+  if (beside) setFolders.unshift(beside);
+  for (const setFolder of setFolders) {
     const folder = setFolder + sep + `v${version}`;
     await shell.makeFolder(setFolder, true);
     if (!(await shell.makeFolder(folder, false))) continue;

@@ -167,6 +167,17 @@ describe('a run', () => {
     const still = await runPlanSet(file, newSet({ id: 'd2' }), () => {}, broken.tools);
     expect(still.version.folder).toBeNull();
     expect((await listPlanSets('acct-1')).map((s) => s.id).sort()).toEqual(['d1', 'd2']);
+
+    // A later version is written beside the set's latest version that has a
+    // folder (here v1: v2's write failed), not wherever its name leads.
+    const beside: (string | null)[] = [];
+    const again = harness(answer, {
+      writeDeliverables: async (_name, n, _files, earlier) => (beside.push(earlier), n === 2 ? null : `/twin/v${n}`),
+    });
+    let set = newSet({ id: 'd3' });
+    for (let i = 0; i < 3; i++) set = (await runPlanSet(file, set, () => {}, again.tools)).set;
+    expect(beside).toEqual([null, '/twin/v1', '/twin/v1']);
+    expect(set.versions.map((v) => v.folder)).toEqual(['/twin/v1', null, '/twin/v3']);
   });
 
   const empty = async () => new Uint8Array();

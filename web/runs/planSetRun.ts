@@ -59,7 +59,12 @@ export interface RunTools {
   ): Promise<Uint8Array>;
   loadFonts(): Promise<DeliverableFonts>;
   writeSummary(result: TakeoffResult, fonts: DeliverableFonts, elapsedMs: number): Promise<Uint8Array>;
-  writeDeliverables(name: string, n: number, files: readonly DeliverableContent[]): Promise<string | null>;
+  writeDeliverables(
+    name: string,
+    n: number,
+    files: readonly DeliverableContent[],
+    earlierFolder: string | null,
+  ): Promise<string | null>;
   now(): number; // the monotonic clock in milliseconds
 }
 
@@ -214,11 +219,14 @@ export async function recordVersion(
   // Each put answers only after its transaction has committed, so the record
   // below is written only when every file it lists can be read back.
   for (const file of files) await putFile(fileKey(set.id, n, file.name), bytes[file.name]);
+  // A later version goes beside the set's latest one that has a folder.
+  const earlier = [...set.versions].reverse().find((v) => v.folder)?.folder ?? null;
   try {
     version.folder = await tools.writeDeliverables(
       set.name,
       n,
       files.map((f) => ({ name: f.name, bytes: bytes[f.name] })),
+      earlier,
     );
   } catch {
     version.folder = null; // the stored version stands without its folder

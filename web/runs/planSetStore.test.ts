@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   exportFileName,
   exportRecords,
+  findPlanSetBySource,
   fileKey,
   getFile,
   listPlanSets,
@@ -69,6 +70,18 @@ describe('the local store', () => {
     // A put of the same id replaces the record.
     await putPlanSet(planSet({ id: 'a', name: 'Renamed', createdAt: '2026-12-01T10:00:00.000Z' }));
     expect((await listPlanSets('acct-1')).find((s) => s.id === 'a')?.name).toBe('Renamed');
+  });
+
+  it.each([
+    ['the newest set of those bytes', 'acct-1', 'sha-x', 'x-new'],
+    ['no set of other bytes', 'acct-1', 'sha-y', null],
+    ["never another account's", 'acct-2', 'sha-x', null],
+  ])('finds by fingerprint %s', async (_what, account, source, found) => {
+    await putPlanSet(planSet({ id: 'x-old', source: 'sha-x', createdAt: '2026-12-01T10:00:00.000Z' }));
+    await putPlanSet(planSet({ id: 'x-new', source: 'sha-x', createdAt: '2026-12-02T10:00:00.000Z' }));
+    await putPlanSet(planSet({ id: 'plain', createdAt: '2026-12-03T10:00:00.000Z' })); // stored without one
+    await putPlanSet(planSet({ id: 'other', accountId: 'acct-3', source: 'sha-y' }));
+    expect((await findPlanSetBySource(account, source))?.id ?? null).toBe(found);
   });
 
   it('answers a write only once its transaction commits: an abort after the request succeeded rejects', async () => {

@@ -38,6 +38,12 @@ export interface PlanSet {
   bytes: number;
   createdAt: string;
   versions: PlanSetVersion[];
+  /**
+   * SHA-256 of the dropped file's bytes: a later drop of the same bytes is
+   * this set's next version. Absent on sets stored before it was kept,
+   * which a later drop therefore never matches.
+   */
+  source?: string;
 }
 
 interface StoreSchema extends DBSchema {
@@ -110,6 +116,11 @@ export async function listPlanSets(accountId: string): Promise<PlanSet[]> {
   const sets = await withStore((db) => db.getAllFromIndex('sets', 'account', accountId));
   sets.sort((a, b) => a.id.localeCompare(b.id, 'en'));
   return sets.sort((a, b) => (a.createdAt < b.createdAt ? 1 : a.createdAt > b.createdAt ? -1 : 0));
+}
+
+/** The account's newest plan set made from a file of these bytes (its `source`); null when there is none. */
+export async function findPlanSetBySource(accountId: string, source: string): Promise<PlanSet | null> {
+  return (await listPlanSets(accountId)).find((s) => s.source === source) ?? null;
 }
 
 /** SHA-256 of the bytes as 64 lower-case hexadecimal digits. */

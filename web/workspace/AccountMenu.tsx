@@ -1,7 +1,14 @@
 // The account menu: a button with the account's name that opens a bottom
 // sheet of actions over a scrim. Choosing an action closes the sheet first.
-import { useEffect, useState } from 'react';
+// Escape closes it when it is the topmost layer open.
+import { useState } from 'react';
 import { createPortal } from 'react-dom';
+
+import { useEscapeLayer } from './escapeLayers';
+
+// The sheet's stacking order (.mc-sheet in the style sheet): Escape closes it
+// only when nothing open lies above it.
+const SHEET_Z = 61;
 
 export interface AccountMenuItem {
   label: string;
@@ -19,14 +26,7 @@ export interface AccountMenuProps {
 export function AccountMenu({ name, detail, items, buttonProps }: AccountMenuProps) {
   const [open, setOpen] = useState(false);
 
-  useEffect(() => {
-    if (!open) return;
-    const key = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setOpen(false);
-    };
-    window.addEventListener('keydown', key);
-    return () => window.removeEventListener('keydown', key);
-  }, [open]);
+  useEscapeLayer(open, SHEET_Z, () => setOpen(false));
 
   return (
     <>

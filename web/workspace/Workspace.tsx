@@ -11,7 +11,7 @@ import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
 import type { Conflict, Location, TakeoffItem } from '../engine/records';
 import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../runs/bridge';
 import { runPlanSet } from '../runs/planSetRun';
-import { fileKey, getFile, listPlanSets, type PlanSet } from '../runs/planSetStore';
+import { fileKey, findPlanSetBySource, getFile, listPlanSets, sha256Hex, type PlanSet } from '../runs/planSetStore';
 import { AccountMenu } from './AccountMenu';
 import { ConflictsView } from './ConflictsView';
 import { ConflictDetail, ItemDetail } from './Details';
@@ -24,7 +24,7 @@ import { RunProgress } from './RunProgress';
 import { ScheduleView } from './ScheduleView';
 import { SheetViewer } from './SheetViewer';
 import { SiteWalk } from './SiteWalk';
-import { TOUR_READY, TOUR_STEPS, TourPopover, useTourSeen } from './tour';
+import { TOUR_STEPS, TourPopover, useTourSeen } from './tour';
 import { useIsNarrow } from './useIsNarrow';
 import { useVocabulary } from './useVocabulary';
 import {
@@ -125,6 +125,8 @@ export function Workspace() {
         ended: () => setRun(null),
         runPlanSet: (file, set, onStage) => runPlanSet(file, set, onStage),
         clock: () => performance.now(),
+        sourceOf: async (file) => sha256Hex(new Uint8Array(await file.arrayBuffer())),
+        storedSet: findPlanSetBySource,
       }),
     [reloadPlanSets],
   );
@@ -189,7 +191,7 @@ export function Workspace() {
   // closed, until it has been seen once.
   const hasSets = sets.length > 0;
   useEffect(() => {
-    if (TOUR_READY && !tour.seen && hasSets && !walkOpen) setTourOpen(true);
+    if (!tour.seen && hasSets && !walkOpen) setTourOpen(true);
   }, [tour.seen, hasSets, walkOpen]);
   const replayTour = () => {
     tour.reset();
@@ -508,7 +510,7 @@ export function Workspace() {
 
 /** The five files a run hands back, and the draft note. */
 function WhatComesBack() {
-  const draftNote = useVocabulary()?.DRAFT_NOTE;
+  const draftNote = useVocabulary()?.DRAFT_NOTE ?? null;
   return (
     <div className="insp">
       <h2 className="insp__h">What comes back</h2>

@@ -9,11 +9,15 @@ import {
   NO_ACCOUNT,
   NO_ACCOUNT_YET,
   NOT_A_PDF,
+  notAPdf,
   runName,
   type IntakeHost,
 } from './intake';
 
-function host(accountId: string | null = 'acct-1') {
+// A file's fingerprint here is its bytes written out, so tests can name it.
+const fingerprint = async (file: File) => new Uint8Array(await file.arrayBuffer()).join(',');
+
+function host(accountId: string | null = 'acct-1', stored: PlanSet[] = []) {
   const log: string[] = [];
   const sets: PlanSet[] = [];
   let release: (o: RunOutcome) => void = () => {};
@@ -34,6 +38,8 @@ function host(accountId: string | null = 'acct-1') {
       });
     },
     clock: () => 5,
+    sourceOf: fingerprint,
+    storedSet: async (account, source) => stored.find((s) => s.accountId === account && s.source === source) ?? null,
   };
   return { h, log, sets, release: (o: RunOutcome) => release(o), fail: (e: unknown) => fail(e) };
 }
@@ -63,7 +69,14 @@ describe('the file intake', () => {
     await intake.accept(pdf('Other.pdf'));
     await intake.accept(pdf('photo.png', 'image/png'));
     await vi.waitFor(() => expect(t.sets).toHaveLength(1));
-    expect(t.sets[0]).toMatchObject({ accountId: 'acct-1', name: 'Oak Street.pdf', fileName: 'Oak Street.pdf', bytes: PDF_HEAD.length, versions: [] });
+    expect(t.sets[0]).toMatchObject({
+      accountId: 'acct-1',
+      name: 'Oak Street.pdf',
+      fileName: 'Oak Street.pdf',
+      bytes: PDF_HEAD.length,
+      versions: [],
+      source: PDF_HEAD.join(','),
+    });
     expect(t.sets[0].id).toMatch(/^[0-9a-f-]{36}$/);
     expect(t.sets[0].createdAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     t.release(outcome('Oak Street Plans'));
@@ -90,6 +103,42 @@ describe('the file intake', () => {
     await vi.waitFor(() => expect(t.sets).toHaveLength(2));
   });
 
+  // A stored set of the account, made from the bytes of PDF_HEAD, with two versions.
+  const oak: PlanSet = {
+    id: 'oak',
+    accountId: 'acct-1',
+    name: 'Oak Street Plans',
+    fileName: 'Oak Street.pdf',
+    bytes: PDF_HEAD.length,
+    createdAt: '2026-03-04T10:00:00.000Z',
+    versions: [{ n: 1 }, { n: 3 }] as PlanSet['versions'],
+    source: PDF_HEAD.join(','),
+  };
+  it.each([
+    ['the same bytes under another name', pdf('copy of oak.pdf'), 'acct-1', 'oak'],
+    ['other bytes under the same name', pdf('Oak Street.pdf', '', new TextEncoder().encode('%PDF-1.6\n')), 'acct-1', null],
+    ['the same bytes in another account', pdf('Oak Street.pdf'), 'acct-2', null],
+  ])('%s: runs as the stored set again, or as a new one', async (_what, file, account, runs) => {
+    const t = host(account, [oak, { ...oak, id: 'unsourced', source: undefined }]);
+    const going = createIntake(t.h).accept(file);
+    await vi.waitFor(() => expect(t.sets).toHaveLength(1));
+    if (runs) expect(t.sets[0]).toBe(oak); // its versions go along, so the run numbers the next one
+    else expect(t.sets[0]).toMatchObject({ accountId: account, fileName: file.name, versions: [] });
+    if (!runs) expect(t.sets[0].id).not.toBe('oak');
+    t.release(outcome('x'));
+    await going;
+  });
+
+  it('fails plainly when the file cannot be read to fingerprint it, and frees the lock', async () => {
+    const t = host();
+    t.h.sourceOf = () => Promise.reject(new DOMException('A requested file could not be read', 'NotReadableError'));
+    const intake = createIntake(t.h);
+    await intake.accept(pdf('a.pdf'));
+    expect(t.sets).toEqual([]);
+    expect(t.log.slice(-2)).toEqual(['notice The plan set could not be read.', 'ended']);
+    expect(intake.running()).toBe(false);
+  });
+
   it.each([
     [null, NO_ACCOUNT_YET],
     ['', NO_ACCOUNT],
@@ -105,9 +154,9 @@ describe('the content of a file named as a PDF', () => {
   const bytes = (text: string) => new TextEncoder().encode(text);
   it.each([
     ['Lot F.pdf', new Uint8Array(0), 'Lot F.pdf is empty.'],
-    ['Lot F.pdf', bytes('<html>not found</html>'), NOT_A_PDF],
-    ['Lot F.pdf', bytes('%PDF'), NOT_A_PDF], // a header cut short
-    ['Lot F.pdf', new Uint8Array([...new Uint8Array(1100), ...bytes('%PDF-1.4')]), NOT_A_PDF], // too far in
+    ['Lot F.pdf', bytes('<html>not found</html>'), notAPdf('Lot F.pdf')],
+    ['Lot F.pdf', bytes('%PDF'), notAPdf('Lot F.pdf')], // a header cut short
+    ['Lot F.pdf', new Uint8Array([...new Uint8Array(1100), ...bytes('%PDF-1.4')]), notAPdf('Lot F.pdf')], // too far in
   ])('%s holding %j is refused before any run starts', async (name, content, text) => {
     const t = host();
     await createIntake(t.h).accept(pdf(name, 'application/pdf', content));

@@ -3,7 +3,11 @@
 //
 // The lock is taken synchronously, before anything awaits, so two files
 // dropped in the same moment start one run, not two.
-import type { RunOutcome, RunStage, StageCallback } from '../runs/planSetRun';
+//
+// A file whose bytes the account has run before (the example again, or the
+// same PDF dropped a second time) is that plan set's next version, beside
+// the earlier ones; any other file makes a new plan set.
+import { UNREADABLE, type RunOutcome, type RunStage, type StageCallback } from '../runs/planSetRun';
 import type { PlanSet } from '../runs/planSetStore';
 
 export interface RunState {
@@ -24,6 +28,8 @@ export const EXAMPLE_NAME = 'Bramholt Lot F.pdf';
 
 export const isPdfFile = (file: File) => /\.pdf$/i.test(file.name) || file.type === 'application/pdf';
 export const emptyFile = (name: string) => `${name} is empty.`;
+// Named .pdf but holding something else (a saved error page): the file is named.
+export const notAPdf = (name: string) => `${name} isn't a PDF. Varnolt reads plan sets saved as PDF.`;
 export const unreadableFile = (name: string) => `${name} could not be read.`;
 
 // Readers accept a PDF whose "%PDF-" header comes after a little junk
@@ -46,7 +52,7 @@ export function hasPdfHeader(head: Uint8Array): boolean {
 export async function contentRefusal(file: File): Promise<string | null> {
   if (file.size === 0) return emptyFile(file.name);
   try {
-    return hasPdfHeader(new Uint8Array(await file.slice(0, HEADER_WINDOW).arrayBuffer())) ? null : NOT_A_PDF;
+    return hasPdfHeader(new Uint8Array(await file.slice(0, HEADER_WINDOW).arrayBuffer())) ? null : notAPdf(file.name);
   } catch {
     return unreadableFile(file.name);
   }
@@ -67,6 +73,10 @@ export interface IntakeHost {
   ended(): void;
   runPlanSet(file: File, set: PlanSet, onStage: StageCallback): Promise<RunOutcome>;
   clock(): number;
+  /** The file's fingerprint: SHA-256 of its bytes. */
+  sourceOf(file: File): Promise<string>;
+  /** The account's stored plan set made from bytes of that fingerprint, or null. */
+  storedSet(accountId: string, source: string): Promise<PlanSet | null>;
 }
 
 export function createIntake(host: IntakeHost) {
@@ -89,18 +99,22 @@ export function createIntake(host: IntakeHost) {
       host.setNotice(refusal);
       return;
     }
-    const set: PlanSet = {
-      id: crypto.randomUUID(),
-      accountId,
-      name: file.name,
-      fileName: file.name,
-      bytes: file.size,
-      createdAt: new Date().toISOString(),
-      versions: [],
-    };
     host.setNotice(null);
     host.began({ name: runName(file.name), stage: { step: 'read', message: 'Opening the plan set' }, started: host.clock() });
     try {
+      const source = await host.sourceOf(file).catch(() => {
+        throw new Error(UNREADABLE);
+      });
+      const set: PlanSet = (await host.storedSet(accountId, source)) ?? {
+        id: crypto.randomUUID(),
+        accountId,
+        name: file.name,
+        fileName: file.name,
+        bytes: file.size,
+        createdAt: new Date().toISOString(),
+        versions: [],
+        source,
+      };
       const outcome = await host.runPlanSet(file, set, host.staged);
       await host.finished(outcome);
     } catch (e) {

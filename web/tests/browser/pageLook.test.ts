@@ -9,6 +9,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { servePage, type ServedPage } from './server';
+import { markTourSeen } from './tourSeen';
 
 const shotsDir = process.env.VARNOLT_SCREENSHOTS; // when set, each state is photographed there
 
@@ -41,6 +42,7 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
   beforeAll(async () => {
     served = await servePage('look');
     ({ origin, page } = served);
+    await markTourSeen(served.context);
     page.on('request', (r) => requested.push(r.url()));
     const res = await fetch(`${origin}/api/start`, {
       method: 'POST',

@@ -1,8 +1,8 @@
 // The workspace in headless Chromium against the real varnolt-server: signed
 // in through the outbox link, it refuses what is not a PDF, runs the example
 // set from "Open" (ignoring a drop while it runs) and saves byte-identical
-// copies of the five files; a second run of the set is its version 2 and
-// leaves version 1 as stored; it lists stored plan sets with their version
+// copies of the five files; the same file chosen again is the set's version
+// 2 and leaves version 1 as stored; it lists stored plan sets with their version
 // chips and lays out its grid. Screenshots go to VARNOLT_SCREENSHOTS, else
 // beside the server's build.
 import { execFileSync } from 'node:child_process';
@@ -15,12 +15,13 @@ import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import type { RanAgain } from './runAgain/main';
 import { servePage, type ServedPage } from './server';
+import { markTourSeen } from './tourSeen';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
 const shotsDir =
   process.env.VARNOLT_SCREENSHOTS ?? join(process.env.VARNOLT_BIN ?? join(webDir, '../build-release/bin'), '../screenshots');
+const examplePdf = join(webDir, 'public/example/Bramholt-LotF.pdf');
 const FIVE = ['Overlay.pdf', 'Schedule.xlsx', 'Discrepancies.md', 'Summary.pdf', 'Walkthrough.mp4'];
 // The build writes "Summary.pdf" only when it holds the summary writer.
 const buildWritesSummary = existsSync(join(webDir, 'runs/summaryPdf.ts'));
@@ -57,8 +58,9 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
   let accountId = '';
 
   beforeAll(async () => {
-    served = await servePage('workspace', { 'run-again': fileURLToPath(new URL('./runAgain', import.meta.url)) });
+    served = await servePage('workspace');
     ({ origin, context, page } = served);
+    await markTourSeen(context);
   }, 180_000);
 
   afterAll(() => served?.close());
@@ -201,7 +203,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     }
   });
 
-  it('runs the set again as its version 2, leaving version 1 as it was stored', async () => {
+  it('runs the same file again as the version 2 of its set, leaving version 1 as it was stored', async () => {
     if (!buildWritesSummary) return; // no run can be recorded (see above)
     expect(example, 'the first run was stored').toBeDefined();
     if (!example) return;
@@ -209,18 +211,19 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     const v1 = before.sets[0].versions[0];
     const v1Bytes = await Promise.all(FIVE.map((f) => storedFile(`${example!.id}/v1/${f}`)));
 
-    await page.goto(`${origin}/run-again/index.html`);
-    await page.waitForFunction(() => 'runAgain' in window);
-    const ran: RanAgain = await page.evaluate(
-      ([account, id]) => (window as unknown as { runAgain(a: string, s: string): Promise<RanAgain> }).runAgain(account, id),
-      [accountId, example.id] as const,
-    );
-    expect(ran).toEqual({ n: 2, name: 'Bramholt Lot F', steps: ['read', 'markup', 'video', 'deliver', 'done'] });
+    // The example's bytes again, chosen with "New plan set" under the file's own name.
+    await page.locator('.app__bar input[type=file]').setInputFiles(examplePdf);
+    await page.locator('.rail__item--on', { hasText: 'Working…' }).waitFor();
+    expect(await page.locator('.rail__item--on .rail__name').textContent()).toBe('Bramholt-LotF');
+    await page.getByText('Working…').waitFor({ state: 'detached', timeout: 360_000 });
+    const notice = page.locator('[role=alert], .notice');
+    expect(await notice.count(), (await notice.allTextContents()).join(' ')).toBe(0);
 
     const { sets, keys } = await storeContents();
     expect(sets).toHaveLength(1);
     const [set] = sets;
     expect(set.id).toBe(example.id);
+    expect(set.name).toBe('Bramholt Lot F');
     expect(set.versions.map((v) => v.n)).toEqual([1, 2]);
     expect(set.versions[0]).toEqual(v1);
     expect(keys).toEqual([1, 2].flatMap((n) => FIVE.map((f) => `${set.id}/v${n}/${f}`)).sort());
@@ -228,10 +231,16 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     await expectStoredAsRecorded(set, set.versions[0]);
     await expectStoredAsRecorded(set, set.versions[1]);
 
-    await page.goto(origin);
-    await page.locator('.rail__item--on', { hasText: 'Bramholt Lot F' }).waitFor();
-    expect(await page.locator('.rail__versions .chip').allTextContents()).toEqual(['v1', 'v2']);
-    expect(await page.locator('.chip--on').textContent()).toBe('v2');
+    // The rail shows the one set with both chips, the new version chosen; a reload keeps it so.
+    for (const reload of [false, true]) {
+      if (reload) await page.reload();
+      await page.locator('.rail__item--on', { hasText: 'Bramholt Lot F' }).waitFor();
+      expect(await page.locator('.rail__item').count()).toBe(1);
+      expect(await page.locator('.rail__versions .chip').allTextContents()).toEqual(['v1', 'v2']);
+      expect(await page.locator('.chip--on').textContent()).toBe('v2');
+    }
+    await page.locator('.chip', { hasText: 'v1' }).click();
+    expect(await page.locator('.tabs__meta').textContent()).toContain('Bramholt Lot F · v1 · 14 sheets');
   });
 
   it('lists stored sets with version chips, saves byte-identical copies and lays out its grid', async () => {

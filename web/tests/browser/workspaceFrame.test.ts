@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
+import { markTourSeen } from './tourSeen';
 
 const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
 const shotsDir = process.env.VARNOLT_SCREENSHOTS;
@@ -23,6 +24,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
   beforeAll(async () => {
     served = await servePage('frame');
     page = served.page;
+    await markTourSeen(served.context);
   }, 180_000);
 
   afterAll(() => served?.close());

@@ -289,7 +289,7 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     });
     for (const [content, notice] of [
       ['', 'Lot F.pdf is empty.'],
-      ['<html><body>Not found</body></html>', NOT_A_PDF],
+      ['<html><body>Not found</body></html>', "Lot F.pdf isn't a PDF. Varnolt reads plan sets saved as PDF."],
     ]) {
       await dropFile('Lot F.pdf', content);
       await page.locator('.empty__err', { hasText: notice }).waitFor();

@@ -19,6 +19,7 @@ import type { Conflict, Location, TakeoffItem, TakeoffResult } from '../../engin
 import { colorHex, loadVocabulary, type Vocabulary } from '../../shared/vocabulary';
 import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
+import { markTourSeen } from './tourSeen';
 
 const shotsDir = process.env.VARNOLT_SCREENSHOTS ?? '/tmp/ws-shots';
 const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
@@ -116,6 +117,7 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
   beforeAll(async () => {
     vocabulary = await loadVocabulary();
     served = await servePage('views');
+    await markTourSeen(served.context);
     page = served.page;
     // Every renderer worker the page starts, counted as it is made.
     await served.context.addInitScript(() => {

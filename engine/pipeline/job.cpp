@@ -6,6 +6,7 @@
 #include "engine/markup/overlay.h"
 #include "engine/markup/report.h"
 #include "engine/model/json.h"
+#include "engine/site/site_json.h"
 #include "engine/site/site_model.h"
 #include "engine/text/numbers.h"
 #include "engine/text/scale.h"
@@ -25,18 +26,18 @@ Json progressJson(const Progress& p) {
 }
 
 // The site model, or null when it cannot be built or holds too little.
-Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
+nlohmann::ordered_json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
   try {
     progress(Progress{"site", std::nullopt, std::nullopt, "Building the site from the grading contours"});
     SiteModelInput input;
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
-    // Fetched one sheet at a time as the builder reads them.
-    input.operatorLists =
-        OperatorLists(scaledSheetPages(run.result.sheets), [&document](int page) { return document.operators(page); });
+    // Read one sheet at a time as the builder asks for them, straight into
+    // paths: no sheet's operator list is ever held.
+    input.paths = SheetPaths(scaledSheetPages(run.result.sheets), [&document](int page) { return document.paths(page); });
     SiteModel model = buildSiteModel(input);
-    if (siteModelUsable(model)) return toJson(model);
+    if (siteModelUsable(model)) return siteToJson(model);
   } catch (...) {
     // The site is optional: a failure here leaves it out and the job goes on.
   }
@@ -72,7 +73,7 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
     std::unique_ptr<PageSource> document = open(file.bytes);
     TakeoffMeta meta{request.name, file.name, static_cast<int64_t>(fileSize)};
     TakeoffRun run = runTakeoff(*document, meta, readerImageOps(), postProgress, clock);
-    Json site = siteStep(*document, run, postProgress);
+    nlohmann::ordered_json site = siteStep(*document, run, postProgress);
     document.reset();
 
     const DeliverableFonts& fonts = loadDeliverableFonts();
@@ -83,14 +84,15 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
     });
     std::string discrepancies = writeDiscrepancies(run.result);
 
-    Json done = Json::object();
+    nlohmann::ordered_json done = nlohmann::ordered_json::object();
     done["type"] = "done";
-    done["result"] = toJson(run.result);
+    // The result is still written by the engine's own writer; it is parsed
+    // in to sit beside the site model until it is mapped like the model.
+    done["result"] = nlohmann::ordered_json::parse(writeJson(toJson(run.result)));
     done["discrepancies"] = discrepancies;
-    done["site"] = site;
+    done["site"] = std::move(site);
     done["indexCount"] = indexPageCount(run.result);
-    std::string json = writeJson(done);
-    post(json, std::move(overlay));
+    post(done.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), std::move(overlay));
   } catch (const std::exception& e) {
     Json error = Json::object();
     error["type"] = "error";

@@ -1,5 +1,8 @@
 #include "engine/site/contour_lines.h"
 
+#include <cmath>
+#include <utility>
+
 #include "engine/site/nearest_vertex.h"
 #include "engine/site/stitch_paths.h"
 
@@ -45,6 +48,39 @@ std::vector<ContourLine> claimContours(const PageText& page, const std::string& 
     claimed[*line] = true;
     out.push_back({e.z, lines[*line], sheet});
   }
+  return out;
+}
+
+std::vector<double> simplifyLine(const std::vector<double>& pts, double tolerance) {
+  const size_t n = pts.size() / 2;
+  if (n < 3 || !(tolerance > 0)) return pts;
+  std::vector<bool> keep(n, false);
+  keep[0] = keep[n - 1] = true;
+  // Spans still to split, on a stack rather than by recursion: a line of a
+  // million points must not run the stack out.
+  std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
+  while (!spans.empty()) {
+    const auto [a, b] = spans.back();
+    spans.pop_back();
+    const double ax = pts[2 * a], ay = pts[2 * a + 1], ex = pts[2 * b] - ax, ey = pts[2 * b + 1] - ay;
+    const double len2 = ex * ex + ey * ey;
+    double worst = -1;
+    size_t at = a;
+    for (size_t i = a + 1; i < b; ++i) {
+      const double px = pts[2 * i] - ax, py = pts[2 * i + 1] - ay;
+      const double t = len2 > 0 ? std::fmin(1, std::fmax(0, (px * ex + py * ey) / len2)) : 0;
+      const double d = std::hypot(px - t * ex, py - t * ey);
+      if (d > worst) worst = d, at = i;
+    }
+    if (worst > tolerance) {
+      keep[at] = true;
+      spans.push_back({a, at});
+      spans.push_back({at, b});
+    }
+  }
+  std::vector<double> out;
+  for (size_t i = 0; i < n; ++i)
+    if (keep[i]) out.insert(out.end(), {pts[2 * i], pts[2 * i + 1]});
   return out;
 }
 

@@ -24,4 +24,8 @@ std::vector<ContourLine> claimContours(const PageText& page, const std::string& 
                                        const FrameMap& frame, double frameFeetPerInch,
                                        const std::vector<ElevationPoint>& labels, const SiteRules& rules = {});
 
+// The line with the vertices dropped that lie within `tolerance` of the
+// simplified line (Douglas-Peucker); the ends always stay.
+std::vector<double> simplifyLine(const std::vector<double>& pts, double tolerance);
+
 }  // namespace engine

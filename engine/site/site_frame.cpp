@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/counting/setup.h"
 #include "engine/sheet/location.h"
 #include "engine/text/scale.h"
 
@@ -19,19 +20,24 @@ std::optional<double> parseFeetPerInch(const std::optional<std::string>& scale) 
 
 std::optional<FrameChoice> chooseFrame(const std::vector<Sheet>& sheets, const SiteRules& rules) {
   std::vector<FrameChoice> groups;  // in order of first appearance
+  std::vector<bool> showsSite;
   for (const Sheet& s : sheets) {
     const auto f = parseFeetPerInch(s.scale);
     if (!f) continue;
     auto g = std::find_if(groups.begin(), groups.end(), [&](const FrameChoice& c) { return c.feetPerInch == *f; });
     if (g == groups.end()) {
       groups.push_back({*f, {}});
+      showsSite.push_back(false);
       g = groups.end() - 1;
     }
     g->pages.push_back(s.page);
+    if (sheetKind(s.title) == "site") showsSite[size_t(g - groups.begin())] = true;
   }
+  // Floor plans share a scale too, but their numbers are rooms and grid
+  // lines, not heights: only a group holding a site sheet is a site.
   const FrameChoice* best = nullptr;
-  for (const FrameChoice& g : groups)
-    if (!best || g.pages.size() > best->pages.size()) best = &g;
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (showsSite[i] && (!best || groups[i].pages.size() > best->pages.size())) best = &groups[i];
   if (!best || best->pages.size() < rules.minFrameSheets) return std::nullopt;
   return *best;
 }

@@ -20,8 +20,9 @@ namespace engine {
 std::optional<double> parseFeetPerInch(const std::optional<std::string>& scale);
 
 // The frame sheets: the scaled sheets of the largest group of one feet per
-// inch (of equal groups, the one met first in page order); none when that
-// group holds fewer than minFrameSheets.
+// inch that holds a site sheet (by its title: SITE, GRADING, UTILITY …); of
+// equal groups, the one met first in page order; none when that group holds
+// fewer than minFrameSheets.
 struct FrameChoice {
   double feetPerInch = 0;
   std::vector<int> pages;  // in page order

@@ -45,9 +45,14 @@ TEST(SiteScale, ReadsTheFeetOneInchStandsFor) {
   }
 }
 
-std::vector<Sheet> sheetsAt(const std::vector<std::optional<std::string>>& scales) {
+// Sheets titled SITE PLAN unless a title is given.
+std::vector<Sheet> sheetsAt(const std::vector<std::optional<std::string>>& scales,
+                            const std::vector<std::string>& titles = {}) {
   std::vector<Sheet> out;
-  for (size_t i = 0; i < scales.size(); ++i) out.push_back(sheetOf(int(i), "S" + std::to_string(i), scales[i]));
+  for (size_t i = 0; i < scales.size(); ++i) {
+    out.push_back(sheetOf(int(i), "S" + std::to_string(i), scales[i]));
+    out.back().title = i < titles.size() ? titles[i] : "SITE PLAN";
+  }
   return out;
 }
 
@@ -58,17 +63,27 @@ TEST(SiteFrame, TheMostCommonScaleMakesTheFrame) {
     std::vector<std::optional<std::string>> scales;
     double feet;  // 0: no frame
     std::vector<int> pages;
+    std::vector<std::string> titles = {};
   };
+  const std::string eighth = "1/8\" = 1'-0\"";
   const std::vector<Case> cases = {
       {"three at 30 beat two at 20", {s20, s30, s30, s20, s30}, 30, {1, 2, 4}},
       {"of equal groups the one met first", {s20, s30, s30, s20}, 20, {0, 3}},
       {"one sheet per scale is no frame", {s20, s30, std::nullopt}, 0, {}},
       {"not-to-scale sheets are not a group", {"NTS", "N.T.S.", s20}, 0, {}},
-      {"a building set at 1/8\" frames at 8 ft", {"1/8\" = 1'-0\"", "1/8\" = 1'-0\"", "1/4\" = 1'-0\""}, 8, {0, 1}},
+      {"architectural site plans at 1/8\" frame at 8 ft", {eighth, eighth, "1/4\" = 1'-0\""}, 8, {0, 1}},
+      // Room numbers and grid lines are no contours: floor plans alone are
+      // no site, however many share a scale.
+      {"floor plans are no site", {eighth, eighth, eighth}, 0, {}, {"FIRST FLOOR PLAN", "SECOND FLOOR PLAN", "ROOF PLAN"}},
+      {"the site sheets frame a set with more floor plans",
+       {eighth, eighth, eighth, s20, s20},
+       20,
+       {3, 4},
+       {"FIRST FLOOR PLAN", "SECOND FLOOR PLAN", "ROOF PLAN", "GRADING PLAN", "UTILITY PLAN"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto frame = chooseFrame(sheetsAt(c.scales));
+    const auto frame = chooseFrame(sheetsAt(c.scales, c.titles));
     ASSERT_EQ(frame.has_value(), c.feet != 0);
     if (!frame) continue;
     EXPECT_EQ(frame->feetPerInch, c.feet);

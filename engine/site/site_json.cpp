@@ -35,6 +35,14 @@ std::optional<T> optionalAt(const OJson& j, const char* key) {
 // The double that prints as the float's shortest decimal.
 double shortestOfFloat(float f) {
   if (!std::isfinite(f)) return 0;
+  // Heights are stored to a hundredth of a foot: the nearest hundredth is
+  // nearly always the float's shortest decimal.
+  const double hundredths = std::round(double(f) * 100) / 100;
+  if (float(hundredths) == f) {
+    for (double d : {std::round(double(f)), std::round(double(f) * 10) / 10})
+      if (float(d) == f) return d;
+    return hundredths;
+  }
   char buf[32];
   for (int digits = 1; digits <= 9; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
@@ -56,11 +64,24 @@ SITE_JSON_TYPE(SiteCount, category, label, display, placed)
 SITE_JSON_TYPE(SitePlate, label, page, overlayPage, widthFt, heightFt)
 SITE_JSON_TYPE(SheetTie, sheet, fromFeetPerInch, dx, dy, points, residualFt, via)
 
+// Members are moved in, never built from an initializer list, which copies:
+// the grid and the lines are most of the model.
 void to_json(OJson& j, const HeightGrid& g) {
   OJson z = OJson::array();
-  z.get_ref<OJson::array_t&>().reserve(g.z.size());
-  for (float v : g.z) z.push_back(shortestOfFloat(v));
-  j = OJson{{"nx", g.nx}, {"ny", g.ny}, {"z", std::move(z)}};
+  auto& zs = z.get_ref<OJson::array_t&>();
+  zs.reserve(g.z.size());
+  for (float v : g.z) {
+    // Whole numbers as integers: 24, not 24.0.
+    const double d = shortestOfFloat(v);
+    if (d == std::floor(d) && std::abs(d) < 1e9)
+      zs.emplace_back(int64_t(d));
+    else
+      zs.emplace_back(d);
+  }
+  j = OJson::object();
+  j["nx"] = g.nx;
+  j["ny"] = g.ny;
+  j["z"] = std::move(z);
 }
 void from_json(const OJson& j, HeightGrid& g) {
   j.at("nx").get_to(g.nx);
@@ -70,7 +91,11 @@ void from_json(const OJson& j, HeightGrid& g) {
 }
 
 void to_json(OJson& j, const SitePond& p) {
-  j = OJson{{"z", p.z}, {"ring", p.ring}, {"bottom", orNull(p.bottom)}, {"dhw", orNull(p.dhw)}};
+  j = OJson::object();
+  j["z"] = p.z;
+  j["ring"] = p.ring;
+  j["bottom"] = orNull(p.bottom);
+  j["dhw"] = orNull(p.dhw);
 }
 void from_json(const OJson& j, SitePond& p) {
   j.at("z").get_to(p.z);
@@ -80,7 +105,11 @@ void from_json(const OJson& j, SitePond& p) {
 }
 
 void to_json(OJson& j, const PondPlan& p) {
-  j = OJson{{"ring", p.ring}, {"areaSF", orNull(p.areaSF)}, {"bottom", orNull(p.bottom)}, {"source", p.source}};
+  j = OJson::object();
+  j["ring"] = p.ring;
+  j["areaSF"] = orNull(p.areaSF);
+  j["bottom"] = orNull(p.bottom);
+  j["source"] = p.source;
 }
 void from_json(const OJson& j, PondPlan& p) {
   j.at("ring").get_to(p.ring);

@@ -169,7 +169,11 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
     compact(plan->ring);
     if (levels.bottom) carvePond(m.grid, m.bounds, plan->ring, *levels.bottom, F, rules);
   }
-  for (ContourLine& c : m.contours) compact(c.pts);
+  const double storeTolerance = rules.storedLineTolerancePt / 72 * F;
+  for (ContourLine& c : m.contours) {
+    c.pts = simplifyLine(c.pts, storeTolerance);
+    compact(c.pts);
+  }
   for (float& z : m.grid.z) z = float(hundredth(z));
   if (!m.grid.z.empty()) {
     const auto [lo, hi] = std::minmax_element(m.grid.z.begin(), m.grid.z.end());

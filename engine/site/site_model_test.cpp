@@ -74,10 +74,13 @@ TEST(SiteModel, BuildsTheSiteOfTheGradingSheets) {
     const ContourLine& c = m.contours[i];
     EXPECT_EQ(c.z, 20 + double(i));
     EXPECT_EQ(c.sheet, "C-2");
-    ASSERT_EQ(c.pts.size(), 120u);
-    // Drawn at page height 1300 − 100 i: (1728 − y) / 72 × 20 ft down the sheet.
-    EXPECT_NEAR(c.pts[1], (1728 - (1300 - 100 * double(i))) / 72 * 20, 2);
+    // Drawn at page height 1300 − 100 i from x 300 to 1500 pt, waving 6 pt:
+    // every stored point lies on it, (1728 − y) / 72 × 20 ft down the sheet.
+    ASSERT_GE(c.pts.size(), 24u);
     EXPECT_NEAR(c.pts[0], 300.0 / 72 * 20, 0.01);
+    EXPECT_NEAR(c.pts[c.pts.size() - 2], 1500.0 / 72 * 20, 0.01);
+    for (size_t k = 1; k < c.pts.size(); k += 2)
+      ASSERT_NEAR(c.pts[k], (1728 - (1300 - 100 * double(i))) / 72 * 20, 6.0 / 72 * 20 + 0.01);
   }
 
   // The pond ring of C-3, moved to the call-out at (14, 9) in on C-2 and

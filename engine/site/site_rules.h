@@ -6,8 +6,9 @@
 namespace engine {
 
 struct SiteRules {
-  // The frame: the sheets drawn at the most common scale. One sheet alone
-  // says nothing about where the others lie.
+  // The frame: the sheets drawn at the most common scale among those that
+  // hold a site sheet. One sheet alone says nothing about where the others
+  // lie.
   size_t minFrameSheets = 2;
 
   // Ties of a sheet at another scale, from items located on both. Fewer
@@ -27,6 +28,11 @@ struct SiteRules {
   // A label claims the line whose vertex lies nearest, within this share of
   // an inch at the sheet's scale: labels sit on or right beside their line.
   double claimShare = 0.35;
+
+  // Stored contour lines drop the vertices within this much paper of the
+  // line they are on: finer than a pen draws, invisible on the walk. The
+  // height grid is sampled from the lines as drawn.
+  double storedLineTolerancePt = 0.25;
 
   // The pond outline on a grading sheet off the frame: a closed ring of at
   // least this many points whose ends lie within closeShare × its own feet

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "engine/scalebar/scale_bars.h"
 #include "engine/site/site_frame.h"
 
 namespace engine {
@@ -88,7 +89,11 @@ std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, c
   for (const Sheet& sheet : sheets) {
     if (!frame.onFrame(sheet.page) || sheet.page < 0 || size_t(sheet.page) >= pages.size()) continue;
     const PageText& page = pages[sheet.page];
-    for (const TextLine& line : page.lines) {
+    // The numbers of a graphic scale bar are distances, whatever their form.
+    const std::vector<size_t> bar = scaleBarNumbers(page);
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+      const TextLine& line = page.lines[i];
+      if (std::binary_search(bar.begin(), bar.end(), i)) continue;
       std::optional<double> z = contourLabelValue(line.text);
       const char* kind = "contour";
       if (!z) z = spotElevationValue(line.text), kind = "spot";

@@ -78,7 +78,8 @@ inline TakeoffItem itemAt(int n, std::string mark, std::string category, std::ve
 // Sheets: C-1 SITE PLAN and C-2 GRADING PLAN at 1" = 20' (the frame), C-3
 // POND GRADING PLAN at 1" = 10', C-0 COVER without a scale.
 //
-// C-2 draws four contour lines at page heights 1300, 1200, 1100 and 1000,
+// C-1 holds a graphic scale bar (0, 10, 20, 40 beside GRAPHIC SCALE), whose
+// numbers are no elevations. C-2 draws four contour lines at page heights 1300, 1200, 1100 and 1000,
 // labelled 20 to 23 on the line (the 21 twice), and a stray 12. C-3 draws the
 // pond as rings of 200 and 260 pt around (1000, 900), labelled 19 and 20,
 // with its bottom and design high water written inside.
@@ -97,7 +98,8 @@ struct SiteTestSet {
     sheets[3].title = "POND GRADING PLAN";
 
     pages.push_back(pageOf(0, {{"COVER SHEET", 1200, 900, 20}}));
-    pages.push_back(pageOf(1, {{"BRAMBLE ROAD", 900, 300, 12}, {"24.50", 700, 700, 8}}));
+    pages.push_back(pageOf(1, {{"BRAMBLE ROAD", 900, 300, 12}, {"24.50", 700, 700, 8}, {"GRAPHIC SCALE", 1980, 300, 8},
+                               {"0", 1900, 315, 8}, {"10", 1960, 315, 8}, {"20", 2020, 315, 8}, {"40", 2140, 315, 8}}));
     pages.push_back(pageOf(2, {{"20", 500, 1297, 8}, {"21", 700, 1197, 8}, {"21", 1300, 1197, 8},
                                {"22", 900, 1097, 8}, {"23", 1100, 997, 8}, {"12", 2000, 200, 8},
                                {"22.75", 800, 1150, 8}}));

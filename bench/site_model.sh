@@ -16,18 +16,22 @@ tool=$build/bin/site-model-bench
 [[ -x $tool ]] || tool=$build/bench/site-model-bench
 [[ -x $tool ]] || { echo "site_model: no site-model-bench in $build (build it first)" >&2; exit 1; }
 
+# One process per file, so that each peak is its own.
+each() { for f in "$@"; do "$tool" "$f"; done; }
+
 mapfile -t files < <(find "$root/../shared/corpus" -name '*.pdf' | sort)
 echo "== example set and corpus"
-"$tool" "$root/web/public/example/Bramholt-LotF.pdf" "${files[@]}"
+"$tool" --header
+each "$root/web/public/example/Bramholt-LotF.pdf" "${files[@]}"
 
 echo "== one dense grading sheet"
 for n in 250000 500000 1000000; do
   python3 "$root/bench/site_sheet.py" "$n" "$scratch/site-$n.pdf" >/dev/null
 done
-"$tool" "$scratch/site-250000.pdf" "$scratch/site-500000.pdf" "$scratch/site-1000000.pdf"
+each "$scratch/site-250000.pdf" "$scratch/site-500000.pdf" "$scratch/site-1000000.pdf"
 
 if ((big)); then
   echo "== 200-sheet set"
   python3 "$root/bench/big_set.py" 200 "$scratch/big-200.pdf" >/dev/null
-  "$tool" "$scratch/big-200.pdf"
+  each "$scratch/big-200.pdf"
 fi

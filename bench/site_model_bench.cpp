@@ -1,4 +1,4 @@
-// The site step against the whole takeoff: site-model-bench FILE...
+// The site step against the whole takeoff: site-model-bench [--header] FILE...
 // For each plan set: the takeoff's wall time and peak resident memory, then
 // the site step's (the job's: the scaled sheets' paths read one sheet at a
 // time, the model built and written as JSON), its path segments, and the size
@@ -45,9 +45,13 @@ std::string readFile(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("%-48s %9s %8s %9s %8s %6s %8s %7s %10s %10s\n", "file", "takeoff", "peak MB", "site ms", "share",
+  int first = 1;
+  if (argc > 1 && std::string(argv[1]) == "--header") {
+    first = 2;
+    std::printf("%-48s %9s %8s %9s %8s %6s %8s %7s %10s %10s\n", "file", "takeoff", "peak MB", "site ms", "share",
               "+MB", "share", "notes", "segments", "model B");
-  for (int i = 1; i < argc; ++i) {
+  }
+  for (int i = first; i < argc; ++i) {
     const auto bytes = std::make_shared<const std::string>(readFile(argv[i]));
     std::string name = argv[i];
     name = name.substr(name.find_last_of('/') + 1);

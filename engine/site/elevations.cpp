@@ -7,6 +7,7 @@
 
 #include "engine/scalebar/scale_bars.h"
 #include "engine/site/site_frame.h"
+#include "engine/text/text.h"
 
 namespace engine {
 
@@ -19,26 +20,18 @@ bool digits(const std::string& s, size_t from, size_t to) {
   return true;
 }
 
-std::string trimmed(const std::string& s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t a = 0, b = s.size();
-  while (a < b && space(s[a])) ++a;
-  while (b > a && space(s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
-
 double round2(double v) { return std::round(v * 100) / 100; }
 
 }  // namespace
 
 std::optional<double> contourLabelValue(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string t = trim(text);
   if (t.size() < 2 || t.size() > 3 || !digits(t, 0, t.size())) return std::nullopt;
   return std::stod(t);
 }
 
 std::optional<double> spotElevationValue(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string t = trim(text);
   const size_t dot = t.find('.');
   if (dot == std::string::npos || dot < 2 || dot > 3) return std::nullopt;
   const size_t decimals = t.size() - dot - 1;

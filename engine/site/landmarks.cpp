@@ -1,25 +1,11 @@
 #include "engine/site/landmarks.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/text/regex.h"
+#include "engine/text/text.h"
 
 namespace engine {
-
-namespace {
-
-std::string trimmedUpper(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  std::string out = s.substr(a, b - a);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
-
-}  // namespace
 
 std::string streetCase(const std::string& text) {
   std::string out = text;
@@ -49,7 +35,7 @@ std::vector<Landmark> readLandmarks(const std::vector<PageText>& pages, const st
     if (!frame.isFramePage(sheet.page) || size_t(sheet.page) >= pages.size()) continue;
     const PageText& page = pages[sheet.page];
     for (const TextLine& line : page.lines) {
-      const std::string text = trimmedUpper(line.text);
+      const std::string text = toUpper(trim(line.text));
       if (text.size() > rules.landmarkMaxChars) continue;
       const char* kind = nullptr;
       std::string label;

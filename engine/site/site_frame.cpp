@@ -6,6 +6,7 @@
 #include "engine/counting/setup.h"
 #include "engine/sheet/location.h"
 #include "engine/text/scale.h"
+#include "engine/text/text.h"
 
 namespace engine {
 
@@ -44,12 +45,6 @@ std::optional<FrameChoice> chooseFrame(const std::vector<Sheet>& sheets, const S
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 const Sheet* sheetOfPage(const std::vector<Sheet>& sheets, int page) {
   if (page >= 0 && size_t(page) < sheets.size() && sheets[page].page == page) return &sheets[page];
   for (const Sheet& s : sheets)
@@ -71,7 +66,7 @@ int plateSheet(const std::vector<Sheet>& sheets, const FrameChoice& frame) {
     for (int page : frame.pages) {
       const Sheet* s = sheetOfPage(sheets, page);
       if (!s) continue;
-      const std::string title = upper(s->title);
+      const std::string title = toUpper(s->title);
       for (const char* w : words)
         if (title.find(w) != std::string::npos) return page;
     }

@@ -15,17 +15,13 @@
 #include "engine/site/site_items.h"
 #include "engine/site/site_pond.h"
 #include "engine/text/numbers.h"
+#include "engine/text/text.h"
 
 namespace engine {
 
 namespace {
 
-bool titled(const Sheet& sheet, const char* word) {
-  std::string t = sheet.title;
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return t.find(word) != std::string::npos;
-}
+bool titled(const Sheet& sheet, const char* word) { return toUpper(sheet.title).find(word) != std::string::npos; }
 
 std::string twoDecimals(double v) {
   char buf[64];

@@ -7,19 +7,14 @@
 #include "engine/site/nearest_vertex.h"
 #include "engine/site/stitch_paths.h"
 #include "engine/text/regex.h"
+#include "engine/text/text.h"
 
 namespace engine {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 bool containsNoCase(const std::string& text, const std::string& upperWord) {
-  return upper(text).find(upperWord) != std::string::npos;
+  return toUpper(text).find(upperWord) != std::string::npos;
 }
 
 }  // namespace
@@ -31,7 +26,7 @@ PondLevels readPondLevels(const std::vector<PageText>& pages) {
   for (const PageText& page : pages) {
     for (const TextLine& line : page.lines) {
       if (levels.bottom && levels.dhw) return levels;
-      const std::string text = upper(line.text);
+      const std::string text = toUpper(line.text);
       if (!levels.bottom)
         if (auto m = kBottom.exec(text)) levels.bottom = std::stod(m->group(1));
       if (!levels.dhw)

@@ -1,6 +1,6 @@
 // varnolt-cli takeoff FILE [--name NAME] --out DIR: runs the worker's job on a
 // plan set, prints its progress and writes what it answers into DIR, with the
-// run's "Summary.pdf".
+// run's "Summary.pdf" and, when the run built a site model, "site.json".
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +63,9 @@ int takeoff(const Args& args) {
       writeFile(dir / "result.json", engine::writeJson(message["result"]) + "\n");
       writeFile(dir / "Overlay.pdf", overlay);
       writeFile(dir / "Discrepancies.md", message["discrepancies"].get<std::string>());
+      // The site model as the page receives it, when the run built one.
+      if (message.contains("site") && !message["site"].is_null())
+        writeFile(dir / "site.json", engine::writeJson(message["site"]) + "\n");
       auto result = message["result"].get<engine::TakeoffResult>();
       writeFile(dir / "Summary.pdf", engine::buildSummaryPdf(result, engine::loadDeliverableFonts(), result.elapsedMs));
       code = 0;

@@ -6,6 +6,7 @@
 #include "engine/markup/overlay.h"
 #include "engine/markup/report.h"
 #include "engine/model/json.h"
+#include "engine/site/site_json.h"
 #include "engine/site/site_model.h"
 #include "engine/text/numbers.h"
 #include "engine/text/scale.h"
@@ -32,11 +33,11 @@ Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& pro
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
-    // Fetched one sheet at a time as the builder reads them.
-    input.operatorLists =
-        OperatorLists(scaledSheetPages(run.result.sheets), [&document](int page) { return document.operators(page); });
+    // Read one sheet at a time as the builder asks for them, straight into
+    // paths: no sheet's operator list is ever held.
+    input.paths = SheetPaths(scaledSheetPages(run.result.sheets), [&document](int page) { return document.paths(page); });
     SiteModel model = buildSiteModel(input);
-    if (siteModelUsable(model)) return toJson(model);
+    if (siteModelUsable(model)) return siteToJson(model);
   } catch (...) {
     // The site is optional: a failure here leaves it out and the job goes on.
   }
@@ -87,10 +88,9 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
     done["type"] = "done";
     done["result"] = run.result;
     done["discrepancies"] = discrepancies;
-    done["site"] = site;
+    done["site"] = std::move(site);
     done["indexCount"] = indexPageCount(run.result);
-    std::string json = writeJson(done);
-    post(json, std::move(overlay));
+    post(writeJson(done), std::move(overlay));
   } catch (const std::exception& e) {
     Json error = Json::object();
     error["type"] = "error";

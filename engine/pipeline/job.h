@@ -42,7 +42,7 @@ using OpenDocument = std::function<std::unique_ptr<PageSource>(const pdf::Shared
 void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, const PostMessage& post,
                    const Clock& clock = systemClockMs);
 
-// The pages whose operator lists the site model gets: sheets with a drawing
+// The pages whose paths the site model may read: sheets with a drawing
 // scale that is not "not to scale".
 std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets);
 // A model is kept when it has a contour line or at least 12 elevation points.

@@ -42,18 +42,24 @@ bool isTickNumber(const std::string& text) {
 // The ticks beside label line L, one per signed value. Numbers left of the
 // zero tick count as distances to the left: the common bar 20 10 0 20 40
 // reads -20, -10, 0, 20, 40.
-std::vector<Tick> ticksOf(const std::vector<TextLine>& view, const TextLine& L, const ScaleBarOptions& o) {
+// `lines`, when given, receives the indices in `view` of every number taken.
+std::vector<Tick> ticksOf(const std::vector<TextLine>& view, const TextLine& L, const ScaleBarOptions& o,
+                          std::vector<size_t>* lines = nullptr) {
   double centre = (L.x0 + L.x1) / 2;
   std::vector<Tick> found;
-  for (const TextLine& t : view) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < view.size(); ++i) {
+    const TextLine& t = view[i];
     double x = (t.x0 + t.x1) / 2;
     if (wholeDegrees(t.angle) != 0 || std::fabs(t.y - L.y) >= o.tickRows * L.size ||
         std::fabs(x - centre) >= o.tickReachPt || !isTickNumber(t.text))
       continue;
     found.push_back({std::strtod(trim(t.text).c_str(), nullptr), x});
+    at.push_back(i);
   }
   auto zero = std::find_if(found.rbegin(), found.rend(), [](const Tick& t) { return t.feet == 0; });
   if (zero == found.rend()) return {};
+  if (lines) lines->insert(lines->end(), at.begin(), at.end());
   double zeroX = zero->x;
   std::vector<Tick> ticks;  // where a value repeats, the last line stands for it
   for (Tick t : found) {
@@ -86,6 +92,21 @@ std::optional<double> pointsPerFoot(const std::vector<Tick>& ticks) {
 std::string wholeFeet(double v) { return jsNumber(std::round(v)); }
 
 }  // namespace
+
+std::vector<size_t> scaleBarNumbers(const PageText& page, const ScaleBarOptions& options) {
+  std::vector<size_t> out;
+  std::vector<TextLine> view;
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    const TextLine& label = page.lines[i];
+    if (toUpper(label.text).find("SCALE") == std::string::npos || !isBarLabel(label.text)) continue;
+    if (view.empty()) view = viewedLines(page);
+    std::vector<size_t> lines;
+    if (ticksOf(view, view[i], options, &lines).size() >= 3) out.insert(out.end(), lines.begin(), lines.end());
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
 
 std::vector<Conflict> checkScaleBars(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
                                      const ScaleBarOptions& options) {

@@ -25,4 +25,9 @@ struct ScaleBarOptions {
 std::vector<Conflict> checkScaleBars(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
                                      const ScaleBarOptions& options = {});
 
+// The lines of the page (indices into its lines) that are the numbers of a
+// graphic scale bar: 0, 10, 20, 40 beside GRAPHIC SCALE, which are distances,
+// not elevations.
+std::vector<size_t> scaleBarNumbers(const PageText& page, const ScaleBarOptions& options = {});
+
 }  // namespace engine

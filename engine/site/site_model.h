@@ -1,35 +1,42 @@
-// The site model for the 3D walk, built from the scaled grading sheets.
+// The site model for the 3D walk, built from the scaled sheets of a takeoff:
+// the sheets drawn at the most common scale share one frame in feet, and the
+// elevations, contour lines, pond, landmarks and counted items read off them
+// are placed on it. Sheets at other scales are carried onto the frame by the
+// items they share with it.
+//
+// Positions are feet from the top-left corner of the printed sheet (page
+// rotation applied), x to the right, y down. buildSiteModel reads its input
+// and changes nothing in it; it fetches the paths of the grading sheets one
+// sheet at a time, so a set's dense drawings are never held together.
 #pragma once
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/site/site_rules.h"
 #include "engine/site/vector_paths.h"
-#include "engine/text/json_writer.h"
-#include "pdf/content/page_content.h"
 
 namespace engine {
 
-// The drawing operations of some pages, by 0-based page in page order. A
-// list is fetched from the open document when it is asked for and is the
-// caller's from then on: the lists of a long set of dense sheets, hundreds
-// of megabytes together, are never held at once. Used from one thread,
-// while the document it fetches from is open.
-class OperatorLists {
+// The vector paths of some pages, by 0-based page in page order. A page's
+// paths are read from the open document when they are asked for and are the
+// caller's from then on. Used from one thread, while the document is open.
+class SheetPaths {
  public:
-  using Fetch = std::function<std::vector<pdf::Op>(int page)>;
-  OperatorLists() = default;
-  OperatorLists(std::vector<int> pages, Fetch fetch) : pages_(std::move(pages)), fetch_(std::move(fetch)) {}
+  using Fetch = std::function<PagePaths(int page)>;
+  SheetPaths() = default;
+  SheetPaths(std::vector<int> pages, Fetch fetch) : pages_(std::move(pages)), fetch_(std::move(fetch)) {}
 
   const std::vector<int>& pages() const { return pages_; }
   bool contains(int page) const { return std::find(pages_.begin(), pages_.end(), page) != pages_.end(); }
-  // The page's list, read anew at every call; empty for a page not listed.
+  // The page's paths, read anew at every call; none for a page not listed.
   // Throws what reading the page throws.
-  std::vector<pdf::Op> fetch(int page) const { return contains(page) ? fetch_(page) : std::vector<pdf::Op>{}; }
+  PagePaths fetch(int page) const { return contains(page) ? fetch_(page) : PagePaths{}; }
 
  private:
   std::vector<int> pages_;
@@ -37,17 +44,31 @@ class OperatorLists {
 };
 
 struct SiteModelInput {
-  const std::vector<PageText>* pages = nullptr;
-  const std::vector<Sheet>* sheets = nullptr;
-  const TakeoffResult* result = nullptr;
-  OperatorLists operatorLists;  // scaled sheets only
-  PathOps ops;
-  int grid = 150;
+  const std::vector<PageText>* pages = nullptr;  // every page, by 0-based page
+  const std::vector<Sheet>* sheets = nullptr;    // one per page, in page order
+  const TakeoffResult* result = nullptr;         // items, conflicts, areas, totals
+  SheetPaths paths;                              // sheets with a stated drawing scale
+  int grid = 150;                                // nodes per side of the height grid
+};
+
+struct SiteFrame {
+  std::vector<std::string> sheets;  // labels of the frame sheets, in page order
+  double feetPerInch = 0;
+};
+
+struct SiteBounds {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct HeightGrid {
+  int nx = 0, ny = 0;
+  // Row by row: column c of row r at r * nx + c; row 0 at y0, column 0 at x0.
+  std::vector<float> z;
 };
 
 struct ElevationPoint {
   double x = 0, y = 0, z = 0;
-  std::string kind;  // contour, spot
+  std::string kind;  // contour (a whole number), spot (one or two decimals)
   std::string sheet;
 };
 
@@ -57,15 +78,91 @@ struct ContourLine {
   std::string sheet;
 };
 
-// Only what the job decides on is held so far; the rest of the record comes
-// with the model builder.
-struct SiteModel {
-  std::vector<ElevationPoint> elevations;
-  std::vector<ContourLine> contours;
+struct SitePond {
+  double z = 0;  // the bottom, or the grid's lowest height when none was read
+  std::vector<double> ring;
+  std::optional<double> bottom;
+  std::optional<double> dhw;
 };
 
-SiteModel buildSiteModel(const SiteModelInput& input);
+struct PlacedItem {
+  int n = 0;
+  std::string key, mark, category, description;
+  double quantity = 0;
+  std::string unit;
+  bool quantityKnown = false;
+  std::string work, status;
+  std::string sheet;
+  double x = 0, y = 0;
+};
 
-Json toJson(const SiteModel& model);
+struct UnplacedItem {
+  int n = 0;
+  std::string description, sheet, why, category;
+  double quantity = 0;
+  std::string unit;
+  bool quantityKnown = false;
+  std::string work;
+};
+
+struct SiteCount {
+  std::string category, label, display;
+  int placed = 0;
+};
+
+struct SitePlate {
+  std::string label;
+  int page = 0;
+  int overlayPage = 0;  // the page of "Overlay.pdf" that shows this sheet
+  double widthFt = 0, heightFt = 0;
+};
+
+struct Landmark {
+  std::string kind;  // street, wetland, setback, conflict
+  std::string id;    // conflicts only
+  std::string label;
+  std::string headline;  // conflicts only
+  double x = 0, y = 0;
+  std::string values;  // conflicts only: the values joined by " vs "
+};
+
+struct PondPlan {
+  std::vector<double> ring;  // x, y … on the frame
+  std::optional<double> areaSF;
+  std::optional<double> bottom;
+  std::string source;  // the sheet whose outline was used
+};
+
+struct SheetTie {
+  std::string sheet;
+  double fromFeetPerInch = 0;
+  double dx = 0, dy = 0;  // feet added on the frame
+  int points = 0;
+  double residualFt = 0;
+  std::string via;
+};
+
+// In the stored field order.
+struct SiteModel {
+  SiteFrame source;
+  SiteBounds bounds;
+  HeightGrid grid;
+  double zmin = 0, zmax = 0;
+  std::vector<ElevationPoint> elevations;
+  std::vector<ContourLine> contours;
+  std::optional<SitePond> pond;
+  std::vector<PlacedItem> placed;
+  std::vector<UnplacedItem> unplaced;
+  std::vector<SiteCount> counts;
+  std::vector<std::string> notes;
+  std::optional<SitePlate> plate;  // every delivered model has one
+  std::vector<Landmark> landmarks;
+  std::optional<PondPlan> pondPlan;
+  std::vector<SheetTie> ties;
+};
+
+// Without a frame (fewer than two sheets share a scale) the model is empty
+// and has no plate.
+SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules = {});
 
 }  // namespace engine

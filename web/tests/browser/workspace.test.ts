@@ -30,6 +30,12 @@ interface StoredVersion {
   n: number;
   files: { name: string; bytes: number; sha256: string }[];
   folder: string | null;
+  site: {
+    source: { sheets: string[]; feetPerInch: number };
+    grid: { nx: number; ny: number };
+    pond: { bottom: number | null; dhw: number | null } | null;
+    plate: { label: string };
+  } | null;
 }
 interface StoredSet {
   id: string;
@@ -189,6 +195,13 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
     // The index page in front of the fourteen sheets.
     expect(await pdfPages(await storedFile(`${set.id}/v1/Overlay.pdf`))).toBe(15);
     example = set;
+    // The grading sheets give the version its site model, and the walk is offered.
+    const { site } = set.versions[0];
+    expect(site?.source.feetPerInch).toBe(20);
+    expect(site?.plate.label).toBe('C-2.0');
+    expect([site?.grid.nx, site?.grid.ny]).toEqual([150, 150]);
+    expect(site?.pond).toMatchObject({ bottom: 18, dhw: 23.1 });
+    await page.getByRole('button', { name: 'Walk it' }).waitFor();
     await shoot('done');
 
     for (const name of FIVE) {

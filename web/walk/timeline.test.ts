@@ -43,11 +43,12 @@ describe('walk length and beats', () => {
     ]);
   });
 
+  const conflict = { kind: 'conflict' as const, id: 'C-01', label: 'Rim', headline: '', x: 1, y: 1, values: 'a vs b' };
+  const asphalt = { category: 'asphalt' as const, label: 'Asphalt', display: '34,780 SF', placed: 1 };
   it.each([
-    ['with a plate and an asphalt count', siteFixture({ landmarks: [{ kind: 'conflict', id: 'C-01', label: 'Rim', headline: '', x: 1, y: 1, values: 'a vs b' }] }), 'C-2. Built from your sheets.', 'Paving: 34,780 SF.', '1 places the sheets disagree.'],
+    ['with a plate, an asphalt count and a conflict', { ...siteFixture({ landmarks: [conflict] }), counts: [asphalt] }, 'C-2. Built from your sheets.', 'Paving: 34,780 SF.', '1 places the sheets disagree.'],
     ['without a plate or an asphalt count', siteFixture({ plate: false }), 'Built from your sheets.', 'Paving.', '0 places the sheets disagree.'],
-  ])('captions %s', (_, base, first, fourth, seventh) => {
-    const model = { ...base, counts: _.startsWith('with a') ? [{ category: 'asphalt' as const, label: 'Asphalt', display: '34,780 SF', placed: 1 }] : [] };
+  ])('captions a walk %s', (_, model, first, fourth, seventh) => {
     const beats = walkBeats(model, 30);
     expect([beats[0].caption, beats[3].caption, beats[6].caption]).toEqual([first, fourth, seventh]);
   });

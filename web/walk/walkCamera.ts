@@ -31,6 +31,9 @@ export const CAMERA_PATH = {
   // phase holds the first.
   lookHeights: [0.15, 0.3, 0.35, 0.3, 0.3],
   clearanceProbe: 0.05, // the ground is also cleared this share of the way to the look-at point
+  // The steepest view below the horizon: a camera over a small site would
+  // otherwise look almost straight down at the end of the cruise.
+  maxDownAngle: (80 * Math.PI) / 180,
 } as const;
 
 const smooth = (u: number) => u * u * (3 - 2 * u);
@@ -118,6 +121,12 @@ export function walkCamera(
     const probe = lerp2(pos, look, CAMERA_PATH.clearanceProbe);
     h = Math.max(h, groundAt(pos[0], pos[1]) + c, groundAt(probe[0], probe[1]) + c);
   }
+  // Too steep: the look-at point moves out along the heading.
+  const hx = look[0] - pos[0];
+  const hz = look[1] - pos[1];
+  const across = Math.hypot(hx, hz);
+  const wanted = (h - lookY) / Math.tan(CAMERA_PATH.maxDownAngle);
+  if (across > 0 && across < wanted) look = [pos[0] + (hx / across) * wanted, pos[1] + (hz / across) * wanted];
   out.pos.x = pos[0];
   out.pos.y = h;
   out.pos.z = pos[1];

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { cutToWidth, declutter, layoutCard, type LabelBox } from './labels';
+import { cutToWidth, declutter, layoutCard, type LabelBox, type LabelCard } from './labels';
 import { captionOpacity, overlayMetrics } from './walkOverlay';
 
 // A face where every character is as wide as a tenth of the font's pixel size.
@@ -18,7 +18,7 @@ describe('label cards', () => {
   it.each([
     ['with a note', { title: 'MH-1 — Precast storm structure', value: '1 EA', note: 'C-4.0' }, 257],
     ['without a note', { title: 'N', value: 'plan north' }, 206],
-  ])('is sized %s', (_, card, height) => {
+  ] as [string, LabelCard, number][])('is sized %s', (_, card, height) => {
     const layout = layoutCard(card, measureIn);
     expect(layout.height).toBe(height);
     const widest = Math.max(6 * card.title.length, 5.4 * card.value.length, 4.2 * (card.note?.length ?? 0));

@@ -53,6 +53,8 @@ const DIALOG = {
 } as const;
 
 const SAVE_FAILED = 'The walk could not be saved.';
+// A web view without WebGL: the panels still work, the stage stays empty.
+export const CANNOT_DRAW = "This computer's web view cannot draw the 3D walk.";
 const rgb = (c: readonly number[]) => `rgb(${c.map((v) => Math.round(v * 255)).join(', ')})`;
 
 export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStage }: SiteWalkProps) {
@@ -74,6 +76,7 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
   const [firstFrame, setFirstFrame] = useState<number | null>(null);
   const [ready, setReady] = useState(false);
   const [vex, setVex] = useState(1);
+  const [drawError, setDrawError] = useState<string | null>(null);
 
   const setPlaying = (on: boolean) => {
     playingRef.current = on;
@@ -135,7 +138,14 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
         return;
       }
       const scene = buildSiteScene(model, texture, (c) => vocab.categoryOf(c).color);
-      const renderer = new THREE.WebGLRenderer({ antialias: true, powerPreference: 'high-performance' });
+      let renderer: THREE.WebGLRenderer;
+      try {
+        renderer = new THREE.WebGLRenderer({ antialias: true, powerPreference: 'high-performance' });
+      } catch {
+        scene.dispose();
+        setDrawError(CANNOT_DRAW);
+        return;
+      }
       renderer.setPixelRatio(Math.min(DIALOG.maxPixelRatio, window.devicePixelRatio || 1));
       renderer.setSize(el.clientWidth, el.clientHeight);
       renderer.outputColorSpace = THREE.SRGBColorSpace;
@@ -481,9 +491,9 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
         </button>
       </footer>
 
-      {saving !== null && (
+      {(saving ?? drawError) !== null && (
         <div className="walk__saving" role="status">
-          {saving}
+          {saving ?? drawError}
         </div>
       )}
       {firstFrame !== null && <div className="sr-only">First frame in {(firstFrame / 1000).toFixed(2)} seconds</div>}

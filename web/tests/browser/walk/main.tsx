@@ -23,6 +23,8 @@ interface WalkPage {
   camera(): { x: number; y: number; z: number };
   groundFrame(n: number, reachFt: number[]): boolean[];
   encoders(): { made: number; open: number };
+  // Display frames per second over `ms` of the playing walk.
+  frameRate(ms: number): Promise<number>;
   escapesBelow(): number;
 }
 
@@ -157,5 +159,16 @@ window.walk = {
     return [along(1, 0, reachFt[0]), along(-1, 0, reachFt[1]), along(0, 1, reachFt[2]), along(0, -1, reachFt[3])];
   },
   encoders: () => ({ ...encoders }),
+  frameRate: (ms) =>
+    new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const tick = (now: number) => {
+        if (now - start >= ms) return resolve((frames * 1000) / (now - start));
+        frames++;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }),
   escapesBelow: () => escapes,
 };

@@ -26,6 +26,10 @@ export interface CanvasVideoJob {
 export const VIDEO_CODEC = 'avc1.4d0028'; // H.264 Main profile, level 4.0
 
 const QUEUE = { maxFrames: 8, pollMs: 4 } as const;
+// Frames that take long to draw (software rendering) would hold the page for
+// seconds between the regular yields: it also gets a turn once this long has
+// passed since its last one.
+const YIELD_AFTER_MS = 100;
 export const RECORDER = { types: ['video/mp4;codecs=avc1', 'video/mp4'], sliceMs: 1000 } as const;
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
@@ -97,6 +101,7 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
   });
   try {
     encoder.configure(encoderConfig(spec));
+    let yielded = performance.now();
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
       job.draw(f);
@@ -109,11 +114,15 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
       } finally {
         frame.close();
       }
-      while (encoder.encodeQueueSize > QUEUE.maxFrames && !failure && !signal?.aborted) await sleep(QUEUE.pollMs);
+      while (encoder.encodeQueueSize > QUEUE.maxFrames && !failure && !signal?.aborted) {
+        await sleep(QUEUE.pollMs);
+        yielded = performance.now();
+      }
       if (failure) throw failure;
-      if (f % spec.progressEvery === 0) {
-        job.progress(f);
+      if (f % spec.progressEvery === 0) job.progress(f);
+      if (f % spec.progressEvery === 0 || performance.now() - yielded > YIELD_AFTER_MS) {
         await sleep(0);
+        yielded = performance.now();
       }
     }
     if (signal?.aborted) throw abortError();

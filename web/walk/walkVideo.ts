@@ -67,7 +67,8 @@ export async function recordWalkVideo(
     const frame = document.createElement('canvas');
     frame.width = cut.w;
     frame.height = cut.h;
-    const ctx = frame.getContext('2d');
+    // Read back for the encoder each frame: kept where the processor reaches it.
+    const ctx = frame.getContext('2d', { willReadFrequently: true });
     if (!ctx) throw new Error('This computer cannot draw the walk frames.');
     const pose = newPose();
     const spec: CanvasVideoSpec = {

@@ -37,6 +37,9 @@ export interface WalkStage {
   camera: THREE.PerspectiveCamera;
   renderer: THREE.WebGLRenderer;
   ground: THREE.Texture | null;
+  // Sets the scene to the dialog's own moment and renders it, whatever a
+  // recording left in the shared scene.
+  redraw(): void;
 }
 
 const DIALOG = {
@@ -153,7 +156,8 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
       el.appendChild(renderer.domElement);
       const camera = new THREE.PerspectiveCamera(DIALOG.fov, el.clientWidth / Math.max(1, el.clientHeight), DIALOG.near, farPlane(scene.size));
       orbit.current.dist = orbitLimits(scene.size).closest;
-      stage = { scene, camera, renderer, ground: texture };
+      const current: WalkStage = { scene, camera, renderer, ground: texture, redraw: () => {} };
+      stage = current;
       built.current = stage;
       window.addEventListener('resize', onResize);
       setVex(scene.vex);
@@ -170,12 +174,28 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
         }
         scene.fitFog(camera.position);
       };
+      // What the view shows follows from these alone; a frame that would look
+      // like the last one is not rendered again (the canvas keeps showing
+      // it), which leaves the machine to a save while the walk is paused.
+      let shownKey = '';
+      const viewKey = () => {
+        const o = orbit.current;
+        const el = renderer.domElement;
+        return [live.current, freeRef.current && [o.yaw, o.pitch, o.dist], el.clientWidth, el.clientHeight].join('|');
+      };
       const draw = () => {
+        const key = viewKey();
+        if (key === shownKey) return;
+        shownKey = key;
         showWalkMoment(scene, model, beats, live.current * length, lands);
         place();
         const canvas = renderer.domElement;
         scene.sizeLabels(camera, canvas.clientWidth || DIALOG.fallbackWidth, canvas.clientHeight || DIALOG.fallbackHeight);
         renderer.render(scene.scene, camera);
+      };
+      current.redraw = () => {
+        shownKey = '';
+        draw();
       };
       draw();
       setFirstFrame(performance.now() - started);
@@ -260,6 +280,7 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
   const pick = (e: React.MouseEvent) => {
     const stage = built.current;
     if (!stage) return;
+    stage.redraw(); // a save running meanwhile may have left its own moment in the scene
     const box = stage.renderer.domElement.getBoundingClientRect();
     const ndc = new THREE.Vector2(((e.clientX - box.left) / box.width) * 2 - 1, -((e.clientY - box.top) / box.height) * 2 + 1);
     const ray = new THREE.Raycaster();

@@ -28,7 +28,8 @@ async function scrubTo(page: Page, permille: number) {
 // Two frames later the view shows the moment that was set.
 const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-describe('walk dialog in Chromium', { timeout: 900_000 }, () => {
+// Each cut renders its frames in software: many minutes on a busy machine.
+describe('walk dialog in Chromium', { timeout: 3_000_000 }, () => {
   let walk: WalkPage;
   let workDir: string;
 
@@ -47,6 +48,8 @@ describe('walk dialog in Chromium', { timeout: 900_000 }, () => {
     const page = await walk.open();
     try {
       await expect.poll(() => page.locator('.sr-only').textContent()).toMatch(/^First frame in \d+\.\d\d seconds$/);
+      // The labels were drawn in the page's own face, not a fallback.
+      expect(await page.evaluate(() => window.walk.labelFaceAtBuild())).toBe(true);
       await page.getByRole('button', { name: 'Pause' }).click();
       for (const [permille, file] of [
         [0, 'walk-000.png'],
@@ -134,7 +137,7 @@ describe('walk dialog in Chromium', { timeout: 900_000 }, () => {
     const downloads: Download[] = [];
     page.on('download', (d) => downloads.push(d));
     await page.getByRole('button', { name: 'Save the walk' }).click();
-    await expect.poll(() => downloads.length, { timeout: 800_000, interval: 1000 }).toBe(2);
+    await expect.poll(() => downloads.length, { timeout: 2_900_000, interval: 1000 }).toBe(2);
     await expect.poll(() => page.getByRole('button', { name: 'Save the walk' }).isEnabled(), { timeout: 60_000 }).toBe(true);
     return downloads;
   }

@@ -29,7 +29,7 @@ const types: Record<string, string> = {
 };
 
 // Software WebGL: the machine has no graphics card for the browser.
-export const webglFlags = [...chromiumFlags.filter((f) => f !== '--disable-gpu'), '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+export const webglFlags = [...chromiumFlags, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 export const overlayUrl = '/Overlay.pdf';
 

@@ -26,6 +26,8 @@ interface WalkPage {
   // Display frames per second over `ms` of the playing walk.
   frameRate(ms: number): Promise<number>;
   escapesBelow(): number;
+  // Whether the label face was loaded when the scene (and its labels) was built.
+  labelFaceAtBuild(): boolean | null;
 }
 
 declare global {
@@ -37,6 +39,7 @@ declare global {
 let root: Root | undefined;
 let stage: WalkStage | null = null;
 let escapes = 0;
+let faceAtBuild: boolean | null = null;
 const encoders = { made: 0, open: 0 };
 
 // Keys that reach the page under the walk, as a menu behind it would see them.
@@ -98,7 +101,10 @@ window.walk = {
           onQuantityList={() => root?.render(<p className="closed">quantity list</p>)}
           onStage={(s) => {
             stage = s;
-            if (s) resolve();
+            if (s) {
+              faceAtBuild = document.fonts.check('500 60px "Geist Sans"') && document.fonts.check('400 54px "Geist Sans"');
+              resolve();
+            }
           }}
         />,
       );
@@ -171,4 +177,5 @@ window.walk = {
       requestAnimationFrame(tick);
     }),
   escapesBelow: () => escapes,
+  labelFaceAtBuild: () => faceAtBuild,
 };

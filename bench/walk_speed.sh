@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Walk speed: bench/walk_speed.sh
+# Walk speed: bench/walk_speed.sh [--no-cuts]
 # The 3D walk of the example set in headless Chromium on this machine's
 # software renderer: the dialog's frames per second at 1280 x 720, and how
 # fast each saved cut is made, as a multiple of real time.

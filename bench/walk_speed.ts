@@ -3,7 +3,9 @@
 // time (walk length ÷ time to make the cut), in headless Chromium with
 // SwiftShader's WebGL.
 //
-//   bench/walk_speed.sh
+//   bench/walk_speed.sh [--no-cuts]
+//
+// With --no-cuts only the render loop is measured.
 import { walkDuration } from '../web/walk/timeline';
 import { openWalkPage } from '../web/tests/browser/walk/harness';
 
@@ -16,6 +18,7 @@ try {
   console.log(`render loop at 1280 x 720: ${fps.toFixed(1)} fps`);
 
   const made: number[] = [];
+  if (process.argv.includes('--no-cuts')) made.push(NaN, NaN);
   let last = performance.now();
   page.on('download', () => {
     const now = performance.now();
@@ -23,9 +26,10 @@ try {
     last = now;
   });
   last = performance.now();
-  await page.getByRole('button', { name: 'Save the walk' }).click();
+  if (!made.length) await page.getByRole('button', { name: 'Save the walk' }).click();
   while (made.length < 2) await new Promise((r) => setTimeout(r, 250));
   for (const [i, name] of ['1080p (1920 x 1080)', 'phone (1080 x 1920)'].entries()) {
+    if (Number.isNaN(made[i])) continue;
     console.log(`${name}: ${(made[i] / 1000).toFixed(1)} s for a ${seconds} s walk, ${((seconds * 1000) / made[i]).toFixed(2)} x real time`);
   }
   await page.close();

@@ -118,7 +118,7 @@ export interface SiteModel {
   unplaced: UnplacedItem[];
   counts: SiteCount[];
   notes: string[];
-  plate: SitePlate;
+  plate: SitePlate | null; // present in every delivered model
   landmarks: Landmark[];
   pondPlan: PondPlan | null;
   ties: SheetTie[];

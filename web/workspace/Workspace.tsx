@@ -74,6 +74,8 @@ export function Workspace() {
   const [tourOpen, setTourOpen] = useState(false);
   const [walkOpen, setWalkOpen] = useState(false);
   const [walkOverlay, setWalkOverlay] = useState<Uint8Array | null>(null);
+  const walkOpenNow = useRef(false); // read by the key listener: the walk covers the workspace
+  walkOpenNow.current = walkOpen;
   const picker = useRef<HTMLInputElement>(null);
   const accountId = useRef<string | null>(null); // null until the account has been read
   const narrow = useIsNarrow();
@@ -218,6 +220,7 @@ export function Workspace() {
     };
     const key = (e: KeyboardEvent) => {
       if (e.target instanceof Element && e.target.closest('input, select, textarea')) return;
+      if (walkOpenNow.current) return; // the workspace's keys would act behind the walk
       if (e.key === 'n' && !e.metaKey && !e.ctrlKey) picker.current?.click();
       else if (Object.hasOwn(KEY_TABS, e.key)) setTab(KEY_TABS[e.key]);
     };

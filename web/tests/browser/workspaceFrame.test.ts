@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { items, siteFixture } from '../../walk/testing/siteFixture';
 import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
@@ -173,9 +174,19 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     expect(await page.locator('.chip--on').textContent()).toBe('v3');
     expect(await page.locator('.viewer[data-loaded=yes]').count()).toBe(1); // its Overlay.pdf was read
     expect(await page.locator('.tabs__walk').count()).toBe(1); // v3 has a site model
+    // The workspace's keys do nothing behind the walk; Escape closes it.
+    const walk = page.getByRole('dialog', { name: 'Walk the takeoff' });
     await page.locator('.tabs__walk').click();
-    await page.getByRole('dialog', { name: 'Walk Oak Street' }).getByRole('button', { name: 'Open the quantity list' }).click();
-    expect(await page.getByRole('dialog', { name: 'Walk Oak Street' }).count()).toBe(0);
+    await walk.waitFor();
+    for (const key of ['2', '3', '?']) await page.keyboard.press(key);
+    await page.keyboard.press('Escape');
+    expect(await walk.count()).toBe(0);
+    expect(await page.locator('[role=tab][aria-selected=true]').textContent()).toBe('Overlay');
+    // At the walk's end, "Open the quantity list" closes it on the schedule.
+    await page.locator('.tabs__walk').click();
+    await walk.getByRole('slider', { name: 'Scrub the walk' }).fill('1000');
+    await walk.getByRole('button', { name: 'Open the quantity list' }).click();
+    expect(await walk.count()).toBe(0);
     expect(await page.locator('[role=tab][aria-selected=true]').textContent()).toBe('Schedule 5');
     await page.keyboard.press('1');
 
@@ -293,8 +304,10 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
 // v2 count an item 12, v3 only five items and has a site model) and
 // "Elm Road" with one of twelve items, each version with its "Overlay.pdf".
 function seed(page: Page, accountId: string) {
+  const model = siteFixture({ placed: items('drainage', 5) });
+  const site = { ...model, grid: { ...model.grid, z: Array.from(model.grid.z) } };
   return page.evaluate(
-    (account) =>
+    ([account, siteModel]) =>
       new Promise<void>((resolve, reject) => {
         const loc = (page: number, sheet: string, inX: number, inY: number) => ({
           page, sheet, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0, inX, inY, text: '',
@@ -320,7 +333,7 @@ function seed(page: Page, accountId: string) {
           },
           files: [{ name: 'Overlay.pdf', bytes: 4, sha256: '' }],
           folder: null,
-          site: site ? {} : null,
+          site: site ? { ...siteModel, grid: { ...siteModel.grid, z: Float32Array.from(siteModel.grid.z) } } : null,
           delivered: true,
         });
         const sets = [
@@ -341,6 +354,6 @@ function seed(page: Page, accountId: string) {
           };
         };
       }),
-    accountId,
+    [accountId, site] as const,
   );
 }

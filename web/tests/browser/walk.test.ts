@@ -28,8 +28,13 @@ async function scrubTo(page: Page, permille: number) {
 // Two frames later the view shows the moment that was set.
 const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// Each cut renders its frames in software: many minutes on a busy machine.
-describe('walk dialog in Chromium', { timeout: 3_000_000 }, () => {
+// Each whole cut renders its 1080p frames in software, 10 to 30 minutes on
+// this machine: the two tests that save both cuts whole run only when asked
+// for (VARNOLT_WALK_CUTS=1 npx vitest run tests/browser/walk.test.ts).
+const wholeCuts = process.env.VARNOLT_WALK_CUTS === '1';
+const CUT_MS = 3_000_000;
+
+describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
   let walk: WalkPage;
   let workDir: string;
 
@@ -142,7 +147,7 @@ describe('walk dialog in Chromium', { timeout: 3_000_000 }, () => {
     return downloads;
   }
 
-  it('saves the landscape and the phone cut as H.264 with the walk\'s frames', async () => {
+  it.runIf(wholeCuts)('saves the landscape and the phone cut as H.264 with the walk\'s frames', { timeout: CUT_MS }, async () => {
     const page = await walk.open();
     try {
       const downloads = await saveBoth(page);
@@ -166,7 +171,7 @@ describe('walk dialog in Chromium', { timeout: 3_000_000 }, () => {
     }
   });
 
-  it('records both cuts with the stream recorder where the web view has no encoder', async () => {
+  it.runIf(wholeCuts)('records both cuts with the stream recorder where the web view has no encoder', { timeout: CUT_MS }, async () => {
     const page = await walk.open({ breakage: 'no-encoder' });
     try {
       const downloads = await saveBoth(page);

@@ -74,5 +74,6 @@ struct Limits {
   // Page content is bounded per page by its reader instead.
   static constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 };
+static_assert(Limits::kMaxPages == 10'000, "the message of TooManyPages names the bound");
 
 }  // namespace pdf

@@ -56,4 +56,9 @@ while IFS=$'\t' read -r name size intent; do
     printf '%-22s %8s %-8s %8.2f %8.2f %8d  %s%s\n' "$name" "$size" "$cmd" "$secs" "${cpu:-0}" $((kb / 1024)) "$ended" "$over"
   done
 done <"$scratch/list"
+if ((failed)); then
+  echo "hostile: a command went past ${limit_s} s or 1 GB, or crashed"
+else
+  echo "hostile: every command ended within ${limit_s} s and 1 GB with a result or a clear message"
+fi
 exit "$failed"

@@ -136,6 +136,41 @@ def shared_resources(path):
     return pdf.write(path)
 
 
+MILLION = 1_000_000
+
+
+def pages_root(pdf, kids, count):
+    # The root node gives every page its box and resources; object 4 is the
+    # page content they all draw.
+    pdf.add(1, "<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /MediaBox [0 0 2592 1728] /Resources << /Font << /F1 5 0 R >> >> /Count "
+            + str(count).encode() + b" /Kids [" + kids + b"] >>")
+    pdf.stream(4, "BT /F1 24 Tf 2450 60 Td (C-1) Tj ET")
+    pdf.add(5, FONT)
+
+
+def direct_kids(count):
+    # One Kids array holding the page dictionaries written in place.
+    def write(path):
+        pdf = Pdf()
+        pages_root(pdf, b"<< /Type /Page /Contents 4 0 R >> " * count, count)
+        return pdf.write(path)
+    return write
+
+
+def page_objects(count):
+    # Each page its own object.
+    def write(path):
+        pdf = Pdf()
+        first = 10
+        pages_root(pdf, b"".join(b"%d 0 R " % n for n in range(first, first + count)), count)
+        page = b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"
+        for n in range(first, first + count):
+            pdf.objects[n] = page
+        return pdf.write(path)
+    return write
+
+
 FILES = [
     ("shared-kids.pdf", shared_kids, "Pages nodes sharing one Kids array by reference"),
     ("shared-nodes.pdf", shared_nodes, "64 levels of nodes each listing the next twice"),
@@ -154,6 +189,8 @@ FILES = [
     ("deep-nesting.pdf", deep_nesting, "2 M nested arrays"),
     ("many-saves.pdf", many_saves, "a million unbalanced saves"),
     ("shared-resources.pdf", shared_resources, "1,000 pages sharing resources of 100 k fonts"),
+    ("pages-direct-1m.pdf", direct_kids(MILLION), "a million pages written in place in one Kids array"),
+    ("pages-objects-1m.pdf", page_objects(MILLION), "a million page objects drawing one shared stream"),
 ]
 
 

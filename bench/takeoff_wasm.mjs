@@ -1,40 +1,162 @@
-// Runs the WebAssembly engine's takeoff job on one PDF under Node.js and
-// prints the milliseconds and what it found:
+// The WebAssembly engine's takeoff job under Node.js.
+//
+// One file: the milliseconds of one job and what it found.
 //   node bench/takeoff_wasm.mjs web/engine/wasm/varnolt-engine.mjs FILE.pdf
+//
+// Against the native build: the native CLI's whole `takeoff` process beside
+// the job in a fresh Node.js process after the module is instantiated (cold:
+// as in a page's worker, which starts one engine per run) and in this process
+// once it has run the file before (warm), each the best of --runs runs (3 by
+// default), and their ratios. The warm runs are also given in CPU time (user
+// and system; the module's is this process's, its compiling threads
+// included), which a loaded machine stretches less than wall time.
+// Without files it runs the example set and every PDF of the corpus folder.
+//   node bench/takeoff_wasm.mjs MODULE --cli build-release/bin/varnolt-cli [--runs N] [--max RATIO] [FILE...]
+// With --max it exits non-zero when any file's cold ratio is above RATIO.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
-const { default: createEngine } = await import(path.resolve(process.argv[2]));
-const engine = await createEngine();
-const bytes = fs.readFileSync(process.argv[3]);
-let result = null;
-let error = null;
-engine.onTakeoffMessage = (json) => {
-  const m = JSON.parse(json);
-  if (m.type === 'done') result = m.result;
-  if (m.type === 'error') error = m.message;
-};
-const text = (s) => {
-  const b = Buffer.from(s + '\0');
-  const p = engine._malloc(b.length);
-  engine.HEAPU8.set(b, p);
-  return p;
-};
-// The overlay embeds the page's fonts and mark, which the page hands to the
-// engine; here they are read from the folder the build writes them to.
-const assets = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../web/public/assets');
-for (const name of fs.readdirSync(assets)) {
-  const file = fs.readFileSync(path.join(assets, name));
-  const at = engine._malloc(Math.max(file.length, 1));
-  engine.HEAPU8.set(file, at);
-  engine._varnolt_put_asset(text(`/assets/${name}`), at, file.length, text(''));
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const corpus = '/work/shared/corpus/plansets';
+
+function parse(argv) {
+  const o = { module: argv[0], cli: null, runs: 3, max: null, files: [] };
+  for (let i = 1; i < argv.length; i++) {
+    if (argv[i] === '--cli') o.cli = argv[++i];
+    else if (argv[i] === '--runs') o.runs = Number(argv[++i]);
+    else if (argv[i] === '--max') o.max = Number(argv[++i]);
+    else o.files.push(argv[i]);
+  }
+  if (!o.module || (!o.cli && o.files.length !== 1)) {
+    console.error('usage: takeoff_wasm.mjs MODULE FILE.pdf | MODULE --cli CLI [--runs N] [--max RATIO] [FILE...]');
+    process.exit(2);
+  }
+  return o;
 }
-const data = engine._malloc(bytes.length);
-engine.HEAPU8.set(bytes, data);
-const start = Date.now();
-engine._varnolt_takeoff(data, bytes.length, text(path.basename(process.argv[3])), text(''));
-if (!result) {
-  console.error(`takeoff failed: ${error}`);
+
+async function loadEngine(modulePath) {
+  const { default: createEngine } = await import(path.resolve(modulePath));
+  const engine = await createEngine();
+  const text = (s) => {
+    const b = Buffer.from(s + '\0');
+    const p = engine._malloc(b.length);
+    engine.HEAPU8.set(b, p);
+    return p;
+  };
+  // The overlay embeds the page's fonts and mark, which the page hands to the
+  // engine; here they are read from the folder the build writes them to.
+  const assets = path.join(root, 'web/public/assets');
+  for (const name of fs.readdirSync(assets)) {
+    const file = fs.readFileSync(path.join(assets, name));
+    const at = engine._malloc(Math.max(file.length, 1));
+    engine.HEAPU8.set(file, at);
+    engine._varnolt_put_asset(text(`/assets/${name}`), at, file.length, text(''));
+  }
+  let answer = null;
+  engine.onTakeoffMessage = (json) => {
+    const m = JSON.parse(json);
+    if (m.type === 'done' || m.type === 'error') answer = m;
+  };
+  // One job; the engine takes over (and frees) the bytes it is given.
+  return (file) => {
+    const bytes = fs.readFileSync(file);
+    const data = engine._malloc(bytes.length);
+    engine.HEAPU8.set(bytes, data);
+    answer = null;
+    const start = process.hrtime.bigint();
+    const cpu = process.cpuUsage();
+    engine._varnolt_takeoff(data, bytes.length, text(path.basename(file)), text(''));
+    const used = process.cpuUsage(cpu);
+    const ms = Number(process.hrtime.bigint() - start) / 1e6;
+    if (!answer || answer.type !== 'done') throw new Error(`takeoff failed: ${answer ? answer.message : 'no answer'}`);
+    return { ms, cpu: (used.user + used.system) / 1000, result: answer.result };
+  };
+}
+
+// The CPU time comes from /usr/bin/time, which writes it last on stderr.
+function nativeRun(cli, file, out) {
+  fs.rmSync(out, { recursive: true, force: true });
+  const start = process.hrtime.bigint();
+  const r = spawnSync('/usr/bin/time', ['-f', '%U %S', cli, 'takeoff', file, '--out', out], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  const ms = Number(process.hrtime.bigint() - start) / 1e6;
+  if (r.status !== 0) throw new Error(`${cli} takeoff ${file} failed: ${r.stderr}`);
+  const [user, system] = String(r.stderr).trim().split('\n').pop().split(' ').map(Number);
+  return { ms, cpu: (user + system) * 1000 };
+}
+
+function coldRun(modulePath, file) {
+  const r = spawnSync(process.execPath, [new URL(import.meta.url).pathname, modulePath, file], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`cold run of ${file} failed: ${r.stderr}`);
+  return Number(r.stdout.split('\t')[0]);
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const best = (xs) => Math.min(...xs);
+
+const o = parse(process.argv.slice(2));
+const takeoff = await loadEngine(o.module);
+
+if (!o.cli) {
+  const { ms, result } = takeoff(o.files[0]);
+  console.log(`${Math.round(ms)}\t${result.items.length} items, ${result.conflicts.length} conflicts`);
+  process.exit(0);
+}
+
+let files = o.files;
+if (!files.length) {
+  files = [path.join(root, 'web/public/example/Bramholt-LotF.pdf')];
+  if (fs.existsSync(corpus)) {
+    files.push(...fs.readdirSync(corpus).filter((f) => f.endsWith('.pdf')).sort().map((f) => path.join(corpus, f)));
+  }
+}
+const out = fs.mkdtempSync(path.join(os.tmpdir(), 'takeoff-wasm-'));
+const cold = [];
+const warm = [];
+const cpu = [];
+const cols = ['native ms', 'cold ms', 'ratio', 'warm ms', 'ratio', 'native cpu', 'warm cpu', 'ratio'];
+const row = (name, values) => console.log(`${name.padEnd(50)} ${values.map((v, i) => String(v).padStart(cols[i].length)).join(' ')}`);
+row('file', cols);
+try {
+  for (const file of files) {
+    const native = [];
+    const colds = [];
+    const warms = [];
+    let found = '';
+    takeoff(file);
+    for (let i = 0; i < o.runs; i++) {
+      native.push(nativeRun(o.cli, file, path.join(out, 'run')));
+      colds.push(coldRun(o.module, file));
+      const w = takeoff(file);
+      warms.push(w);
+      found = `${w.result.items.length} items, ${w.result.conflicts.length} conflicts`;
+    }
+    const n = best(native.map((r) => r.ms));
+    const c = best(colds);
+    const w = best(warms.map((r) => r.ms));
+    const nc = best(native.map((r) => r.cpu));
+    const wc = best(warms.map((r) => r.cpu));
+    cold.push(c / n);
+    warm.push(w / n);
+    cpu.push(wc / nc);
+    const f = (x) => x.toFixed(0);
+    const q = (x) => x.toFixed(2);
+    row(path.basename(file).slice(0, 50), [f(n), f(c), q(c / n), f(w), q(w / n), f(nc), f(wc), q(wc / nc)]);
+    console.log(`  ${found}`);
+  }
+} finally {
+  fs.rmSync(out, { recursive: true, force: true });
+}
+const sum = (name, xs) => `${name} median ${median(xs).toFixed(2)}, worst ${Math.max(...xs).toFixed(2)}`;
+console.log(`ratios over ${files.length} files: ${sum('cold', cold)}; ${sum('warm', warm)}; ${sum('cpu', cpu)}`);
+if (o.max !== null && Math.max(...cold) > o.max) {
+  console.error(`takeoff_wasm: the module is more than ${o.max}x the native build`);
   process.exit(1);
 }
-console.log(`${Date.now() - start}\t${result.items.length} items, ${result.conflicts.length} conflicts`);

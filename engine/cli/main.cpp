@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -10,12 +9,17 @@
 
 namespace cli {
 
+// In one read into a string of the file's size: copying through a string
+// stream took half the time of refusing a 100 MB file.
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("Cannot open " + path + ".");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw std::runtime_error("Cannot read " + path + ".");
+  std::string bytes(size_t(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) throw std::runtime_error("Cannot read " + path + ".");
+  return bytes;
 }
 
 }  // namespace cli

@@ -40,7 +40,7 @@ class Document {
  public:
   // Opens a document from its bytes, which it keeps, unchanged, for its life
   // (null reads as an empty file). Throws pdf::Error (NotPdf, Damaged,
-  // Password, TooLarge).
+  // Password, TooLarge, TooManyPages).
   static std::unique_ptr<Document> open(SharedBytes bytes);
   static std::unique_ptr<Document> open(std::string bytes) {
     return open(std::make_shared<const std::string>(std::move(bytes)));

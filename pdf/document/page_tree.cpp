@@ -73,7 +73,10 @@ class TreeWalker {
     inherited.takeFrom(dict);
     switch (kindOf(dict)) {
       case NodeKind::Skip: return;
-      case NodeKind::Page: pages_.push_back(makePage(doc_, ref, value, inherited)); return;
+      case NodeKind::Page:
+        if (pages_.size() == Limits::kMaxPages) throw Error(ErrorKind::TooManyPages);
+        pages_.push_back(makePage(doc_, ref, value, inherited));
+        return;
       case NodeKind::Intermediate: {
         // A Kids array shared by reference is walked once too: the direct
         // nodes inside it would otherwise be walked again on every path
@@ -137,6 +140,7 @@ std::vector<PageInfo> scanPageObjects(const Document& doc, uint32_t objectCount)
     Ref ref{num, 0};
     Object value = doc.object(ref);
     if (!value.isDict() || !value.asDict().get("Type").isName("Page")) continue;
+    if (pages.size() == Limits::kMaxPages) throw Error(ErrorKind::TooManyPages);
     // Ancestors first, so that nearer ones override.
     std::vector<Object> chain{value};
     std::set<uint32_t> seen{num};

@@ -141,6 +141,48 @@ TEST(PageTree, SharedKidsAreWalkedOnce) {
   EXPECT_EQ(referenced->pageCount(), 1);
 }
 
+TEST(PageTree, PageCountIsBounded) {
+  // The same number of pages reached by the tree (written in place in one
+  // Kids array) or, with the tree gone, by the scan for page objects: the
+  // document opens at the bound and is refused one page past it.
+  enum class Reach { Tree, Scan };
+  struct Case {
+    Reach reach;
+    size_t pages;
+    bool opens;
+  } cases[] = {
+      {Reach::Tree, Limits::kMaxPages, true},
+      {Reach::Tree, Limits::kMaxPages + 1, false},
+      {Reach::Scan, Limits::kMaxPages, true},
+      {Reach::Scan, Limits::kMaxPages + 1, false},
+  };
+  for (const auto& c : cases) {
+    PdfBuilder b;
+    if (c.reach == Reach::Tree) {
+      b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+      std::string kids;
+      for (size_t i = 0; i < c.pages; ++i) kids += "<<>>";
+      b.object(2, "<< /Type /Pages /Kids [" + kids + "] >>");
+    } else {
+      b.object(1, "<< /Type /Catalog >>");
+      for (size_t i = 0; i < c.pages; ++i) b.object(uint32_t(2 + i), "<</Type/Page>>");
+    }
+    b.classicXref("/Root 1 0 R");
+    const std::string label = std::string(c.reach == Reach::Tree ? "tree " : "scan ") + std::to_string(c.pages);
+    if (c.opens) {
+      EXPECT_EQ(size_t(Document::open(b.str())->pageCount()), c.pages) << label;
+      continue;
+    }
+    try {
+      Document::open(b.str());
+      ADD_FAILURE() << label << " opened";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::TooManyPages) << label;
+      EXPECT_NE(std::string(e.what()).find("more than 10,000 pages"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PageTree, MissingTreeFallsBackToPageObjects) {
   // The catalog's /Pages is gone; pages are taken in object-number order
   // and still inherit through /Parent.

@@ -7,7 +7,7 @@
 
 namespace pdf {
 
-enum class ErrorKind { NotPdf, Damaged, Password, TooLarge };
+enum class ErrorKind { NotPdf, Damaged, Password, TooLarge, TooManyPages };
 
 inline const char* messageFor(ErrorKind kind) {
   switch (kind) {
@@ -15,6 +15,8 @@ inline const char* messageFor(ErrorKind kind) {
     case ErrorKind::Damaged: return "This PDF is damaged and cannot be read.";
     case ErrorKind::Password: return "This PDF is protected by a password and cannot be read.";
     case ErrorKind::TooLarge: return "This PDF holds more data than can be read safely.";
+    case ErrorKind::TooManyPages:
+      return "This PDF has more than 10,000 pages, more than a plan set holds, and cannot be read.";
   }
   return "This PDF is damaged and cannot be read.";
 }
@@ -61,11 +63,17 @@ struct Limits {
   // Nodes visited while walking the page tree, pages included: far above
   // any real set, it ends a walk that damage or malice keeps going.
   static constexpr size_t kMaxPageTreeNodes = size_t(1) << 20;
+  // Pages a document may have. The biggest plan sets hold a few hundred
+  // sheets; a file past this is refused when it is opened, before any page
+  // is read, as every page costs time and memory in the reading, the takeoff
+  // and the marked-up copy. TooManyPages's message names the number.
+  static constexpr size_t kMaxPages = 10'000;
   static constexpr size_t kMaxStreamBytes = size_t(256) << 20;    // decoded, per stream
   // Object streams decoded over the document's life: the structure is read
   // once, so this bounds only the work a file of compressed bombs can cause.
   // Page content is bounded per page by its reader instead.
   static constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 };
+static_assert(Limits::kMaxPages == 10'000, "the message of TooManyPages names the bound");
 
 }  // namespace pdf

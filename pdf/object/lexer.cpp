@@ -369,18 +369,31 @@ Object ObjectReader::readArray(int depth) {
 
 Object ObjectReader::readDict(int depth) {
   // Entries in file order, a later duplicate replacing the earlier value in
-  // its place, as Dict::set does; indexed so a huge dictionary stays linear.
+  // its place, as Dict::set does. A small dictionary, as nearly all are, is
+  // searched in place; past kScanned entries an index keeps a huge one linear.
+  constexpr size_t kScanned = 16;
   std::vector<Dict::Entry> entries;
   std::unordered_map<std::string, size_t> index;
-  auto set = [&](std::string key, Object value) {
-    auto [it, fresh] = index.try_emplace(key, entries.size());
-    if (fresh) {
-      // The index holds a copy of each key and a node for it.
-      if (!charge(growth(entries) + key.size() + 48)) return;
-      entries.emplace_back(std::move(key), std::move(value));
-    } else {
-      entries[it->second].second = std::move(value);
+  auto find = [&](const std::string& key) -> Dict::Entry* {
+    if (entries.size() <= kScanned) {
+      for (auto& e : entries)
+        if (e.first == key) return &e;
+      return nullptr;
     }
+    if (index.empty())
+      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second];
+  };
+  auto set = [&](std::string key, Object value) {
+    if (Dict::Entry* e = find(key)) {
+      e->second = std::move(value);
+      return;
+    }
+    // The index, once there, holds a copy of each key and a node for it.
+    if (!charge(growth(entries) + key.size() + 48)) return;
+    if (!index.empty()) index.emplace(key, entries.size());
+    entries.emplace_back(std::move(key), std::move(value));
   };
   Token tok;
   for (;;) {

@@ -13,60 +13,9 @@ import { fixtureResult, turnedPage } from '../../runs/testing/fixtureResult';
 import { frameCount, walkthroughStoryboard, type PageSize, type WalkthroughShot } from '../../runs/walkthroughStoryboard';
 import { CANNOT_RECORD } from '../../runs/walkthroughTexts';
 import { loadVocabulary } from '../../shared/vocabulary';
+import { probeStream as probe, topLevelBoxes } from './mp4Probe';
 import { openWalkthroughPage, type WalkthroughPage } from './walkthrough/harness';
 import type { Recorded } from './walkthrough/main';
-
-interface Probe {
-  codec: string;
-  profile: string;
-  width: number;
-  height: number;
-  rate: string;
-  duration: number;
-  frames: number;
-  keyFrames: number[];
-}
-
-function probe(file: string): Probe {
-  const json = execFileSync(
-    'ffprobe',
-    ['-v', 'error', '-select_streams', 'v', '-show_entries', 'stream=codec_name,profile,width,height,r_frame_rate', '-show_entries', 'format=duration', '-of', 'json', file],
-    { encoding: 'utf8' },
-  );
-  const { streams, format } = JSON.parse(json) as {
-    streams: { codec_name: string; profile: string; width: number; height: number; r_frame_rate: string }[];
-    format: { duration: string };
-  };
-  const flags = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v', '-show_entries', 'packet=flags', '-of', 'csv=p=0', file], {
-    encoding: 'utf8',
-  })
-    .trim()
-    .split('\n');
-  const s = streams[0];
-  return {
-    codec: s.codec_name,
-    profile: s.profile,
-    width: s.width,
-    height: s.height,
-    rate: s.r_frame_rate,
-    duration: Number(format.duration),
-    frames: flags.length,
-    keyFrames: flags.flatMap((f, i) => (f.startsWith('K') ? [i] : [])),
-  };
-}
-
-// The types of the file's top-level boxes, in order.
-function topLevelBoxes(bytes: Buffer): string[] {
-  const types: string[] = [];
-  for (let at = 0; at + 8 <= bytes.length; ) {
-    let size = bytes.readUInt32BE(at);
-    types.push(bytes.toString('latin1', at + 4, at + 8));
-    if (size === 1) size = Number(bytes.readBigUInt64BE(at + 8));
-    if (size < 8) break;
-    at += size;
-  }
-  return types;
-}
 
 // One decoded frame at a time in seconds, as RGB pixels.
 function frameAt(file: string, seconds: number): { rgb: Buffer; at(x: number, y: number): number[] } {

@@ -68,8 +68,8 @@ function watchThePage() {
     const view = document.querySelector('[aria-label="Run progress"]');
     const sample: Sample = {
       t: performance.now(),
-      step: view?.querySelector('.progress__step--on > span')?.textContent ?? null,
-      msg: view?.querySelector('.progress__msg')?.textContent ?? '',
+      step: view?.querySelector('li.now > span:not(.run__dot)')?.textContent ?? null,
+      msg: view?.querySelector('.run__msg')?.textContent ?? '',
       meta: view?.querySelector('.meta')?.textContent ?? '',
     };
     const prev = watched.samples[watched.samples.length - 1];

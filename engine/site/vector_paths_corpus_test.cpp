@@ -11,18 +11,14 @@
 #include "engine/site/stitch_paths.h"
 #include "engine/site/vector_paths.h"
 #include "pdf/content/font_cache.h"
+#include "pdf/document/test_files.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdf::testing::readAll;
 
 size_t pointCount(const std::vector<VectorPath>& paths) {
   size_t n = 0;

@@ -21,6 +21,7 @@
 #include "engine/takeoff/takeoff.h"
 #include "engine/text/text.h"
 #include "pdf/document/document.h"
+#include "pdf/document/test_files.h"
 
 namespace engine {
 namespace {
@@ -36,12 +37,7 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdf::testing::readAll;
 
 // The characters of a text, counted, without white space and the direction
 // marks pdftotext adds: how it groups mixed-direction words into lines

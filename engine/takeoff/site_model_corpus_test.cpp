@@ -15,6 +15,7 @@
 #include "engine/pipeline/job.h"
 #include "engine/site/site_json.h"
 #include "engine/takeoff/takeoff.h"
+#include "pdf/document/test_files.h"
 
 namespace engine {
 namespace {
@@ -22,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Parsed = nlohmann::ordered_json;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdf::testing::readAll;
 
 // The `done` answer of the worker's job for a file, or null when the job
 // answers with an error.

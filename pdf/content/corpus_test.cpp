@@ -9,18 +9,14 @@
 
 #include "pdf/content/font_cache.h"
 #include "pdf/content/page_content.h"
+#include "pdf/document/test_files.h"
 
 namespace pdf {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdf::testing::readAll;
 
 bool finite(const Matrix& m) {
   for (double v : m)

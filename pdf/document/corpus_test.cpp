@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pdf/document/document.h"
+#include "pdf/document/test_files.h"
 
 namespace pdf {
 namespace {
@@ -83,12 +84,7 @@ std::string asciiText(const std::string& bytes) {
   return out;
 }
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdf::testing::readAll;
 
 // The decoded content streams of a page, joined.
 std::string pageContent(const Document& doc, const PageInfo& page) {

@@ -16,6 +16,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { servePage, type ServedPage } from './server';
+import { storedFile as storedFileOf } from './pageStore';
 import { markTourSeen } from './tourSeen';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
@@ -90,29 +91,7 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
           };
         }),
     );
-  // One stored blob's bytes, carried out of the page as base64.
-  const storedFile = async (key: string) =>
-    Buffer.from(
-      await page.evaluate(
-        (k) =>
-          new Promise<string>((resolve, reject) => {
-            const open = indexedDB.open('varnolt', 1);
-            open.onerror = () => reject(open.error);
-            open.onsuccess = () => {
-              const get = open.result.transaction('files').objectStore('files').get(k);
-              get.onsuccess = async () => {
-                open.result.close();
-                const bytes = new Uint8Array(await (get.result as Blob).arrayBuffer());
-                let text = '';
-                for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-                resolve(btoa(text));
-              };
-            };
-          }),
-        key,
-      ),
-      'base64',
-    );
+  const storedFile = (key: string) => storedFileOf(page, key);
   // Drops a file on the window as a drag from the desktop would.
   const dropFile = (name: string, type: string) =>
     page.evaluate(

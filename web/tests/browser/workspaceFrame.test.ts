@@ -11,6 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { items, siteFixture } from '../../walk/testing/siteFixture';
 import { signInThroughOutbox } from './outboxSignIn';
 import { servePage, type ServedPage } from './server';
+import { storedSets as storedSetsOf } from './pageStore';
 import { markTourSeen } from './tourSeen';
 
 const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
@@ -38,21 +39,7 @@ describe('the workspace frame', { timeout: 240_000 }, () => {
     await page.screenshot({ path: join(shotsDir, `frame-${name}.png`), fullPage: true });
   };
   const working = () => page.locator('.rail__item--on', { hasText: 'Working…' });
-  const storedSets = () =>
-    page.evaluate(
-      () =>
-        new Promise<unknown[]>((resolve, reject) => {
-          const open = indexedDB.open('varnolt', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const all = open.result.transaction('sets').objectStore('sets').getAll();
-            all.onsuccess = () => {
-              open.result.close();
-              resolve(all.result);
-            };
-          };
-        }),
-    );
+  const storedSets = () => storedSetsOf(page);
   // Drops files on the window as a drag from the desktop would: a PDF's
   // header and nothing else, so that the intake takes them and the run fails.
   const drop = (files: [string, string][]) =>

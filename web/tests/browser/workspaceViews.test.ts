@@ -18,6 +18,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Conflict, Location, TakeoffItem, TakeoffResult } from '../../engine/records';
 import { colorHex, loadVocabulary, type Vocabulary } from '../../shared/vocabulary';
 import { signInThroughOutbox } from './outboxSignIn';
+import { storedFile as storedFileOf, storedSets as storedSetsOf } from './pageStore';
 import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
 
@@ -140,43 +141,8 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
   afterAll(() => served?.close());
 
   const viewer = () => page.locator('.viewer');
-  const storedFile = async (key: string) =>
-    Buffer.from(
-      await page.evaluate(
-        (k) =>
-          new Promise<string>((resolve, reject) => {
-            const open = indexedDB.open('varnolt', 1);
-            open.onerror = () => reject(open.error);
-            open.onsuccess = () => {
-              const get = open.result.transaction('files').objectStore('files').get(k);
-              get.onsuccess = async () => {
-                open.result.close();
-                const bytes = new Uint8Array(await (get.result as Blob).arrayBuffer());
-                let text = '';
-                for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-                resolve(btoa(text));
-              };
-            };
-          }),
-        key,
-      ),
-      'base64',
-    );
-  const storedSets = () =>
-    page.evaluate(
-      () =>
-        new Promise<StoredSet[]>((resolve, reject) => {
-          const open = indexedDB.open('varnolt', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const all = open.result.transaction('sets').objectStore('sets').getAll();
-            all.onsuccess = () => {
-              open.result.close();
-              resolve(all.result as StoredSet[]);
-            };
-          };
-        }),
-    );
+  const storedFile = (key: string) => storedFileOf(page, key);
+  const storedSets = () => storedSetsOf<StoredSet>(page);
   const dropFile = (name: string, content: string) =>
     page.evaluate(
       ([n, text]) => {

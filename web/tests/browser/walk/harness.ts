@@ -1,11 +1,11 @@
 // The walk test page built with Vite, served on 127.0.0.1 with the example
 // set's "Overlay.pdf", and opened in Debian's headless Chromium with WebGL
 // drawn by SwiftShader; shared by the browser test and the bench.
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import type { Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { build } from 'vite';
@@ -13,40 +13,16 @@ import { build } from 'vite';
 import type { SiteModel } from '../../../engine/siteModel';
 import { exampleSite, type ExampleSite } from '../../../walk/testing/exampleSite';
 import { chromiumFlags } from '../chromium';
+import { serveFolder } from '../serveFolder';
 import type { Breakage } from './main';
 
 const pageDir = fileURLToPath(new URL('.', import.meta.url));
-const types: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.css': 'text/css',
-  '.woff2': 'font/woff2',
-  '.woff': 'font/woff',
-  '.ttf': 'font/ttf',
-  '.pdf': 'application/pdf',
-};
 
 // Software WebGL: the machine has no graphics card for the browser.
 export const webglFlags = [...chromiumFlags, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 export const overlayUrl = '/Overlay.pdf';
 
-function serve(root: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
-    if (!file.startsWith(root)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 export interface WalkPage {
   example: ExampleSite;
@@ -78,7 +54,7 @@ export async function openWalkPage(): Promise<WalkPage> {
       worker: { format: 'es' },
     });
     await writeFile(join(outDir, overlayUrl), example.overlayPdf);
-    server = await serve(outDir);
+    server = await serveFolder(outDir);
     const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
     const ctx = await chromium.launchPersistentContext(profileDir, {
       executablePath: '/usr/bin/chromium',

@@ -2,57 +2,25 @@
 // page files the recorder fetches, and opened in Debian's headless Chromium
 // through playwright-core; shared by the browser test and the benchmark.
 import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { mkdtemp, rm } from 'node:fs/promises';
+import type { Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { build } from 'vite';
 
 import type { TakeoffResult } from '../../../engine/records';
+import { chromiumFlags } from '../chromium';
+import { serveFolder } from '../serveFolder';
 import { examplePlanSet } from '../../../runs/testing/exampleTakeoff';
 import type { Breakage, Recorded, RecordingPath } from './main';
 
 const pageDir = fileURLToPath(new URL('.', import.meta.url));
 const publicDir = fileURLToPath(new URL('../../../public', import.meta.url));
-const contentTypes: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.css': 'text/css',
-  '.woff2': 'font/woff2',
-  '.png': 'image/png',
-  '.pdf': 'application/pdf',
-};
-export const chromiumFlags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 export const exampleUrl = '/example/Bramholt-LotF.pdf';
 
-function serve(root: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
-    if (!file.startsWith(root)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 export interface WalkthroughPage {
   // Records "Overlay.pdf" (the example set unless a page-relative URL is
@@ -86,7 +54,7 @@ export async function openWalkthroughPage(): Promise<WalkthroughPage> {
     cpSync(publicDir + '/assets', join(outDir, 'assets'), { recursive: true });
     mkdirSync(join(outDir, 'example'));
     writeFileSync(join(outDir, exampleUrl), readFileSync(examplePlanSet));
-    server = await serve(outDir);
+    server = await serveFolder(outDir);
     const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
     const ctx = await chromium.launchPersistentContext(profileDir, {
       executablePath: '/usr/bin/chromium',

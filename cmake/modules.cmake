@@ -30,6 +30,7 @@ function(varnolt_module name)
   if(_tests AND TARGET GTest::gtest_main)
     add_executable(${name}_test ${_tests})
     target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest_main GTest::gmock)
+    target_compile_options(${name}_test PRIVATE ${VARNOLT_TEST_CODE_OPTIONS})
     target_compile_definitions(${name}_test PRIVATE
       VARNOLT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")

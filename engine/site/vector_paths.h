@@ -54,6 +54,8 @@ struct PagePaths {
   bool cutShort = false;
   std::string reason;
   size_t droppedPaths = 0;  // subpaths left out once the paths filled the memory bound
+  // Already stitched and narrowed to the site's lines (siteLines).
+  bool stitched = false;
 };
 
 // What decides the shape of a path.

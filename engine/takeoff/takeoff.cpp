@@ -1,5 +1,6 @@
 #include "engine/takeoff/takeoff.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,19 @@ namespace engine {
 namespace {
 
 // The read pass: text runs kept, operators measured for image coverage and
-// let go.
+// read into vector paths on the way, then let go.
 struct ReadingSink final : pdf::ContentSink {
   ReadingSink(const ImageOps& io, double pageArea) : meter(io, pageArea) {}
   void text(pdf::TextRun run) override { runs.push_back(std::move(run)); }
-  void op(pdf::Op op) override { meter.add(op); }
+  void op(pdf::Op op) override {
+    meter.add(op);
+    paths.add(op);
+  }
   bool keepsOperators() const override { return false; }
 
   std::vector<pdf::TextRun> runs;
   CoverageMeter meter;
+  VectorPathReader paths;
 };
 
 struct OperatorSink final : pdf::ContentSink {
@@ -50,6 +55,7 @@ class PdfSource : public PageSource {
     }
     page.runs = std::move(sink.runs);
     page.coverage = sink.meter.sum();
+    page.paths = std::make_shared<PagePaths>(sink.paths.finish());
     page.operators = [this, index] { return operators(index); };
     return page;
   }

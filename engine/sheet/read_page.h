@@ -14,7 +14,7 @@
 
 namespace engine {
 
-struct PagePaths;  // engine/site/vector_paths.h
+struct DrawnPaths;  // engine/site/vector_paths.h
 
 // The reader's side of a page: its visible box, rotation, text runs in
 // content order and, fetched only when asked for, its operator list.
@@ -28,7 +28,7 @@ struct SourcePage {
   std::optional<double> coverage;
   // The page's vector paths when the reader collected them in the same pass
   // (for the site model; engine/site/site_lines.h); null otherwise.
-  std::shared_ptr<PagePaths> paths;
+  std::shared_ptr<DrawnPaths> paths;
   // Why the reader left the page unread (it went past a bound of reading a
   // page), as a clause: "its drawing …". Empty when it was read; an unread
   // page has no runs and no operators, as a scanned sheet has no text.

@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 
-#include "engine/counting/schedules.h"
 #include "engine/scalebar/scale_bars.h"
 #include "engine/site/site_frame.h"
 #include "engine/text/text.h"
@@ -22,17 +21,6 @@ bool digits(const std::string& s, size_t from, size_t to) {
 }
 
 double round2(double v) { return std::round(v * 100) / 100; }
-
-// Whether a line stands in one of the page's schedule tables, as the
-// counting reads them: a structure schedule's rim and invert figures are
-// the table's, not heights on the plan.
-bool inTable(const std::vector<ScheduleTable>& tables, const PageText& page, const TextLine& line) {
-  if (tables.empty()) return false;
-  const UprightLine u = uprightOf(page, line);
-  for (const ScheduleTable& t : tables)
-    if (u.cx() >= t.box.x0 && u.cx() <= t.box.x1 && u.cy() >= t.box.y0 && u.cy() <= t.box.y1) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -88,7 +76,8 @@ ElevationBand elevationBand(const std::vector<double>& contourValues, const std:
 }
 
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, ElevationBand& band) {
+                                           const FrameMap& frame, const ScheduleRegions& tables,
+                                           ElevationBand& band) {
   std::vector<ElevationPoint> candidates;
   std::vector<double> contours, spots;
   for (const Sheet& sheet : sheets) {
@@ -96,14 +85,13 @@ std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, c
     const PageText& page = pages[sheet.page];
     // The numbers of a graphic scale bar are distances, whatever their form.
     const std::vector<size_t> bar = scaleBarNumbers(page);
-    const std::vector<ScheduleTable> tables = pageScheduleTables(page, &sheet).tables;
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
       if (std::binary_search(bar.begin(), bar.end(), i)) continue;
       std::optional<double> z = contourLabelValue(line.text);
       const char* kind = "contour";
       if (!z) z = spotElevationValue(line.text), kind = "spot";
-      if (!z || inTable(tables, page, line)) continue;
+      if (!z || tables.at(page, line)) continue;
       const FramePoint in = lineCentreInches(page, line);
       const FramePoint at = frame.at(sheet.page, in.x, in.y);
       candidates.push_back({at.x, at.y, *z, kind, sheet.label});

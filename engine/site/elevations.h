@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/site/schedule_regions.h"
 #include "engine/site/site_frame.h"
 #include "engine/site/site_model.h"
 
@@ -33,6 +34,7 @@ ElevationBand elevationBand(const std::vector<double>& contourValues, const std:
 // graphic scale bars and of schedule tables (as the counting finds them) are
 // none.
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, ElevationBand& band);
+                                           const FrameMap& frame, const ScheduleRegions& tables,
+                                           ElevationBand& band);
 
 }  // namespace engine

@@ -56,9 +56,9 @@ size_t heldBytes(const PagePaths& lines) {
   return bytes;
 }
 
-void SiteLinesKept::offer(int page, const PageText& text, PagePaths read) {
+void SiteLinesKept::offer(int page, const PageText& text, DrawnPaths& read) {
   if (!mayReadLinesOf(text)) return;
-  PagePaths lines = siteLines(std::move(read));
+  PagePaths lines = siteLines(pagePathsOf(std::move(read)));
   const size_t bytes = heldBytes(lines);
   if (held_ + bytes > max_) return;
   held_ += bytes;

@@ -42,8 +42,9 @@ class SiteLinesKept {
  public:
   explicit SiteLinesKept(size_t maxBytes = pdf::ContentLimits{}.maxHeldBytes) : max_(maxBytes) {}
 
-  // The paths of a page just read, with its text.
-  void offer(int page, const PageText& text, PagePaths read);
+  // The paths of a page just read, with its text; taken over only when
+  // they are kept.
+  void offer(int page, const PageText& text, DrawnPaths& read);
   // Lets go of the pages that are not grading sheets after all.
   void keepOnly(const std::vector<Sheet>& sheets);
   // The page's lines, handed over once; none when they were not kept.

@@ -116,12 +116,21 @@ TEST(SiteLines, APageMayBeAGradingSheetByItsOwnText) {
 TEST(SiteLinesKept, KeepsTheGradingSheetsLinesWithinItsBound) {
   const PageText grading = testing::pageOf(0, {{"GRADING PLAN", 2000, 100, 10}, {"SCALE: 1\" = 20'", 2000, 140, 8}});
   const PageText site = testing::pageOf(1, {{"SITE PLAN", 2000, 100, 10}, {"SCALE: 1\" = 20'", 2000, 140, 8}});
-  auto contour = [] { return pathsOf({pathOf(run(0, 300, 100, 12))}); };
+  // A contour line as the read pass hands it over, flat.
+  auto contour = [] {
+    DrawnPaths d;
+    d.pts = run(0, 300, 100, 12);
+    d.spans = {{0, 12, 1, false}};
+    return d;
+  };
 
   SiteLinesKept kept;
-  kept.offer(0, grading, contour());
-  kept.offer(1, site, contour());
-  kept.offer(2, grading, contour());
+  DrawnPaths a = contour(), b = contour(), c = contour();
+  kept.offer(0, grading, a);
+  kept.offer(1, site, b);
+  kept.offer(2, grading, c);
+  EXPECT_TRUE(a.pts.empty());
+  EXPECT_FALSE(b.pts.empty());  // not taken over: its lists serve the next page
   EXPECT_EQ(kept.pages(), (std::vector<int>{0, 2}));
   const size_t two = kept.bytes();
 
@@ -143,9 +152,10 @@ TEST(SiteLinesKept, KeepsTheGradingSheetsLinesWithinItsBound) {
   EXPECT_EQ(kept.bytes(), 0u);
 
   // A page past the bound is not kept: it will be read again.
-  SiteLinesKept small(heldBytes(siteLines(contour())));
-  small.offer(0, grading, contour());
-  small.offer(2, grading, contour());
+  SiteLinesKept small(heldBytes(siteLines(pagePathsOf(contour()))));
+  DrawnPaths d = contour(), e = contour();
+  small.offer(0, grading, d);
+  small.offer(2, grading, e);
   EXPECT_EQ(small.pages(), (std::vector<int>{0}));
 }
 

@@ -132,7 +132,8 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   }
 
   ElevationBand band;
-  m.elevations = readElevations(pages, sheets, map, band);
+  const ScheduleRegions tables(pages, sheets, map);
+  m.elevations = readElevations(pages, sheets, map, tables, band);
 
   // Each grading sheet is read once: on the frame for its contour lines,
   // off the frame (tied or not) for the pond's outline until one is found.
@@ -177,7 +178,7 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   m.pondPlan = plan;
 
   m.landmarks = readLandmarks(pages, sheets, result.conflicts, map, rules);
-  placeItems(result, map, m);
+  placeItems(result, map, tables, m);
 
   m.notes.push_back(frameNote(m));
   if (!m.ties.empty()) m.notes.push_back(tiesNote(m.ties));

@@ -2,7 +2,8 @@
 # Same outputs: bench/same_outputs.sh BEFORE_CLI AFTER_CLI [PDF...]
 # Runs `varnolt-cli takeoff` of two builds on the example set and every plan
 # set of the shared corpus (or the PDFs given) and compares what each writes
-# byte for byte: result.json, Discrepancies.md, Overlay.pdf, Summary.pdf. The
+# byte for byte: result.json, Discrepancies.md, Overlay.pdf, Summary.pdf and
+# site.json (when either run writes one). The
 # wall clock is held at one instant for both runs (a preloaded clock_gettime),
 # so that the run's times and dates agree too. Prints one line per set and
 # fails when any file differs. For a change meant to keep every output.
@@ -39,7 +40,7 @@ int clock_gettime(clockid_t id, struct timespec* ts) {
 EOF
 cc -shared -fPIC -O2 -o "$scratch/clock.so" "$scratch/clock.c"
 
-outputs=(result.json Discrepancies.md Overlay.pdf Summary.pdf)
+outputs=(result.json Discrepancies.md Overlay.pdf Summary.pdf site.json)
 differ=0
 for f in "${files[@]}"; do
   [[ -f $f ]] || { echo "same_outputs: no $f" >&2; exit 1; }
@@ -55,6 +56,7 @@ for f in "${files[@]}"; do
   done
   verdict=same
   for o in "${outputs[@]}"; do
+    [[ -e $scratch/before/$o || -e $scratch/after/$o ]] || continue
     if ! cmp -s "$scratch/before/$o" "$scratch/after/$o"; then
       verdict="DIFFERS"
       differ=1

@@ -1,7 +1,8 @@
 // The site step against the whole takeoff: site-model-bench [--header] FILE...
 // For each plan set: the takeoff's wall time and peak resident memory, then
-// the site step's (the job's: the scaled sheets' paths read one sheet at a
-// time, the model built and written as JSON), its path segments, and the size
+// the site step's (the job's: the grading sheets' lines kept from the read,
+// any other read again, the model built and written as JSON), the segments
+// of the lines it was handed, and the size
 // of the stored model (0 when the job would drop it). The site step's peak is
 // what it adds to the memory held when it starts, read from the kernel's
 // high-water mark after resetting it (Linux).
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
       input.pages = &run.pages;
       input.sheets = &run.result.sheets;
       input.result = &run.result;
-      input.paths = engine::SheetPaths(engine::scaledSheetPages(run.result.sheets), [&](int page) {
-        engine::PagePaths p = document->paths(page);
+      const engine::SheetPaths taken = engine::takenSheetPaths(*document, run);
+      input.paths = engine::SheetPaths(taken.pages(), [&](int page) {
+        engine::PagePaths p = taken.fetch(page);
         for (const auto& path : p.paths) segments += path.pts.size() / 2 - 1;
         return p;
       });

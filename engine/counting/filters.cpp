@@ -128,9 +128,11 @@ bool SheetFilters::inLegend(const PageText& page, const Box& box) const {
   return false;
 }
 
-bool SheetFilters::inTitleBand(const PageText& page, const Box& box) const {
+bool inTitleBandOf(const PageText& page, const Box& box) {
   ViewPoint c = toView(page, (box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
   return c.vx > 0.9 * c.vw;
 }
+
+bool SheetFilters::inTitleBand(const PageText& page, const Box& box) const { return inTitleBandOf(page, box); }
 
 }  // namespace engine

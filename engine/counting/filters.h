@@ -32,6 +32,10 @@ Box pageBoxOf(const PageText& page, const Box& upright);
 // a line is drawing content even where it repeats at one spot on many sheets.
 bool namesTagOrPond(const TextLine& line);
 
+// The box's centre lies in the right-hand tenth of the sheet as displayed,
+// where the title block stands.
+bool inTitleBandOf(const PageText& page, const Box& box);
+
 struct LegendBox {
   double x0 = 0, x1 = 0, top = 0, bottom = 0;  // viewed points
 };

@@ -354,82 +354,90 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
   return readScheduleTables(pages, sheets).rows;
 }
 
-Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+Schedules pageScheduleTables(const PageText& page, const Sheet* sheet) {
   const ScheduleReach reach;
+  Schedules out;
+  std::deque<TextLine> pieces;
+  std::vector<PlacedLine> level = levelLines(page, pieces);
+  for (const auto& title : level) {
+    if (utf16Length(title.line->text) >= reach.titleChars || !titlePattern().test(title.line->text)) continue;
+    // A title often stands centred over its table: the table may begin
+    // left of it by up to the title's own width.
+    double titleWidth = title.u.x1 - title.u.x0;
+    std::vector<PlacedLine> region;
+    for (const auto& l : level) {
+      if (l.u.y < title.u.y && title.u.y - l.u.y < reach.below && l.u.x0 > title.u.x0 - reach.left - titleWidth &&
+          l.u.x0 < title.u.x0 + reach.right)
+        region.push_back(l);
+    }
+    auto rows = groupRows(std::move(region));
+    auto [header, marksInType] = headerRow(rows, reach);
+    if (header >= rows.size()) continue;
+    auto [bandFirst, bandLast] = headerBand(rows, header, reach.stackSizes);
+    std::vector<Column> columns = bandColumns(rows, header, bandFirst, bandLast);
+    if (marksInType) {
+      for (auto& c : columns)
+        if (c.name == "type") {
+          c.name = "mark";
+          break;
+        }
+    }
+    ScheduleTable table{trim(title.line->text), page.page, {title.u.x0, title.u.y0, title.u.x1, title.u.y1}};
+    for (size_t r = bandFirst; r <= bandLast; ++r)
+      for (const auto& l : rows[r]) widen(table.box, l.u);
+
+    int misses = 0;
+    double last = rows[bandLast].front().u.y;
+    for (size_t r = bandLast + 1; r < rows.size(); ++r) {
+      const auto& row = rows[r];
+      const PlacedLine& ref = row.front();
+      if (last - ref.u.y > reach.gapSizes * ref.line->size) break;
+      ScheduleRow s;
+      for (const auto& l : row) {
+        size_t best = 0;
+        for (size_t c = 1; c < columns.size(); ++c)
+          if (std::fabs(columns[c].x - l.u.cx()) < std::fabs(columns[best].x - l.u.cx())) best = c;
+        std::string text = trim(l.line->text);
+        if (text.empty()) continue;
+        std::string& cell = s.cells[columns[best].name];
+        cell += (cell.empty() ? "" : " ") + text;
+      }
+      std::string mark = trim(s.cell("mark"));
+      if (mark.empty() || !isMark(mark)) {
+        if (++misses >= reach.misses) break;
+        continue;
+      }
+      misses = 0;
+      last = ref.u.y;
+      if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
+      s.mark = normaliseMark(mark);
+      s.schedule = table.title;
+      s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+      Box u{row.front().u.x0, row.front().u.y0, row.back().u.x1, row.front().u.y1};
+      std::string text;
+      for (const auto& l : row) {
+        widen(u, l.u);
+        widen(table.box, l.u);
+        text += (text.empty() ? "" : "  ") + l.line->text;
+      }
+      s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
+      s.ux0 = u.x0;
+      s.ux1 = u.x1;
+      s.uy = (u.y0 + u.y1) / 2;
+      out.rows.push_back(std::move(s));
+    }
+    out.tables.push_back(std::move(table));
+  }
+  return out;
+}
+
+Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
   Schedules out;
   for (const auto& page : pages) {
     const Sheet* sheet = page.page < static_cast<int>(sheets.size()) ? &sheets[page.page] : nullptr;
-    std::deque<TextLine> pieces;
-    std::vector<PlacedLine> level = levelLines(page, pieces);
-    for (const auto& title : level) {
-      if (utf16Length(title.line->text) >= reach.titleChars || !titlePattern().test(title.line->text)) continue;
-      // A title often stands centred over its table: the table may begin
-      // left of it by up to the title's own width.
-      double titleWidth = title.u.x1 - title.u.x0;
-      std::vector<PlacedLine> region;
-      for (const auto& l : level) {
-        if (l.u.y < title.u.y && title.u.y - l.u.y < reach.below && l.u.x0 > title.u.x0 - reach.left - titleWidth &&
-            l.u.x0 < title.u.x0 + reach.right)
-          region.push_back(l);
-      }
-      auto rows = groupRows(std::move(region));
-      auto [header, marksInType] = headerRow(rows, reach);
-      if (header >= rows.size()) continue;
-      auto [bandFirst, bandLast] = headerBand(rows, header, reach.stackSizes);
-      std::vector<Column> columns = bandColumns(rows, header, bandFirst, bandLast);
-      if (marksInType) {
-        for (auto& c : columns)
-          if (c.name == "type") {
-            c.name = "mark";
-            break;
-          }
-      }
-      ScheduleTable table{trim(title.line->text), page.page, {title.u.x0, title.u.y0, title.u.x1, title.u.y1}};
-      for (size_t r = bandFirst; r <= bandLast; ++r)
-        for (const auto& l : rows[r]) widen(table.box, l.u);
-
-      int misses = 0;
-      double last = rows[bandLast].front().u.y;
-      for (size_t r = bandLast + 1; r < rows.size(); ++r) {
-        const auto& row = rows[r];
-        const PlacedLine& ref = row.front();
-        if (last - ref.u.y > reach.gapSizes * ref.line->size) break;
-        ScheduleRow s;
-        for (const auto& l : row) {
-          size_t best = 0;
-          for (size_t c = 1; c < columns.size(); ++c)
-            if (std::fabs(columns[c].x - l.u.cx()) < std::fabs(columns[best].x - l.u.cx())) best = c;
-          std::string text = trim(l.line->text);
-          if (text.empty()) continue;
-          std::string& cell = s.cells[columns[best].name];
-          cell += (cell.empty() ? "" : " ") + text;
-        }
-        std::string mark = trim(s.cell("mark"));
-        if (mark.empty() || !isMark(mark)) {
-          if (++misses >= reach.misses) break;
-          continue;
-        }
-        misses = 0;
-        last = ref.u.y;
-        if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
-        s.mark = normaliseMark(mark);
-        s.schedule = table.title;
-        s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
-        Box u{row.front().u.x0, row.front().u.y0, row.back().u.x1, row.front().u.y1};
-        std::string text;
-        for (const auto& l : row) {
-          widen(u, l.u);
-          widen(table.box, l.u);
-          text += (text.empty() ? "" : "  ") + l.line->text;
-        }
-        s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
-        s.ux0 = u.x0;
-        s.ux1 = u.x1;
-        s.uy = (u.y0 + u.y1) / 2;
-        out.rows.push_back(std::move(s));
-      }
-      out.tables.push_back(std::move(table));
-    }
+    Schedules one = pageScheduleTables(page, sheet);
+    for (auto& r : one.rows) out.rows.push_back(std::move(r));
+    for (auto& t : one.tables) out.tables.push_back(std::move(t));
   }
   return out;
 }

@@ -50,6 +50,8 @@ struct Schedules {
 // Rows page by page; within a page title by title in line order; within a
 // title from the top down. `sheets` holds the Sheet of page p at index p.
 Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+// The same for one page; `sheet` may be null.
+Schedules pageScheduleTables(const PageText& page, const Sheet* sheet);
 // The rows alone.
 std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
 

@@ -26,16 +26,14 @@ Json progressJson(const Progress& p) {
 }
 
 // The site model, or null when it cannot be built or holds too little.
-Json siteStep(PageSource& document, const TakeoffRun& run, const ProgressFn& progress) {
+Json siteStep(PageSource& document, TakeoffRun& run, const ProgressFn& progress) {
   try {
     progress(Progress{"site", std::nullopt, std::nullopt, "Building the site from the grading contours"});
     SiteModelInput input;
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
-    // Read one sheet at a time as the builder asks for them, straight into
-    // paths: no sheet's operator list is ever held.
-    input.paths = SheetPaths(scaledSheetPages(run.result.sheets), [&document](int page) { return document.paths(page); });
+    input.paths = takenSheetPaths(document, run);
     SiteModel model = buildSiteModel(input);
     if (siteModelUsable(model)) return siteToJson(model);
   } catch (...) {
@@ -54,6 +52,15 @@ std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets) {
     if (!stated || !stated->notToScale) pages.push_back(sheet.page);
   }
   return pages;
+}
+
+SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run) {
+  // The lines kept from the read pass are handed over; a sheet without them
+  // is read again, straight into paths: no sheet's operator list is held.
+  return SheetPaths(scaledSheetPages(run.result.sheets), [&document, &run](int page) {
+    if (std::optional<PagePaths> kept = run.siteLines.take(page)) return std::move(*kept);
+    return document.paths(page);
+  });
 }
 
 bool siteModelUsable(const SiteModel& model) { return !model.contours.empty() || model.elevations.size() >= 12; }

@@ -45,6 +45,10 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
 // The pages whose paths the site model may read: sheets with a drawing
 // scale that is not "not to scale".
 std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets);
+// Those pages' lines for the site model: the ones the read pass kept, taken
+// over from the run; any other read again from the document, which must
+// stay open while the model is built.
+SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run);
 // A model is kept when it has a contour line or at least 12 elevation points.
 bool siteModelUsable(const SiteModel& model);
 

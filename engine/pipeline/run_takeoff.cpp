@@ -28,10 +28,12 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
     SourcePage page = document.page(i - 1);
     if (!page.unread.empty()) unread.push_back(UnreadPage{i - 1, page.unread});
     run.pages.push_back(readPage(page, i - 1, imageOps));
+    if (page.paths && page.unread.empty()) run.siteLines.offer(i - 1, run.pages.back(), *page.paths);
   }  // each SourcePage, and what the reader holds for it, goes here
 
   report("index", std::nullopt, n, "Indexing title blocks");
   std::vector<Sheet> sheets = indexSheets(run.pages);
+  run.siteLines.keepOnly(sheets);
 
   report("items", std::nullopt, n, "Finding tags, schedules and call-outs");
   Counting counting = countItems(run.pages, sheets);

@@ -9,6 +9,7 @@
 
 #include "engine/model/records.h"
 #include "engine/sheet/read_page.h"
+#include "engine/site/site_lines.h"
 #include "engine/site/vector_paths.h"
 #include "engine/text/time.h"
 
@@ -28,11 +29,13 @@ class PageSource {
     SourcePage p = page(index);
     return p.operators ? p.operators() : std::vector<pdf::Op>{};
   }
-  // The page's vector paths, for the site model. By default read off the
-  // operator list, throwing what fetching it throws; a reader that can
-  // hands the operations to the path reader as it reads them, never holds
-  // the list, and ends a page past a bound of reading with the paths read
-  // until then (cut short).
+  // The page's vector paths, for the site model, read again. By default
+  // read off the operator list, throwing what fetching it throws; a reader
+  // that can hands the operations to the path reader as it reads them,
+  // never holds the list, and ends a page past a bound of reading with the
+  // paths read until then (cut short). A reader that collects the paths in
+  // page()'s pass hands them over there, and this is asked only for a page
+  // whose lines were not kept.
   virtual PagePaths paths(int index) { return readVectorPaths(operators(index)); }
 };
 
@@ -53,6 +56,8 @@ using ProgressFn = std::function<void(const Progress&)>;
 struct TakeoffRun {
   std::vector<PageText> pages;  // one per page, in page order
   TakeoffResult result;
+  // The grading sheets' lines, kept from the read pass for the site model.
+  SiteLinesKept siteLines;
 };
 
 TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const ImageOps& imageOps,

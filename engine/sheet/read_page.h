@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "pdf/content/page_content.h"
 
 namespace engine {
+
+struct DrawnPaths;  // engine/site/vector_paths.h
 
 // The reader's side of a page: its visible box, rotation, text runs in
 // content order and, fetched only when asked for, its operator list.
@@ -23,6 +26,9 @@ struct SourcePage {
   // The image coverage when the reader measured it in the pass that gave
   // the runs (uncapped sum); then the operator list is not walked again.
   std::optional<double> coverage;
+  // The page's vector paths when the reader collected them in the same pass
+  // (for the site model; engine/site/site_lines.h); null otherwise.
+  std::shared_ptr<DrawnPaths> paths;
   // Why the reader left the page unread (it went past a bound of reading a
   // page), as a clause: "its drawing …". Empty when it was read; an unread
   // page has no runs and no operators, as a scanned sheet has no text.

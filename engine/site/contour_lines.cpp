@@ -4,30 +4,29 @@
 #include <utility>
 
 #include "engine/site/nearest_vertex.h"
-#include "engine/site/stitch_paths.h"
 
 namespace engine {
 
-std::vector<std::vector<double>> contourCandidates(const PageText& page, std::vector<VectorPath> paths,
+std::vector<std::vector<double>> contourCandidates(const PageText& page, const std::vector<VectorPath>& lines,
                                                    const SiteRules& rules) {
-  std::vector<VectorPath> stitched = stitchPaths(std::move(paths));
   std::vector<std::vector<double>> out;
-  for (VectorPath& p : stitched) {
+  for (const VectorPath& p : lines) {
     if (p.pts.size() / 2 < rules.contourMinPoints || !(p.len > rules.contourMinLenPt)) continue;
+    std::vector<double>& in = out.emplace_back(p.pts.size());
     for (size_t k = 0; k + 1 < p.pts.size(); k += 2) {
-      const FramePoint in = viewedInches(page, p.pts[k], p.pts[k + 1]);
-      p.pts[k] = in.x;
-      p.pts[k + 1] = in.y;
+      const FramePoint at = viewedInches(page, p.pts[k], p.pts[k + 1]);
+      in[k] = at.x;
+      in[k + 1] = at.y;
     }
-    out.push_back(std::move(p.pts));
   }
   return out;
 }
 
-std::vector<ContourLine> claimContours(const PageText& page, const std::string& sheet, std::vector<VectorPath> paths,
-                                       const FrameMap& frame, double frameFeetPerInch,
-                                       const std::vector<ElevationPoint>& labels, const SiteRules& rules) {
-  std::vector<std::vector<double>> lines = contourCandidates(page, std::move(paths), rules);
+std::vector<ContourLine> claimContours(const PageText& page, const std::string& sheet,
+                                       const std::vector<VectorPath>& drawn, const FrameMap& frame,
+                                       double frameFeetPerInch, const std::vector<ElevationPoint>& labels,
+                                       const SiteRules& rules) {
+  std::vector<std::vector<double>> lines = contourCandidates(page, drawn, rules);
   for (auto& l : lines) {
     for (size_t k = 0; k + 1 < l.size(); k += 2) {
       const FramePoint at = frame.at(page.page, l[k], l[k + 1]);
@@ -39,15 +38,20 @@ std::vector<ContourLine> claimContours(const PageText& page, const std::string& 
   refs.reserve(lines.size());
   for (const auto& l : lines) refs.push_back(&l);
   const NearestVertex index(refs, rules.claimShare * frameFeetPerInch);
+  // The claims first, while the index looks at the lines; then each line
+  // claimed moves into its contour line, never copied.
   std::vector<bool> claimed(lines.size(), false);
-  std::vector<ContourLine> out;
+  std::vector<std::pair<double, size_t>> claims;
   for (const ElevationPoint& e : labels) {
     if (e.kind != "contour" || e.sheet != sheet) continue;
     const auto line = index.nearest(e.x, e.y);
     if (!line || claimed[*line]) continue;
     claimed[*line] = true;
-    out.push_back({e.z, lines[*line], sheet});
+    claims.push_back({e.z, *line});
   }
+  std::vector<ContourLine> out;
+  out.reserve(claims.size());
+  for (const auto& [z, line] : claims) out.push_back({z, std::move(lines[line]), sheet});
   return out;
 }
 

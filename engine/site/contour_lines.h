@@ -13,14 +13,16 @@
 
 namespace engine {
 
-// The polylines of a page's paths long and detailed enough to be contour
-// lines, stitched, in inches from the printed sheet's top-left corner.
-std::vector<std::vector<double>> contourCandidates(const PageText& page, std::vector<VectorPath> paths,
+// The polylines of a page's stitched lines (siteLines) long and detailed
+// enough to be contour lines, in inches from the printed sheet's top-left
+// corner.
+std::vector<std::vector<double>> contourCandidates(const PageText& page, const std::vector<VectorPath>& lines,
                                                    const SiteRules& rules = {});
 
 // The lines claimed by the contour labels of `labels` (the sheet's
 // elevations, in reading order; spots are passed over), on the frame.
-std::vector<ContourLine> claimContours(const PageText& page, const std::string& sheet, std::vector<VectorPath> paths,
+std::vector<ContourLine> claimContours(const PageText& page, const std::string& sheet,
+                                       const std::vector<VectorPath>& lines,
                                        const FrameMap& frame, double frameFeetPerInch,
                                        const std::vector<ElevationPoint>& labels, const SiteRules& rules = {});
 

@@ -76,7 +76,8 @@ ElevationBand elevationBand(const std::vector<double>& contourValues, const std:
 }
 
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, ElevationBand& band) {
+                                           const FrameMap& frame, const ScheduleRegions& tables,
+                                           ElevationBand& band) {
   std::vector<ElevationPoint> candidates;
   std::vector<double> contours, spots;
   for (const Sheet& sheet : sheets) {
@@ -90,7 +91,7 @@ std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, c
       std::optional<double> z = contourLabelValue(line.text);
       const char* kind = "contour";
       if (!z) z = spotElevationValue(line.text), kind = "spot";
-      if (!z) continue;
+      if (!z || tables.at(page, line)) continue;
       const FramePoint in = lineCentreInches(page, line);
       const FramePoint at = frame.at(sheet.page, in.x, in.y);
       candidates.push_back({at.x, at.y, *z, kind, sheet.label});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/site/schedule_regions.h"
 #include "engine/site/site_frame.h"
 #include "engine/site/site_model.h"
 
@@ -29,9 +30,11 @@ struct ElevationBand {
 ElevationBand elevationBand(const std::vector<double>& contourValues, const std::vector<double>& spotValues);
 
 // The elevations of the scaled sheets on the frame, in reading order, kept
-// within the band of all they hold (the numbers of graphic scale bars are
-// none); `band` receives it.
+// within the band of all they hold; `band` receives it. The numbers of
+// graphic scale bars and of schedule tables (as the counting finds them) are
+// none.
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, ElevationBand& band);
+                                           const FrameMap& frame, const ScheduleRegions& tables,
+                                           ElevationBand& band);
 
 }  // namespace engine

@@ -49,6 +49,25 @@ class Bins {
     order_.resize(start_.back());
     for (size_t i = 0; i < samples.size(); ++i)
       if (at[i] >= 0) order_[fill[size_t(at[i])]++] = uint32_t(i);
+    // Samples in the bins above and to the left of each corner, so that a
+    // node finds its first square holding a sample without walking empty
+    // rings of bins.
+    below_.assign(size_t((nx_ + 1) * (ny_ + 1)), 0);
+    for (int64_t y = 0; y < ny_; ++y)
+      for (int64_t x = 0; x < nx_; ++x) {
+        const size_t c = size_t(y * nx_ + x);
+        below_[corner(x + 1, y + 1)] = start_[c + 1] - start_[c] + below_[corner(x, y + 1)] +
+                                       below_[corner(x + 1, y)] - below_[corner(x, y)];
+      }
+  }
+
+  // Whether any sample lies in the square of half-width h around frame bin
+  // (bx, by).
+  bool anyWithin(int64_t bx, int64_t by, int64_t h) const {
+    const int64_t x0 = std::clamp<int64_t>(bx - h - lo_x_, 0, nx_), x1 = std::clamp<int64_t>(bx + h + 1 - lo_x_, 0, nx_);
+    const int64_t y0 = std::clamp<int64_t>(by - h - lo_y_, 0, ny_), y1 = std::clamp<int64_t>(by + h + 1 - lo_y_, 0, ny_);
+    if (x0 >= x1 || y0 >= y1) return false;
+    return below_[corner(x1, y1)] + below_[corner(x0, y0)] != below_[corner(x0, y1)] + below_[corner(x1, y0)];
   }
 
   double size() const { return size_; }
@@ -75,8 +94,11 @@ class Bins {
   double size_;
   int64_t margin_;
   int64_t lo_x_ = 0, lo_y_ = 0, nx_ = 0, ny_ = 0;
+  size_t corner(int64_t x, int64_t y) const { return size_t(y * (nx_ + 1) + x); }
+
   std::vector<uint32_t> start_;
   std::vector<uint32_t> order_;
+  std::vector<uint32_t> below_;  // (nx + 1) x (ny + 1) corners
 };
 
 }  // namespace
@@ -106,21 +128,23 @@ HeightGrid interpolateGrid(const SiteBounds& bounds, int nodes, const std::vecto
         swz += w * s.z;
         found = true;
       };
-      // The squares of half-width 1, 3, 5 …: a square is searched only when
-      // the one inside it held nothing, so only its new ring of bins is read.
-      int inner = -1;
-      for (int h = 1; h <= rules.maxHalfWidth && !found; h += 2) {
+      // The squares of half-width 1, 3, 5 …: the first that holds a sample
+      // gives the height, and only its new ring of bins is read, the square
+      // inside it being empty.
+      int h = 1;
+      while (h <= rules.maxHalfWidth && !bins.anyWithin(bx, by, h)) h += 2;
+      if (h <= rules.maxHalfWidth) {
+        const int inner = h - 2;
         for (int dy = -h; dy <= h; ++dy) {
           const bool innerRow = dy >= -inner && dy <= inner;
           for (int dx = -h; dx <= h; ++dx) {
             if (innerRow && dx >= -inner && dx <= inner) {
-              dx = inner;  // skip the inner square, already empty
+              dx = inner;  // skip the inner square, empty
               continue;
             }
             bins.each(bx + dx, by + dy, take);
           }
         }
-        inner = h;
       }
       grid.z[size_t(r) * size_t(grid.nx) + size_t(c)] = float(found ? swz / sw : fallback);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/counting/filters.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -23,6 +24,7 @@ std::vector<Landmark> readLandmarks(const std::vector<PageText>& pages, const st
                                     const SiteRules& rules) {
   static const Regex kStreet(
       R"(^[A-Z0-9 .'-]+ (WAY|ROAD|RD|STREET|ST|AVENUE|AVE|DRIVE|DR|BOULEVARD|BLVD|LANE|LN|HIGHWAY|HWY)$)");
+  static const Regex kHouseNumber(R"(^\d+ )");
   static const Regex kWetland(R"(^WETLAND$|WETLAND CONSERVATION|^EXISTING WETLAND$)");
   static const Regex kSetback(R"(^\d{1,3}' WETLAND$|SETBACK LINE)");
   std::vector<Landmark> out;
@@ -39,8 +41,13 @@ std::vector<Landmark> readLandmarks(const std::vector<PageText>& pages, const st
       if (text.size() > rules.landmarkMaxChars) continue;
       const char* kind = nullptr;
       std::string label;
-      if (kStreet.test(text))
+      if (kStreet.test(text)) {
+        // A street is named where it is drawn: an address (a house number
+        // before the name) or the title block's name of the project's road
+        // is no place on the plan.
+        if (kHouseNumber.test(text) || inTitleBandOf(page, boxOf(line))) continue;
         kind = "street", label = streetCase(text);
+      }
       else if (kWetland.test(text))
         kind = "wetland", label = "Wetland";
       else if (kSetback.test(text))

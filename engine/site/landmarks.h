@@ -1,5 +1,7 @@
 // Landmarks on the site frame: street names, the wetland and its setback
-// read off the frame sheets, and where each conflict was read.
+// read off the frame sheets, and where each conflict was read. A street is
+// its name drawn on the plan: an address (a house number before the name)
+// and the title block's lines (the right-hand tenth of the sheet) are none.
 #pragma once
 
 #include <string>

@@ -2,12 +2,21 @@
 
 namespace engine {
 
-void placeItems(const TakeoffResult& result, const FrameMap& frame, SiteModel& model) {
+void placeItems(const TakeoffResult& result, const FrameMap& frame, const ScheduleRegions& tables, SiteModel& model) {
   for (const TakeoffItem& item : result.items) {
     const Location* where = nullptr;
+    const Location* listedAt = nullptr;  // its first row in a schedule on the frame
+    const ScheduleTable* listed = nullptr;
+    bool drawn = false;  // located outside every schedule on the frame
     std::optional<FramePoint> at;
     for (const Location& loc : item.locs) {
-      if ((at = frame.of(loc))) {
+      at = frame.of(loc);
+      // A schedule's row is where the table lists the item, not where it stands.
+      const ScheduleTable* t = at ? tables.at(loc.page, loc.x, loc.y) : nullptr;
+      if (t && !listed) listed = t, listedAt = &loc;
+      if (t) continue;
+      drawn = true;
+      if (at) {
         where = &loc;
         break;
       }
@@ -19,9 +28,11 @@ void placeItems(const TakeoffResult& result, const FrameMap& frame, SiteModel& m
       continue;
     }
     const std::string sheet = item.locs.empty() ? std::string() : item.locs.front().sheet;
-    model.unplaced.push_back({n, item.description, sheet,
-                              "drawn only on " + sheet + ", which could not be carried onto the site frame",
-                              item.category, item.quantity, item.unit, item.quantityKnown, item.work});
+    const std::string why = listed && !drawn
+                                ? "listed only in the " + listed->title + " on " + listedAt->sheet + ", drawn on no plan"
+                                : "drawn only on " + sheet + ", which could not be carried onto the site frame";
+    model.unplaced.push_back(
+        {n, item.description, sheet, why, item.category, item.quantity, item.unit, item.quantityKnown, item.work});
   }
   for (const CategoryTotal& total : result.totals) {
     if (total.empty) continue;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
-#include <set>
 
 #include "engine/markup/report.h"
 #include "engine/site/contour_lines.h"
@@ -13,6 +12,7 @@
 #include "engine/site/landmarks.h"
 #include "engine/site/site_frame.h"
 #include "engine/site/site_items.h"
+#include "engine/site/site_lines.h"
 #include "engine/site/site_pond.h"
 #include "engine/text/numbers.h"
 #include "engine/text/text.h"
@@ -20,8 +20,6 @@
 namespace engine {
 
 namespace {
-
-bool titled(const Sheet& sheet, const char* word) { return toUpper(sheet.title).find(word) != std::string::npos; }
 
 std::string twoDecimals(double v) {
   char buf[64];
@@ -44,34 +42,36 @@ std::string joined(const std::vector<std::string>& parts, const char* sep) {
   return out;
 }
 
-// The paths of one sheet for the site. A sheet that cannot be read is left
-// out, and one read only in part is used as far as it was read; either is
-// said once in the notes.
+// The lines of one sheet for the site, read once. A sheet that cannot be
+// read is left out, and one read only in part is used as far as it was
+// read; either is said once in the notes, those of the frame's sheets first.
 class SheetReader {
  public:
-  SheetReader(const SheetPaths& paths, std::vector<std::string>& notes) : paths_(paths), notes_(notes) {}
+  explicit SheetReader(const SheetPaths& paths) : paths_(paths) {}
 
-  std::optional<std::vector<VectorPath>> read(const Sheet& sheet) {
+  std::optional<std::vector<VectorPath>> read(const Sheet& sheet, bool onFrame) {
     if (!paths_.contains(sheet.page)) return std::nullopt;
+    std::vector<std::string>& notes = onFrame ? frameNotes_ : otherNotes_;
     try {
-      PagePaths got = paths_.fetch(sheet.page);
+      PagePaths got = siteLines(paths_.fetch(sheet.page));
       if (got.cutShort)
-        note(sheet, sheet.label + " was read only in part: " + got.reason + ", so the site may miss some of its lines.");
+        notes.push_back(sheet.label + " was read only in part: " + got.reason +
+                        ", so the site may miss some of its lines.");
       return std::move(got.paths);
     } catch (...) {
-      note(sheet, sheet.label + "'s drawing could not be read, so the site leaves it out.");
+      notes.push_back(sheet.label + "'s drawing could not be read, so the site leaves it out.");
       return std::nullopt;
     }
   }
 
- private:
-  void note(const Sheet& sheet, std::string text) {
-    if (noted_.insert(sheet.page).second) notes_.push_back(std::move(text));
+  void notesInto(std::vector<std::string>& out) {
+    for (std::vector<std::string>* n : {&frameNotes_, &otherNotes_})
+      for (std::string& t : *n) out.push_back(std::move(t));
   }
 
+ private:
   const SheetPaths& paths_;
-  std::vector<std::string>& notes_;
-  std::set<int> noted_;
+  std::vector<std::string> frameNotes_, otherNotes_;
 };
 
 std::string frameNote(const SiteModel& m) {
@@ -132,28 +132,26 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   }
 
   ElevationBand band;
-  m.elevations = readElevations(pages, sheets, map, band);
+  const ScheduleRegions tables(pages, sheets, map);
+  m.elevations = readElevations(pages, sheets, map, tables, band);
 
-  std::vector<std::string> sheetNotes;
-  SheetReader reader(input.paths, sheetNotes);
-  for (const Sheet& s : sheets) {
-    if (!map.onFrame(s.page) || !titled(s, "GRADING") || size_t(s.page) >= pages.size()) continue;
-    auto paths = reader.read(s);
-    if (!paths) continue;
-    for (ContourLine& c : claimContours(pages[s.page], s.label, std::move(*paths), map, F, m.elevations, rules))
-      m.contours.push_back(std::move(c));
-  }
-
+  // Each grading sheet is read once: on the frame for its contour lines,
+  // off the frame (tied or not) for the pond's outline until one is found.
   const PondLevels levels = readPondLevels(pages);
   const std::optional<double> area = retentionArea(result.areas);
   const std::optional<Location> callout = pondCallout(result.items, map);
   std::optional<PondOutline> outline;
+  SheetReader reader(input.paths);
   for (const Sheet& s : sheets) {
-    if (outline) break;
-    const auto S = parseFeetPerInch(s.scale);
-    if (!S || map.isFramePage(s.page) || !titled(s, "GRADING") || size_t(s.page) >= pages.size()) continue;
-    auto paths = reader.read(s);
-    if (paths) outline = findPondOutline(pages[s.page], s.label, *S, std::move(*paths), band, rules);
+    if (!readsLinesOf(s) || size_t(s.page) >= pages.size()) continue;
+    const bool contours = map.onFrame(s.page), pond = !outline && !map.isFramePage(s.page);
+    if (!contours && !pond) continue;
+    const auto lines = reader.read(s, contours);
+    if (!lines) continue;
+    if (contours)
+      for (ContourLine& c : claimContours(pages[s.page], s.label, *lines, map, F, m.elevations, rules))
+        m.contours.push_back(std::move(c));
+    if (pond) outline = findPondOutline(pages[s.page], s.label, *parseFeetPerInch(s.scale), *lines, band, rules);
   }
 
   const std::vector<GridSample> samples = gridSamples(m.elevations, m.contours, rules);
@@ -180,13 +178,13 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   m.pondPlan = plan;
 
   m.landmarks = readLandmarks(pages, sheets, result.conflicts, map, rules);
-  placeItems(result, map, m);
+  placeItems(result, map, tables, m);
 
   m.notes.push_back(frameNote(m));
   if (!m.ties.empty()) m.notes.push_back(tiesNote(m.ties));
   m.notes.push_back(plan ? pondNote(*plan, callout->sheet)
                          : "Pond A's outline could not be read off a grading sheet, so no water is shown.");
-  for (std::string& n : sheetNotes) m.notes.push_back(std::move(n));
+  reader.notesInto(m.notes);
   return m;
 }
 

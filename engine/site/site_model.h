@@ -7,7 +7,7 @@
 // Positions are feet from the top-left corner of the printed sheet (page
 // rotation applied), x to the right, y down. buildSiteModel reads its input
 // and changes nothing in it; it fetches the paths of the grading sheets one
-// sheet at a time, so a set's dense drawings are never held together.
+// sheet at a time, once each, and lets each go when it is done with it.
 #pragma once
 
 #include <algorithm>
@@ -23,9 +23,11 @@
 
 namespace engine {
 
-// The vector paths of some pages, by 0-based page in page order. A page's
-// paths are read from the open document when they are asked for and are the
-// caller's from then on. Used from one thread, while the document is open.
+// The vector paths of some pages, by 0-based page in page order: as read,
+// or already stitched and narrowed (siteLines, site_lines.h). A page's paths
+// are fetched when they are asked for (the builder asks once per sheet) and
+// are the caller's from then on. Used from one thread, while the document is
+// open.
 class SheetPaths {
  public:
   using Fetch = std::function<PagePaths(int page)>;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/site/nearest_vertex.h"
-#include "engine/site/stitch_paths.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -55,7 +54,7 @@ std::optional<Location> pondCallout(const std::vector<TakeoffItem>& items, const
 }
 
 std::optional<PondOutline> findPondOutline(const PageText& page, const std::string& sheet, double feetPerInch,
-                                           std::vector<VectorPath> paths, const ElevationBand& band,
+                                           const std::vector<VectorPath>& lines, const ElevationBand& band,
                                            const SiteRules& rules) {
   const double S = feetPerInch;
   struct Label {
@@ -72,16 +71,17 @@ std::optional<PondOutline> findPondOutline(const PageText& page, const std::stri
   std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.z < b.z; });
 
   std::vector<std::vector<double>> rings;
-  for (VectorPath& p : stitchPaths(std::move(paths))) {
+  for (const VectorPath& p : lines) {
     if (p.pts.size() / 2 < rules.ringMinPoints) continue;
+    std::vector<double> feet(p.pts.size());
     for (size_t k = 0; k + 1 < p.pts.size(); k += 2) {
       const FramePoint in = viewedInches(page, p.pts[k], p.pts[k + 1]);
-      p.pts[k] = in.x * S;
-      p.pts[k + 1] = in.y * S;
+      feet[k] = in.x * S;
+      feet[k + 1] = in.y * S;
     }
-    const size_t n = p.pts.size();
-    if (std::hypot(p.pts[0] - p.pts[n - 2], p.pts[1] - p.pts[n - 1]) < rules.ringCloseShare * S)
-      rings.push_back(std::move(p.pts));
+    const size_t n = feet.size();
+    if (std::hypot(feet[0] - feet[n - 2], feet[1] - feet[n - 1]) < rules.ringCloseShare * S)
+      rings.push_back(std::move(feet));
   }
   std::vector<const std::vector<double>*> refs;
   for (const auto& r : rings) refs.push_back(&r);

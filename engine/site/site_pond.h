@@ -35,9 +35,9 @@ struct PondOutline {
 
 // The ring that one of the page's lowest contour labels (from the band's
 // low limit to riseFt above it) lies on, in the sheet's own feet; none when
-// no label sits on a ring.
+// no label sits on a ring. `lines` are the page's stitched lines (siteLines).
 std::optional<PondOutline> findPondOutline(const PageText& page, const std::string& sheet, double feetPerInch,
-                                           std::vector<VectorPath> paths, const ElevationBand& band,
+                                           const std::vector<VectorPath>& lines, const ElevationBand& band,
                                            const SiteRules& rules = {});
 
 // The outline moved so that its centroid lies at `centre` and scaled to the

@@ -40,6 +40,10 @@ struct SiteRules {
   size_t ringMinPoints = 14;
   double ringCloseShare = 2;
   double pondLabelRiseFt = 3;
+  // A sheet's lines are narrowed on paper, before any rotation or scale:
+  // a ring whose ends lie within ringCloseShare inches plus this many
+  // points is kept, so rounding never loses one the test in feet takes.
+  double ringCloseSlackPt = 1;
 
   // The height grid: samples binned 40 bins across the larger side (bins of
   // at least a foot); each node widens its square of bins up to 39 bins out.

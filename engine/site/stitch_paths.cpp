@@ -108,9 +108,20 @@ class EndTable {
   std::vector<End> ends_;
 };
 
-// Appends the points of `from` after the one it shares with the end it is
-// joined at: in their order from its head, reversed from its tail.
-void appendFrom(std::vector<double>& to, const std::vector<double>& from, bool head) {
+// A path joined to a chain, and whether it runs on from its head (its own
+// order) or from its tail (reversed).
+struct Piece {
+  uint32_t path;
+  bool head;
+};
+
+// The last point of a piece as it runs in the chain.
+const double* pieceEnd(const std::vector<double>& pts, bool head) {
+  return head ? pts.data() + pts.size() - 2 : pts.data();
+}
+
+// Appends a piece's points after the one it shares with the chain.
+void appendPiece(std::vector<double>& to, const std::vector<double>& from, bool head) {
   const size_t n = from.size();
   if (head) {
     to.insert(to.end(), from.begin() + 2, from.end());
@@ -120,6 +131,21 @@ void appendFrom(std::vector<double>& to, const std::vector<double>& from, bool h
     to.push_back(from[i - 2]);
     to.push_back(from[i - 1]);
   }
+}
+
+// The points of a piece grown outwards from the chain's first point, in
+// the chain's own direction: from its far end up to, not including, the
+// point it shares with the chain.
+void appendPieceInwards(std::vector<double>& to, const std::vector<double>& from, bool head) {
+  const size_t n = from.size();
+  if (head) {
+    for (size_t i = n; i >= 4; i -= 2) {
+      to.push_back(from[i - 2]);
+      to.push_back(from[i - 1]);
+    }
+    return;
+  }
+  to.insert(to.end(), from.begin(), from.end() - 2);
 }
 
 }  // namespace
@@ -148,28 +174,33 @@ std::vector<VectorPath> stitchPaths(std::vector<VectorPath> paths, const StitchR
     VectorPath chain = std::move(paths[i]);
     std::vector<double>& pts = chain.pts;
     if (pts.size() >= 2) {
-      while (auto e = table.only(pts[pts.size() - 2], pts[pts.size() - 1], chain.width, paths, used)) {
+      // The pieces are found first and the chain's points written once, at
+      // their full size: a line of thousands of pieces is not copied as it
+      // grows.
+      std::vector<Piece> tail, front;
+      const double* at = pts.data() + pts.size() - 2;
+      while (auto e = table.only(at[0], at[1], chain.width, paths, used)) {
         used[e->path] = true;
-        appendFrom(pts, paths[e->path].pts, e->head);
+        tail.push_back({e->path, e->head});
+        at = pieceEnd(paths[e->path].pts, e->head);
       }
-      // The head grows outwards from the chain's first point; turned round
-      // and put in front, it runs on into the chain.
-      std::vector<double> front;
-      for (;;) {
-        const double* at = front.empty() ? pts.data() : front.data() + front.size() - 2;
-        auto e = table.only(at[0], at[1], chain.width, paths, used);
-        if (!e) break;
+      at = pts.data();
+      while (auto e = table.only(at[0], at[1], chain.width, paths, used)) {
         used[e->path] = true;
-        appendFrom(front, paths[e->path].pts, e->head);
+        front.push_back({e->path, e->head});
+        at = pieceEnd(paths[e->path].pts, e->head);
       }
-      if (!front.empty()) {
+      if (!tail.empty() || !front.empty()) {
+        size_t size = pts.size();
+        for (const auto* list : {&tail, &front})
+          for (const Piece& p : *list) size += paths[p.path].pts.size() - 2;
         std::vector<double> joined;
-        joined.reserve(front.size() + pts.size());
-        for (size_t k = front.size(); k >= 2; k -= 2) {
-          joined.push_back(front[k - 2]);
-          joined.push_back(front[k - 1]);
-        }
+        joined.reserve(size);
+        // The head grew outwards from the chain's first point: its pieces,
+        // farthest first and turned round, run on into the chain.
+        for (size_t k = front.size(); k-- > 0;) appendPieceInwards(joined, paths[front[k].path].pts, front[k].head);
         joined.insert(joined.end(), pts.begin(), pts.end());
+        for (const Piece& p : tail) appendPiece(joined, paths[p.path].pts, p.head);
         pts = std::move(joined);
       }
     }

@@ -11,11 +11,6 @@ namespace engine {
 
 namespace {
 
-// What the allocator adds to the block of a path's points: a page of many
-// short paths is charged what it really holds.
-constexpr size_t kBlockBytes = 16;
-constexpr size_t kPointBytes = 2 * sizeof(double);
-
 bool matrixArgs(const pdf::Op& op, pdf::Matrix& m) {
   if (op.args.size() < 6) return false;
   for (size_t i = 0; i < 6; ++i) {
@@ -40,7 +35,13 @@ double polylineLength(const std::vector<double>& pts) {
   return len;
 }
 
-VectorPathReader::VectorPathReader(PathOps ops, size_t maxHeldBytes) : ops_(ops), maxHeld_(maxHeldBytes) {}
+VectorPathReader::VectorPathReader(PathOps ops, size_t maxHeldBytes, DrawnPaths reuse)
+    : ops_(ops), maxHeld_(maxHeldBytes) {
+  out_.pts = std::move(reuse.pts);
+  out_.spans = std::move(reuse.spans);
+  out_.pts.clear();
+  out_.spans.clear();
+}
 
 void VectorPathReader::add(const pdf::Op& op) {
   const pdf::OpCode code = op.code;
@@ -94,61 +95,65 @@ void VectorPathReader::addPoint(double x, double y) {
   double px, py;
   pdf::transformPoint(state_.ctm, x, y, px, py);
   if (!std::isfinite(px) || !std::isfinite(py)) return;
-  const size_t n = current_.size();
-  if (n >= 2 && std::hypot(px - current_[n - 2], py - current_[n - 1]) <= rules_.samePoint) return;
-  if (full_ || !charge(kPointBytes)) {
+  const std::vector<double>& pts = out_.pts;
+  const size_t n = pts.size();
+  if (n > current_) {
+    const double dx = px - pts[n - 2], dy = py - pts[n - 1];
+    // Only a point within the square around the last can be within reach.
+    const double s = rules_.samePoint;
+    if (std::abs(dx) <= s && std::abs(dy) <= s && std::hypot(dx, dy) <= s) return;
+  }
+  if (full_ || !roomFor(out_.pts, ptsRoom_)) {
     full();
     ++lostPoints_;
     return;
   }
-  current_.push_back(px);
-  current_.push_back(py);
+  out_.pts.push_back(px);
+  out_.pts.push_back(py);
 }
 
+// The subpath in hand is let go; its room stays for the next.
+void VectorPathReader::dropCurrent() { out_.pts.resize(current_); }
+
 void VectorPathReader::setAside() {
-  const size_t points = current_.size() / 2;
+  const size_t points = currentPoints();
   if (points >= 2) {
-    if (roomFor(pending_) && charge(kBlockBytes))
-      pending_.emplace_back(current_.begin(), current_.end());
-    else
+    if (roomFor(pending_, pendingRoom_)) {
+      pending_.push_back({uint32_t(current_), uint32_t(points)});
+      current_ = out_.pts.size();
+    } else {
       full();
+    }
   } else {
-    held_ -= std::min(held_, current_.size() * sizeof(double));  // a lone point is given back
+    dropCurrent();  // a lone point
   }
   if (lostPoints_ >= 2) ++out_.droppedPaths;
   lostPoints_ = 0;
-  current_.clear();
 }
 
 void VectorPathReader::emit(bool closedByPainting) {
   setAside();
   const double width = state_.lineWidth * widthScale(state_.ctm);
-  for (std::vector<double>& pts : pending_) {
-    if (!roomFor(out_.paths)) {
+  for (const Pending& p : pending_) {
+    if (!roomFor(out_.spans, spansRoom_)) {
       full();
       ++out_.droppedPaths;
       continue;
     }
-    VectorPath p;
-    const size_t n = pts.size();
-    const bool endsMeet = n / 2 >= rules_.closingMinPoints &&
-                          std::hypot(pts[0] - pts[n - 2], pts[1] - pts[n - 1]) < rules_.closingWidths * width;
-    p.closed = closedByPainting || endsMeet;
-    p.width = width;
-    p.len = polylineLength(pts);
-    p.pts = std::move(pts);
-    out_.paths.push_back(std::move(p));
+    out_.spans.push_back({p.first, p.points, width, closedByPainting});
   }
   pending_.clear();
 }
 
-// The lists of paths grow by doubling, each step charged before it is taken.
+// The lists grow by doubling, each step charged before it is taken (the
+// points' list holds whole points: its room is always even).
 template <class T>
-bool VectorPathReader::roomFor(std::vector<T>& list) {
-  if (list.size() < list.capacity()) return true;
-  const size_t more = std::max<size_t>(16, list.capacity());
+bool VectorPathReader::roomFor(std::vector<T>& list, size_t& room) {
+  if (list.size() < room) return true;
+  const size_t more = std::max<size_t>(16, room);
   if (!charge(more * sizeof(T))) return false;
-  list.reserve(list.capacity() + more);
+  room += more;
+  if (list.capacity() < room) list.reserve(room);
   return true;
 }
 
@@ -164,9 +169,8 @@ void VectorPathReader::full() {
   if (full_) return;
   full_ = true;
   cutShort(pdf::reasonFor(pdf::PageLimit::Memory));
-  lostPoints_ = current_.size() / 2;
-  held_ -= std::min(held_, current_.size() * sizeof(double));
-  current_.clear();
+  lostPoints_ = currentPoints();
+  dropCurrent();
 }
 
 void VectorPathReader::cutShort(const char* reason) {
@@ -175,9 +179,30 @@ void VectorPathReader::cutShort(const char* reason) {
   out_.reason = reason;
 }
 
-PagePaths VectorPathReader::finish() {
+DrawnPaths VectorPathReader::finishDrawn() {
   emit(false);
   return std::move(out_);
+}
+
+PagePaths pagePathsOf(DrawnPaths drawn, const PathRules& rules) {
+  PagePaths out;
+  out.cutShort = drawn.cutShort;
+  out.reason = std::move(drawn.reason);
+  out.droppedPaths = drawn.droppedPaths;
+  out.paths.reserve(drawn.spans.size());
+  for (const DrawnPaths::Span& s : drawn.spans) {
+    VectorPath p;
+    const auto from = drawn.pts.begin() + s.first;
+    p.pts.assign(from, from + 2 * size_t(s.points));
+    const size_t n = p.pts.size();
+    const bool endsMeet = s.points >= rules.closingMinPoints &&
+                          std::hypot(p.pts[0] - p.pts[n - 2], p.pts[1] - p.pts[n - 1]) < rules.closingWidths * s.width;
+    p.closed = s.closedByPainting || endsMeet;
+    p.width = s.width;
+    p.len = polylineLength(p.pts);
+    out.paths.push_back(std::move(p));
+  }
+  return out;
 }
 
 PagePaths readVectorPaths(const std::vector<pdf::Op>& ops, const PathOps& codes, size_t maxHeldBytes) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct PagePaths {
   bool cutShort = false;
   std::string reason;
   size_t droppedPaths = 0;  // subpaths left out once the paths filled the memory bound
+  // Already stitched and narrowed to the site's lines (siteLines).
+  bool stitched = false;
 };
 
 // What decides the shape of a path.
@@ -67,23 +70,51 @@ struct PathRules {
   size_t closingMinPoints = 4;
 };
 
+// A page's paths as read, held flat: every point in one list and each path
+// a span of it, so a page of a million short strokes costs two lists, not a
+// million of them. The reader's pass collects every page so; only the pages
+// that are used become PagePaths.
+struct DrawnPaths {
+  struct Span {
+    uint32_t first = 0;  // index of its first x in pts
+    uint32_t points = 0;
+    double width = 1;
+    bool closedByPainting = false;
+  };
+  std::vector<double> pts;  // x, y … of every path, page space
+  std::vector<Span> spans;  // in the order painted
+  bool cutShort = false;
+  std::string reason;
+  size_t droppedPaths = 0;
+};
+
+// The paths of a flat read, each its own polyline.
+PagePaths pagePathsOf(DrawnPaths drawn, const PathRules& rules = {});
+
 // Reads the paths of one page from its operations handed over in order.
 class VectorPathReader {
  public:
   // maxHeldBytes bounds what the kept paths and the pending subpaths hold.
-  explicit VectorPathReader(PathOps ops = {}, size_t maxHeldBytes = pdf::ContentLimits{}.maxHeldBytes);
+  // The lists of `reuse` (an earlier page's, emptied) are written into again
+  // rather than grown anew; the bound is counted as for fresh lists.
+  explicit VectorPathReader(PathOps ops = {}, size_t maxHeldBytes = pdf::ContentLimits{}.maxHeldBytes,
+                            DrawnPaths reuse = {});
 
   void add(const pdf::Op& op);
   // The page ended early at a bound of its reading (the clause of that bound).
   void cutShort(const char* reason);
   // Emits the subpaths still pending, unpainted, and hands over the page's
-  // paths; the reader is spent.
-  PagePaths finish();
+  // paths, flat or each its own; the reader is spent.
+  DrawnPaths finishDrawn();
+  PagePaths finish() { return pagePathsOf(finishDrawn(), rules_); }
 
  private:
   struct State {
     pdf::Matrix ctm{1, 0, 0, 1, 0, 0};
     double lineWidth = 1;  // as set, in the user space of the time
+  };
+  struct Pending {
+    uint32_t first, points;
   };
 
   void readPath(const pdf::PathObject& path);
@@ -91,21 +122,25 @@ class VectorPathReader {
   void setAside();
   void emit(bool closedByPainting);
   template <class T>
-  bool roomFor(std::vector<T>& list);
+  bool roomFor(std::vector<T>& list, size_t& room);
   bool charge(size_t bytes);
   void full();
+  size_t currentPoints() const { return (out_.pts.size() - current_) / 2; }
+  void dropCurrent();
 
   PathOps ops_;
   PathRules rules_;
   size_t maxHeld_;
   size_t held_ = 0;
-  bool full_ = false;     // the memory bound was reached: nothing more is kept
+  bool full_ = false;      // the memory bound was reached: nothing more is kept
   size_t lostPoints_ = 0;  // points of the subpath in hand that were not kept
   State state_;
   std::vector<State> stack_;
-  std::vector<double> current_;               // the subpath being built, page space
-  std::vector<std::vector<double>> pending_;  // subpaths set aside, not yet painted
-  PagePaths out_;
+  size_t current_ = 0;            // where the subpath being built starts in out_.pts
+  std::vector<Pending> pending_;  // subpaths set aside, not yet painted
+  DrawnPaths out_;
+  // The room each list would have grown to from empty, as charged.
+  size_t ptsRoom_ = 0, spansRoom_ = 0, pendingRoom_ = 0;
 };
 
 // The paths of a list of operations.

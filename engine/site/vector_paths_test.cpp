@@ -200,6 +200,18 @@ TEST(VectorPaths, DensePagesAreBoundedByThePageLimitsAndSaySo) {
   EXPECT_EQ(cut.paths.size() + cut.droppedPaths, 1000u);
   for (size_t i = 0; i < cut.paths.size(); ++i) expectPoints(cut.paths[i], {double(i), 0, double(i), 10});
 
+  // The lists of an earlier page, written into again, change nothing: the
+  // bound is counted as for fresh ones.
+  DrawnPaths earlier;
+  earlier.pts.assign(1 << 16, 5.0);
+  earlier.spans.resize(1 << 12);
+  VectorPathReader again(PathOps{}, 20000, std::move(earlier));
+  for (const pdf::Op& op : strokedLines(1000)) again.add(op);
+  const PagePaths reused = again.finish();
+  EXPECT_EQ(reused.paths.size(), cut.paths.size());
+  EXPECT_EQ(reused.droppedPaths, cut.droppedPaths);
+  for (size_t i = 0; i < reused.paths.size(); ++i) expectPoints(reused.paths[i], {double(i), 0, double(i), 10});
+
   // Ten lines of three operators each; the sixth line passes the bound.
   pdf::ContentBuilder c;
   for (int i = 0; i < 10; ++i) c.moveTo(i, 0).lineTo(i, 10).stroke();

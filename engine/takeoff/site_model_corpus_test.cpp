@@ -117,6 +117,35 @@ TEST(SiteModelExample, TheFrameThePondAndTheGridOfTheExampleSet) {
   EXPECT_GE(m.zmax, 27);
 }
 
+// The grading sheets' lines are kept from the takeoff's read and give the
+// model that reading each sheet again gives; nothing else is kept.
+TEST(SiteModelExample, LinesKeptFromTheReadGiveTheModelOfASecondRead) {
+  const fs::path file = fs::path(VARNOLT_SOURCE_DIR) / "web/public/example/Bramholt-LotF.pdf";
+  auto doc = openPdf(std::make_shared<const std::string>(readAll(file)));
+  TakeoffRun run = runTakeoff(*doc, {"", "Bramholt-LotF.pdf", 0}, readerImageOps());
+  std::vector<int> grading;
+  for (const Sheet& s : run.result.sheets)
+    if (readsLinesOf(s)) grading.push_back(s.page);
+  ASSERT_GE(grading.size(), 2u);
+  EXPECT_EQ(run.siteLines.pages(), grading);
+  EXPECT_GT(run.siteLines.bytes(), 0u);
+
+  auto modelOf = [&](TakeoffRun& r) {
+    SiteModelInput input;
+    input.pages = &r.pages;
+    input.sheets = &r.result.sheets;
+    input.result = &r.result;
+    input.paths = takenSheetPaths(*doc, r);
+    return siteToJson(buildSiteModel(input)).dump();
+  };
+  const std::string kept = modelOf(run);
+  EXPECT_TRUE(run.siteLines.pages().empty());  // each handed over once
+  EXPECT_EQ(run.siteLines.bytes(), 0u);
+  const std::string again = modelOf(run);  // nothing kept: every sheet read again
+  EXPECT_EQ(kept, again);
+  EXPECT_NE(kept.find("\"contours\":[{"), std::string::npos);
+}
+
 TEST(SiteModelCorpus, EveryFileGivesAModelOrNone) {
   const fs::path root = VARNOLT_CORPUS_DIR;
   if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
@@ -140,12 +169,12 @@ TEST(SiteModelCorpus, EveryFileGivesAModelOrNone) {
     } catch (const std::exception&) {
       continue;
     }
-    // The job's site step: the scaled sheets' paths read one at a time.
+    // The job's site step: the lines kept from the read, the rest read again.
     SiteModelInput input;
     input.pages = &run.pages;
     input.sheets = &run.result.sheets;
     input.result = &run.result;
-    input.paths = SheetPaths(scaledSheetPages(run.result.sheets), [&](int page) { return doc->paths(page); });
+    input.paths = takenSheetPaths(*doc, run);
     const SiteModel m = buildSiteModel(input);
     if (!m.plate) {
       EXPECT_TRUE(m.notes.empty() && m.elevations.empty() && m.contours.empty());

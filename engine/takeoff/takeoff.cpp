@@ -1,5 +1,6 @@
 #include "engine/takeoff/takeoff.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,20 @@ namespace engine {
 namespace {
 
 // The read pass: text runs kept, operators measured for image coverage and
-// let go.
+// read into vector paths on the way, then let go.
 struct ReadingSink final : pdf::ContentSink {
-  ReadingSink(const ImageOps& io, double pageArea) : meter(io, pageArea) {}
+  ReadingSink(const ImageOps& io, double pageArea, DrawnPaths reuse)
+      : meter(io, pageArea), paths(PathOps{}, pdf::ContentLimits{}.maxHeldBytes, std::move(reuse)) {}
   void text(pdf::TextRun run) override { runs.push_back(std::move(run)); }
-  void op(pdf::Op op) override { meter.add(op); }
+  void op(pdf::Op op) override {
+    meter.add(op);
+    paths.add(op);
+  }
   bool keepsOperators() const override { return false; }
 
   std::vector<pdf::TextRun> runs;
   CoverageMeter meter;
+  VectorPathReader paths;
 };
 
 struct OperatorSink final : pdf::ContentSink {
@@ -42,14 +48,21 @@ class PdfSource : public PageSource {
     const pdf::PageInfo& info = doc_->page(index);
     page.box = info.box;
     page.rotate = info.rotate;
-    // One pass gives the runs and measures the image coverage on the way.
-    ReadingSink sink(imageOps_, info.box.width() * info.box.height());
+    // One pass gives the runs, measures the image coverage and reads the
+    // paths on the way. The lists of the last page's paths are written into
+    // again when nobody took them over.
+    DrawnPaths reuse;
+    if (drawn_ && drawn_.use_count() == 1) reuse = std::move(*drawn_);
+    drawn_.reset();
+    ReadingSink sink(imageOps_, info.box.width() * info.box.height(), std::move(reuse));
     if (std::string why = read(index, sink); !why.empty()) {
       page.unread = std::move(why);
       return page;
     }
     page.runs = std::move(sink.runs);
     page.coverage = sink.meter.sum();
+    drawn_ = std::make_shared<DrawnPaths>(sink.paths.finishDrawn());
+    page.paths = drawn_;
     page.operators = [this, index] { return operators(index); };
     return page;
   }
@@ -80,6 +93,7 @@ class PdfSource : public PageSource {
   // Fonts are shared by the pages of a set; loading them once per document
   // keeps a long set fast.
   pdf::FontCache fonts_;
+  std::shared_ptr<DrawnPaths> drawn_;  // the last page's paths
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The 3D walk dialog in headless Chromium (WebGL through SwiftShader) on the
-// example set's site and its "Overlay.pdf": the walk at its start, middle and
-// end, the ground under the markers, turning, zooming and picking, and the
-// two saved cuts read back with ffprobe and ffmpeg.
+// The 3D walk dialog in headless Chromium (WebGL through SwiftShader) against
+// the real server, opened with "Walk it" on the version the page's own run of
+// the example set recorded, on the site model the engine built and the
+// stored "Overlay.pdf": the walk at its start, middle and end, the ground
+// under the markers, turning, zooming and picking, and the saved cuts read
+// back with ffprobe and ffmpeg.
 import { mkdirSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -34,7 +36,7 @@ const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAni
 const wholeCuts = process.env.VARNOLT_WALK_CUTS === '1';
 const CUT_MS = 3_000_000;
 
-describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
+describe('walk dialog in Chromium on the example\'s recorded version', { timeout: 300_000 }, () => {
   let walk: WalkPage;
   let workDir: string;
 
@@ -42,7 +44,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
     walk = await openWalkPage();
     workDir = await mkdtemp(join(tmpdir(), 'varnolt-walk-'));
     mkdirSync(shots, { recursive: true });
-  }, 300_000);
+  }, 600_000);
 
   afterAll(async () => {
     await walk?.close();
@@ -52,7 +54,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
   it('plays the walk over the draped sheet: start, middle and end', async () => {
     const page = await walk.open();
     try {
-      await expect.poll(() => page.locator('.sr-only').textContent()).toMatch(/^First frame in \d+\.\d\d seconds$/);
+      await expect.poll(() => page.locator('.walk .sr-only').textContent()).toMatch(/^First frame in \d+\.\d\d seconds$/);
       // The labels were drawn in the page's own face, not a fallback.
       expect(await page.evaluate(() => window.walk.labelFaceAtBuild())).toBe(true);
       await page.getByRole('button', { name: 'Pause' }).click();
@@ -76,11 +78,11 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
   it('lays the sheet on the ground so a marker stands on the symbol the overlay draws for it', async () => {
     const page = await walk.open();
     try {
-      // Item 9, the detectable warning mat, is boxed in gold on C-2.0 about
-      // 14 ft to each side of its spot and 3 to 4 ft above and below it.
-      const item = walk.example.model.placed.find((p) => p.n === 9)!;
-      expect([item.sheet, item.description]).toEqual(['C-2.0', 'Detectable warning mat']);
-      expect(await page.evaluate(() => window.walk.groundFrame(9, [20, 20, 6, 6]))).toEqual([true, true, true, true]);
+      // The detectable warning mat is boxed in gold on C-2.0 about 14 ft to
+      // each side of its spot and 3 to 4 ft above and below it.
+      const item = walk.example.model.placed.find((p) => p.description === 'Detectable warning mat');
+      expect(item?.sheet).toBe('C-2.0');
+      expect(await page.evaluate((n) => window.walk.groundFrame(n, [20, 20, 6, 6]), item!.n)).toEqual([true, true, true, true]);
     } finally {
       await page.close();
     }
@@ -131,7 +133,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
     const page = await walk.open();
     try {
       await page.keyboard.press('Escape');
-      await expect.poll(() => page.locator('.closed').textContent()).toBe('closed');
+      await expect.poll(() => page.getByRole('dialog', { name: 'Walk the takeoff' }).count()).toBe(0);
       expect(await page.evaluate(() => window.walk.escapesBelow())).toBe(0);
     } finally {
       await page.close();

@@ -16,7 +16,7 @@ import { CANNOT_RECORD_WALK } from '../../walk/walkVideo';
 import { probeMp4 } from './mp4Probe';
 import { openWalkPage, type WalkPage } from './walk/harness';
 
-const shots = '/tmp/walk-shots';
+const shots = process.env.VARNOLT_SCREENSHOTS ?? '/tmp/walk-shots';
 
 async function scrubTo(page: Page, permille: number) {
   await page.getByRole('slider', { name: 'Scrub the walk' }).evaluate((el, v) => {

@@ -30,9 +30,11 @@ async function scrubTo(page: Page, permille: number) {
 // Two frames later the view shows the moment that was set.
 const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// Each whole cut renders its 1080p frames in software, 10 to 30 minutes on
-// this machine: the two tests that save both cuts whole run only when asked
-// for (VARNOLT_WALK_CUTS=1 npx vitest run tests/browser/walk.test.ts).
+// Each whole cut renders 900 frames of 1920 × 1080 pixels in software, about
+// a second a frame on this machine under load (15 to 17 minutes a cut): the
+// render is bound by the one busy thread of the browser's GPU process. The
+// two tests that save both cuts whole run only when asked for
+// (VARNOLT_WALK_CUTS=1 npx vitest run tests/browser/walk.test.ts).
 const wholeCuts = process.env.VARNOLT_WALK_CUTS === '1';
 const CUT_MS = 3_000_000;
 

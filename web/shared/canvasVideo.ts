@@ -165,8 +165,9 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
 }
 
 // Records the frames in real time with the stream recorder: frame f is drawn,
-// then the recorder waits until (f + 1) frame times after its start. Rejects
-// with `cannotRecord` when the web view has no usable recorder.
+// then the recorder waits until (f + 1) frame times after its start, and at
+// least for one turn of the page. Rejects with `cannotRecord` when the web
+// view has no usable recorder.
 export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: string): Promise<Uint8Array> {
   const { spec, canvas, signal } = job;
   const mimeType = recorderType();
@@ -189,8 +190,11 @@ export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: stri
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
       if (f > 0) draw(f);
+      // Behind time (frames drawn slower than real time) the page still gets
+      // a turn after every frame: the captured stream takes the canvas's
+      // picture only then, and the page would hang for the whole cut.
       const wait = origin + ((f + 1) * 1000) / spec.fps - performance.now();
-      if (wait > 0) await sleep(wait);
+      await sleep(Math.max(0, wait));
       if (f % spec.progressEvery === 0) job.progress(f);
     }
   } finally {

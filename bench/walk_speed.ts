@@ -6,9 +6,13 @@
 //   bench/walk_speed.sh [--no-cuts]
 //
 // With --no-cuts only the render loop is measured.
+import { loadavg } from 'node:os';
+
 import { walkDuration } from '../web/walk/timeline';
 import { openWalkPage } from '../web/tests/browser/walk/harness';
 
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
+console.log(`load average at the start: ${load()}`);
 const walk = await openWalkPage();
 try {
   const seconds = walkDuration(walk.example.model);
@@ -32,6 +36,7 @@ try {
     if (Number.isNaN(made[i])) continue;
     console.log(`${name}: ${(made[i] / 1000).toFixed(1)} s for a ${seconds} s walk, ${((seconds * 1000) / made[i]).toFixed(2)} x real time`);
   }
+  console.log(`load average at the end: ${load()}`);
   await page.close();
 } finally {
   await walk.close();

@@ -18,6 +18,12 @@ export interface CanvasVideoSpec {
 export interface CanvasVideoJob {
   spec: CanvasVideoSpec;
   canvas: HTMLCanvasElement;
+  // Sets frame f's drawing going where it runs apart from the page (a 3D
+  // render, which the GPU process carries out); draw(f) then completes the
+  // frame on the canvas. The encoder path starts frame f + 1 before it hands
+  // frame f to the encoder, so the two overlap. Optional: without it draw(f)
+  // does all of the frame.
+  start?(frame: number): void;
   draw(frame: number): void;
   progress(frame: number): void;
   signal?: AbortSignal;
@@ -33,6 +39,21 @@ const YIELD_AFTER_MS = 100;
 export const RECORDER = { types: ['video/mp4;codecs=avc1', 'video/mp4'], sliceMs: 1000 } as const;
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+// A zero-delay turn for the page. Chained timers are held back 4 ms each
+// once they nest (as a timer set from a timer's callback does, every frame
+// here); a message is not.
+function breathe(): Promise<void> {
+  if (typeof MessageChannel === 'undefined') return sleep(0);
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 export function encoderConfig(spec: CanvasVideoSpec): VideoEncoderConfig {
   return {
@@ -102,9 +123,11 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
   try {
     encoder.configure(encoderConfig(spec));
     let yielded = performance.now();
+    job.start?.(0);
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
       job.draw(f);
+      if (f + 1 < spec.frames) job.start?.(f + 1);
       const frame = new VideoFrame(canvas, {
         timestamp: Math.round((f * 1_000_000) / spec.fps),
         duration: Math.round(1_000_000 / spec.fps),
@@ -121,7 +144,7 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
       if (failure) throw failure;
       if (f % spec.progressEvery === 0) job.progress(f);
       if (f % spec.progressEvery === 0 || performance.now() - yielded > YIELD_AFTER_MS) {
-        await sleep(0);
+        await breathe();
         yielded = performance.now();
       }
     }
@@ -142,8 +165,9 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
 }
 
 // Records the frames in real time with the stream recorder: frame f is drawn,
-// then the recorder waits until (f + 1) frame times after its start. Rejects
-// with `cannotRecord` when the web view has no usable recorder.
+// then the recorder waits until (f + 1) frame times after its start, and at
+// least for one turn of the page. Rejects with `cannotRecord` when the web
+// view has no usable recorder.
 export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: string): Promise<Uint8Array> {
   const { spec, canvas, signal } = job;
   const mimeType = recorderType();
@@ -155,15 +179,22 @@ export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: stri
     if (e.data.size > 0) pieces.push(e.data);
   };
   const stopped = new Promise<void>((resolve) => (recorder.onstop = () => resolve()));
+  const draw = (f: number) => {
+    job.start?.(f);
+    job.draw(f);
+  };
   try {
-    job.draw(0);
+    draw(0);
     recorder.start(RECORDER.sliceMs);
     const origin = performance.now();
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
-      if (f > 0) job.draw(f);
+      if (f > 0) draw(f);
+      // Behind time (frames drawn slower than real time) the page still gets
+      // a turn after every frame: the captured stream takes the canvas's
+      // picture only then, and the page would hang for the whole cut.
       const wait = origin + ((f + 1) * 1000) / spec.fps - performance.now();
-      if (wait > 0) await sleep(wait);
+      await sleep(Math.max(0, wait));
       if (f % spec.progressEvery === 0) job.progress(f);
     }
   } finally {

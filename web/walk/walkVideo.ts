@@ -1,7 +1,9 @@
 // The walk recorded as an MP4: each frame sets the dialog's scene to its
 // moment, renders it with the recording's own renderer and camera, copies it
 // onto a 2D canvas, paints the overlay there and hands that canvas to the
-// shared video path (encoder, or stream recorder where there is none).
+// shared video path (encoder, or stream recorder where there is none). The
+// render of the next frame is set going before a frame goes to the encoder,
+// so the GPU process renders while the page makes the video frame.
 import * as THREE from 'three';
 
 import type { SiteModel } from '../engine/siteModel';
@@ -71,6 +73,21 @@ export async function recordWalkVideo(
     const ctx = frame.getContext('2d', { willReadFrequently: true });
     if (!ctx) throw new Error('This computer cannot draw the walk frames.');
     const pose = newPose();
+    const gl = renderer.getContext();
+    // The frame whose render was set going last, with what its overlay counts.
+    let started = { f: -1, p: 0, landed: new Set<number>() };
+    const start = (f: number) => {
+      const p = f / Math.max(1, frames - 1);
+      const landed = showWalkMoment(scene, model, script.beats, p * length, lands);
+      walkCamera(p, scene.size, pose, scene.groundAt, cut.scale, scene.pondCentre);
+      camera.position.set(pose.pos.x, pose.pos.y, pose.pos.z);
+      camera.lookAt(pose.look.x, pose.look.y, pose.look.z);
+      scene.fitFog(camera.position);
+      scene.sizeLabels(camera, cut.w, cut.h);
+      renderer.render(scene.scene, camera);
+      gl.flush(); // to the GPU process now, not at the end of the page's task
+      started = { f, p, landed };
+    };
     const spec: CanvasVideoSpec = {
       width: cut.w,
       height: cut.h,
@@ -85,16 +102,11 @@ export async function recordWalkVideo(
         spec,
         canvas: frame,
         signal,
+        start,
         draw(f) {
-          const p = f / Math.max(1, frames - 1);
-          const t = p * length;
-          const landed = showWalkMoment(scene, model, script.beats, t, lands);
-          walkCamera(p, scene.size, pose, scene.groundAt, cut.scale, scene.pondCentre);
-          camera.position.set(pose.pos.x, pose.pos.y, pose.pos.z);
-          camera.lookAt(pose.look.x, pose.look.y, pose.look.z);
-          scene.fitFog(camera.position);
-          scene.sizeLabels(camera, cut.w, cut.h);
-          renderer.render(scene.scene, camera);
+          if (started.f !== f) start(f);
+          const { p, landed } = started;
+          // Waits for the render to finish: the one read back of the frame.
           ctx.drawImage(glCanvas, 0, 0);
           paintWalkOverlay(ctx, cut.w, cut.h, script, p, {
             landedPlaced: scene.marks.filter((m) => landed.has(m.item.n)).length,

@@ -18,6 +18,7 @@ import { showWalkMoment } from '../walk/moment';
 import { dragStep, ORBIT, orbitHeight, orbitPosition, takeCamera, wheelStep, type OrbitState } from '../walk/orbit';
 import { farPlane, orbitLimits } from '../walk/siteFrame';
 import { buildSiteScene, type SiteScene } from '../walk/siteScene';
+import { announceWalkStage } from '../walk/stageEvent';
 import { formatQuantity, landedItems, landTimes, walkBeats, walkCounterRows, walkDuration } from '../walk/timeline';
 import { newPose, walkCamera } from '../walk/walkCamera';
 import { recordWalkVideo, WALK_CUTS } from '../walk/walkVideo';
@@ -28,8 +29,6 @@ export interface SiteWalkProps {
   overlay: Uint8Array | null;
   onClose: () => void;
   onQuantityList: () => void;
-  // The built stage, for tests and the bench that look into the 3D view.
-  onStage?: (stage: WalkStage | null) => void;
 }
 
 export interface WalkStage {
@@ -60,7 +59,7 @@ const SAVE_FAILED = 'The walk could not be saved.';
 export const CANNOT_DRAW = "This computer's web view cannot draw the 3D walk.";
 const rgb = (c: readonly number[]) => `rgb(${c.map((v) => Math.round(v * 255)).join(', ')})`;
 
-export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStage }: SiteWalkProps) {
+export function SiteWalk({ model, name, overlay, onClose, onQuantityList }: SiteWalkProps) {
   const stageRef = useRef<HTMLDivElement>(null);
   const built = useRef<WalkStage | null>(null);
   const live = useRef(0);
@@ -200,7 +199,7 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
       draw();
       setFirstFrame(performance.now() - started);
       setReady(true);
-      onStage?.(stage);
+      announceWalkStage(stage);
 
       let last = performance.now();
       let fpsTime = 0;
@@ -238,7 +237,7 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList, onStag
       cancelAnimationFrame(frameId);
       window.removeEventListener('resize', onResize);
       saveAbort.current?.abort();
-      onStage?.(null);
+      announceWalkStage(null);
       built.current = null;
       if (stage) {
         stage.renderer.dispose();

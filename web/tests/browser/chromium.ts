@@ -12,14 +12,21 @@ export const chromiumFlags = [
   '--disable-sync',
 ];
 
-export function launchChromium(
-  profileDir: string,
-  options: { viewport?: { width: number; height: number } } = {},
-): Promise<BrowserContext> {
+// Software WebGL, for pages that draw in 3D: the machine has no graphics
+// card for the browser.
+export const webglFlags = [...chromiumFlags, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+export interface ChromiumOptions {
+  viewport?: { width: number; height: number };
+  webgl?: boolean;
+  acceptDownloads?: boolean;
+}
+
+export function launchChromium(profileDir: string, { webgl = false, ...options }: ChromiumOptions = {}): Promise<BrowserContext> {
   return chromium.launchPersistentContext(profileDir, {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: chromiumFlags,
+    args: webgl ? webglFlags : chromiumFlags,
     ...options,
   });
 }

@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 
-import { launchChromium } from './chromium';
+import { launchChromium, type ChromiumOptions } from './chromium';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
 const binDir = process.env.VARNOLT_BIN ?? fileURLToPath(new URL('../../../build-release/bin', import.meta.url));
@@ -43,7 +43,11 @@ export interface ServedPage {
  * page's source folder) is built under that folder of the same origin, so
  * that it shares the page's storage.
  */
-export async function servePage(label: string, testPages: Record<string, string> = {}): Promise<ServedPage> {
+export async function servePage(
+  label: string,
+  testPages: Record<string, string> = {},
+  browser: ChromiumOptions = {},
+): Promise<ServedPage> {
   const dirs = await Promise.all(
     [`varnolt-${label}-page-`, `varnolt-${label}-data-`, 'varnolt-chromium-'].map((p) => mkdtemp(join(tmpdir(), p))),
   );
@@ -69,7 +73,7 @@ export async function servePage(label: string, testPages: Record<string, string>
     }
     const started = await startServer(outDir, dataDir);
     server = started.proc;
-    context = await launchChromium(profileDir, { viewport: { width: 1280, height: 900 } });
+    context = await launchChromium(profileDir, { viewport: { width: 1280, height: 900 }, ...browser });
     return { origin: started.origin, context, page: await context.newPage(), close };
   } catch (e) {
     await close();

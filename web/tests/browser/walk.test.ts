@@ -1,7 +1,9 @@
-// The 3D walk dialog in headless Chromium (WebGL through SwiftShader) on the
-// example set's site and its "Overlay.pdf": the walk at its start, middle and
-// end, the ground under the markers, turning, zooming and picking, and the
-// two saved cuts read back with ffprobe and ffmpeg.
+// The 3D walk dialog in headless Chromium (WebGL through SwiftShader) against
+// the real server, opened with "Walk it" on the version the page's own run of
+// the example set recorded, on the site model the engine built and the
+// stored "Overlay.pdf": the walk at its start, middle and end, the ground
+// under the markers, turning, zooming and picking, and the saved cuts read
+// back with ffprobe and ffmpeg.
 import { mkdirSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -14,7 +16,7 @@ import { CANNOT_RECORD_WALK } from '../../walk/walkVideo';
 import { probeMp4 } from './mp4Probe';
 import { openWalkPage, type WalkPage } from './walk/harness';
 
-const shots = '/tmp/walk-shots';
+const shots = process.env.VARNOLT_SCREENSHOTS ?? '/tmp/walk-shots';
 
 async function scrubTo(page: Page, permille: number) {
   await page.getByRole('slider', { name: 'Scrub the walk' }).evaluate((el, v) => {
@@ -28,13 +30,15 @@ async function scrubTo(page: Page, permille: number) {
 // Two frames later the view shows the moment that was set.
 const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// Each whole cut renders its 1080p frames in software, 10 to 30 minutes on
-// this machine: the two tests that save both cuts whole run only when asked
-// for (VARNOLT_WALK_CUTS=1 npx vitest run tests/browser/walk.test.ts).
+// Each whole cut renders 900 frames of 1920 × 1080 pixels in software, about
+// a second a frame on this machine under load (15 to 17 minutes a cut): the
+// render is bound by the one busy thread of the browser's GPU process. The
+// two tests that save both cuts whole run only when asked for
+// (VARNOLT_WALK_CUTS=1 npx vitest run tests/browser/walk.test.ts).
 const wholeCuts = process.env.VARNOLT_WALK_CUTS === '1';
 const CUT_MS = 3_000_000;
 
-describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
+describe('walk dialog in Chromium on the example\'s recorded version', { timeout: 300_000 }, () => {
   let walk: WalkPage;
   let workDir: string;
 
@@ -42,7 +46,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
     walk = await openWalkPage();
     workDir = await mkdtemp(join(tmpdir(), 'varnolt-walk-'));
     mkdirSync(shots, { recursive: true });
-  }, 300_000);
+  }, 600_000);
 
   afterAll(async () => {
     await walk?.close();
@@ -52,7 +56,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
   it('plays the walk over the draped sheet: start, middle and end', async () => {
     const page = await walk.open();
     try {
-      await expect.poll(() => page.locator('.sr-only').textContent()).toMatch(/^First frame in \d+\.\d\d seconds$/);
+      await expect.poll(() => page.locator('.walk .sr-only').textContent()).toMatch(/^First frame in \d+\.\d\d seconds$/);
       // The labels were drawn in the page's own face, not a fallback.
       expect(await page.evaluate(() => window.walk.labelFaceAtBuild())).toBe(true);
       await page.getByRole('button', { name: 'Pause' }).click();
@@ -76,11 +80,11 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
   it('lays the sheet on the ground so a marker stands on the symbol the overlay draws for it', async () => {
     const page = await walk.open();
     try {
-      // Item 9, the detectable warning mat, is boxed in gold on C-2.0 about
-      // 14 ft to each side of its spot and 3 to 4 ft above and below it.
-      const item = walk.example.model.placed.find((p) => p.n === 9)!;
-      expect([item.sheet, item.description]).toEqual(['C-2.0', 'Detectable warning mat']);
-      expect(await page.evaluate(() => window.walk.groundFrame(9, [20, 20, 6, 6]))).toEqual([true, true, true, true]);
+      // The detectable warning mat is boxed in gold on C-2.0 about 14 ft to
+      // each side of its spot and 3 to 4 ft above and below it.
+      const item = walk.example.model.placed.find((p) => p.description === 'Detectable warning mat');
+      expect(item?.sheet).toBe('C-2.0');
+      expect(await page.evaluate((n) => window.walk.groundFrame(n, [20, 20, 6, 6]), item!.n)).toEqual([true, true, true, true]);
     } finally {
       await page.close();
     }
@@ -131,7 +135,7 @@ describe('walk dialog in Chromium', { timeout: 300_000 }, () => {
     const page = await walk.open();
     try {
       await page.keyboard.press('Escape');
-      await expect.poll(() => page.locator('.closed').textContent()).toBe('closed');
+      await expect.poll(() => page.getByRole('dialog', { name: 'Walk the takeoff' }).count()).toBe(0);
       expect(await page.evaluate(() => window.walk.escapesBelow())).toBe(0);
     } finally {
       await page.close();

@@ -17,6 +17,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import type { Conflict, Location, TakeoffItem, TakeoffResult } from '../../engine/records';
 import { colorHex, loadVocabulary, type Vocabulary } from '../../shared/vocabulary';
+import { startExampleRun } from './exampleRun';
 import { signInThroughOutbox } from './outboxSignIn';
 import { storedFile as storedFileOf, storedSets as storedSetsOf } from './pageStore';
 import { servePage, type ServedPage } from './server';
@@ -267,10 +268,9 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
   });
 
   it('runs the example, and lists its pages with the index first', async () => {
-    await page.getByRole('button', { name: 'Open Bramholt Lot F' }).click();
-    await page.locator('.rail__item--on', { hasText: 'Working…' }).waitFor();
+    const run = await startExampleRun(page);
     await page.locator('.run .meta', { hasText: /^Working on this computer · \d/ }).waitFor();
-    await page.getByText('Working…').waitFor({ state: 'detached', timeout: 420_000 });
+    await run.finished();
     const sets = await storedSets();
     expect(sets).toHaveLength(1);
     [set] = sets;

@@ -1,84 +1,79 @@
-// The walk test page built with Vite, served on 127.0.0.1 with the example
-// set's "Overlay.pdf", and opened in Debian's headless Chromium with WebGL
-// drawn by SwiftShader; shared by the browser test and the bench.
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import type { Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { build } from 'vite';
+// The walk as a user reaches it, shared by the browser test and the bench:
+// the real varnolt-server serving the built page, Debian's headless Chromium
+// with WebGL drawn by SwiftShader, signed in through the outbox, the example
+// set run once by the page itself; each walk page then opens the stored
+// version and presses its "Walk it". A probe put in before the page's own
+// script hears the dialog announce its stage and answers questions about
+// the 3D view (where a label shows, what the ground shows under a marker).
+import type { Page } from 'playwright-core';
 
 import type { SiteModel } from '../../../engine/siteModel';
-import { exampleSite, type ExampleSite } from '../../../walk/testing/exampleSite';
-import { chromiumFlags } from '../chromium';
-import { serveFolder } from '../serveFolder';
-import type { Breakage } from './main';
+import { WALK_STAGE_EVENT } from '../../../walk/stageEvent';
+import { runExample } from '../exampleRun';
+import { signInThroughOutbox } from '../outboxSignIn';
+import { storedFile, storedSets } from '../pageStore';
+import { servePage } from '../server';
+import { markTourSeen } from '../tourSeen';
+import { installWalkProbe, type Breakage } from './probe';
 
-const pageDir = fileURLToPath(new URL('.', import.meta.url));
+export type { Breakage } from './probe';
 
-// Software WebGL: the machine has no graphics card for the browser.
-export const webglFlags = [...chromiumFlags, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-
-export const overlayUrl = '/Overlay.pdf';
-
+export interface StoredExample {
+  setId: string;
+  name: string;
+  // The version's site model as the page stored it (grid heights as stored).
+  model: SiteModel;
+  overlayPdf: Buffer;
+}
 
 export interface WalkPage {
-  example: ExampleSite;
-  // A fresh page with the dialog mounted on the model; rejects when the
-  // browser has no WebGL.
-  open(options?: { model?: SiteModel; overlay?: boolean; breakage?: Breakage; viewport?: { width: number; height: number } }): Promise<Page>;
+  example: StoredExample;
+  // A fresh page on the stored example with the walk open and its first
+  // frame drawn; rejects when the browser has no WebGL.
+  open(options?: { breakage?: Breakage; viewport?: { width: number; height: number } }): Promise<Page>;
   close(): Promise<void>;
 }
 
-export const toWire = (model: SiteModel) => ({ ...model, grid: { ...model.grid, z: Array.from(model.grid.z) } });
+interface StoredSet {
+  id: string;
+  name: string;
+  versions: { n: number; site: SiteModel | null }[];
+}
 
 export async function openWalkPage(): Promise<WalkPage> {
-  const example = exampleSite();
-  const outDir = await mkdtemp(join(tmpdir(), 'varnolt-walk-page-'));
-  const profileDir = await mkdtemp(join(tmpdir(), 'varnolt-chromium-'));
-  let server: Server | undefined;
-  let context: BrowserContext | undefined;
-  const close = async () => {
-    await context?.close();
-    await new Promise((resolve) => (server ? server.close(resolve) : resolve(undefined)));
-    for (const dir of [outDir, profileDir]) await rm(dir, { recursive: true, force: true });
-  };
+  const served = await servePage('walk', {}, { webgl: true, acceptDownloads: true, viewport: { width: 1280, height: 720 } });
   try {
-    await build({
-      root: pageDir,
-      configFile: false,
-      logLevel: 'error',
-      build: { outDir, emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 8192 },
-      worker: { format: 'es' },
-    });
-    await writeFile(join(outDir, overlayUrl), example.overlayPdf);
-    server = await serveFolder(outDir);
-    const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
-    const ctx = await chromium.launchPersistentContext(profileDir, {
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: webglFlags,
-      acceptDownloads: true,
-      viewport: { width: 1280, height: 720 },
-    });
-    context = ctx;
+    await markTourSeen(served.context);
+    const first = served.page;
+    await signInThroughOutbox(first, served.origin, { name: 'Wes Walker', org_name: 'Walk Estimating', email: 'walk@example.com' });
+    await runExample(first);
+    const [set] = await storedSets<StoredSet>(first);
+    const site = set?.versions[0]?.site;
+    if (!site) throw new Error('the example run stored no site model');
+    const example: StoredExample = {
+      setId: set.id,
+      name: set.name,
+      model: site,
+      overlayPdf: await storedFile(first, `${set.id}/v1/Overlay.pdf`),
+    };
+    await first.close();
     return {
       example,
-      async open({ model = example.model, overlay = true, breakage = 'none', viewport } = {}) {
-        const page = await ctx.newPage();
+      async open({ breakage = 'none', viewport } = {}) {
+        const page = await served.context.newPage();
+        await page.addInitScript(installWalkProbe, { breakage, stageEvent: WALK_STAGE_EVENT });
         if (viewport) await page.setViewportSize(viewport);
-        await page.goto(origin);
-        await page.waitForFunction(() => typeof window.walk?.mount === 'function');
-        const failed = await page.evaluate(([m, u, b]) => window.walk.mount(m, u, 'Bramholt Lot F', b), [toWire(model), overlay ? overlayUrl : null, breakage] as const);
-        if (failed) throw new Error(failed);
+        await page.goto(served.origin);
+        const missing = await page.evaluate(() => window.walk.webglMissing());
+        if (missing) throw new Error(missing);
+        await page.getByRole('button', { name: 'Walk it' }).click();
+        await page.waitForFunction(() => window.walk.built());
         return page;
       },
-      close,
+      close: served.close,
     };
   } catch (e) {
-    await close();
+    await served.close();
     throw e;
   }
 }

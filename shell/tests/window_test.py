@@ -21,7 +21,10 @@ of v1 changes. What the window shows then is read through a probe script
 that the proxy puts into the page (window_probe.js): the inspector names v2's
 folder and its "Reveal deliverables" hands that folder to the system; "Walk
 it" opens the walk, which draws the site (checked on the screen's pixels),
-and "Save the walk" saves its two cuts into Documents, which ffprobe reads.
+and "Save the walk" starts its first cut; closing the walk then offers no
+file. With VARNOLT_WALK_CUTS=1 in the environment both cuts are recorded
+whole instead (half an hour on a loaded machine: `VARNOLT_WALK_CUTS=1 ctest
+-R shell_window --timeout 5400`), saved into Documents and read by ffprobe.
 
 usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR SERVER_BINARY
 """
@@ -677,7 +680,7 @@ def save_both_cuts(probe, name, seconds, started):
               stream.get("r_frame_rate")))
         frames = int(stream.get("nb_read_frames") or 0)
         check(frames == round(seconds * 30), "it holds the %g-s walk's %d frames (%d)" % (seconds, round(seconds * 30), frames))
-        check(all(f in stream["key_frames"] for f in range(0, frames, 60)), "with a key frame every 60 (%s)" % stream["key_frames"][:20])
+        check(all(f in stream["key_frames"] for f in range(0, frames, 60)), "with a key frame at every 60th frame (%s)" % stream["key_frames"][:20])
         boxes = top_level_boxes(path)
         check("moov" in boxes and "mdat" in boxes and boxes.index("moov") < boxes.index("mdat"), "its index comes before its media (%s)" % boxes)
         errors = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True, text=True).stderr

@@ -669,7 +669,9 @@ def save_both_cuts(probe, name, seconds, started):
         if not answered:
             screenshot("walk-save-failed.png")
             return
-        written = finished_file(path, 60)
+        # This web view's encoder makes about 50 Mbit/s of the walk whatever
+        # it is asked (some 200 MB a cut), which crosses the bridge as base64.
+        written = finished_file(path, 600)
         check(bool(written), "the %s cut was saved as %s" % (cut, path))
         if not written:
             return

@@ -17,12 +17,20 @@ verification of the link. The signed-in user then runs the example plan set
 Documents/Varnolt/<plan set>/v1 byte for byte as the page stored them, which
 this script reads from the web view's IndexedDB files on disk. The same file
 run again is the set's version 2: its files land in v2 beside v1, and nothing
-of v1 changes.
+of v1 changes. What the window shows then is read through a probe script
+that the proxy puts into the page (window_probe.js): the inspector names v2's
+folder and its "Reveal deliverables" hands that folder to the system; "Walk
+it" opens the walk, which draws the site (checked on the screen's pixels),
+and "Save the walk" starts its first cut; closing the walk then offers no
+file. With VARNOLT_WALK_CUTS=1 in the environment both cuts are recorded
+whole instead (half an hour on a loaded machine: `VARNOLT_WALK_CUTS=1 ctest
+-R shell_window --timeout 5400`), saved into Documents and read by ffprobe.
 
 usage: window_test.py SHELL_BINARY WEB_DIR OUT_DIR SERVER_BINARY
 """
 import glob
 import hashlib
+import queue
 import socket
 import sqlite3
 import http.client
@@ -36,6 +44,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 SHELL, WEB, OUT, SERVER = sys.argv[1:5]
 DELIVERABLES = ["Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"]
@@ -185,6 +194,13 @@ def start_shell(*args, **settings):
                             start_new_session=True)
 
 
+def stop_processes(procs):
+    for proc in procs:
+        if proc.poll() is None:
+            proc.terminate()
+            proc.wait(10)
+
+
 def stop(proc):
     """Ends a shell started in a session of its own (its web processes with it)."""
     if proc and proc.poll() is None:
@@ -200,33 +216,163 @@ def tool(*args):
     return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout
 
 
-def press_save_when_the_dialog_opens():
-    dialog = wait_for(lambda: tool("xdotool", "search", "--onlyvisible", "--name", "^Save a copy$").split(), 60)
+def press_save_when_the_dialog_opens(seconds=60, step=0.1):
+    """Takes the save dialog's suggestion (its name, in Documents) once it opens; whether it did."""
+    dialog = wait_for(lambda: tool("xdotool", "search", "--onlyvisible", "--name", "^Save a copy$").split(), seconds, step)
     if dialog:
         time.sleep(0.5)  # let the dialog settle before the key arrives
         tool("xdotool", "windowfocus", dialog[0])
         tool("xdotool", "key", "--clearmodifiers", "Return")
+    return bool(dialog)
+
+
+def video_stream(path):
+    """The first video stream of a file as ffprobe reads it, its frames counted
+    and its key frames listed ({} when ffprobe reads none)."""
+    out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v", "-count_frames", "-show_streams", "-of", "json",
+                          path], capture_output=True, text=True).stdout
+    stream = (json.loads(out or "{}").get("streams") or [{}])[0]
+    if stream:
+        flags = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v", "-show_entries", "packet=flags",
+                                "-of", "csv=p=0", path], capture_output=True, text=True).stdout.split()
+        stream["key_frames"] = [i for i, f in enumerate(flags) if f.startswith("K")]
+    return stream
+
+
+def top_level_boxes(path):
+    """The types of an MP4 file's top-level boxes, in order."""
+    data = open(path, "rb").read()
+    types, at = [], 0
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        types.append(data[at + 4:at + 8].decode("latin1"))
+        if size == 1:
+            size = int.from_bytes(data[at + 8:at + 16], "big")
+        if size < 8:
+            break
+        at += size
+    return types
+
+
+def window_pixels(win, box):
+    """The RGB pixels of a box of the window (in its own coordinates) as the
+    screen shows them: a list of (r, g, b)."""
+    info = tool("xwininfo", "-id", win)
+    at = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+    left, top = int(at["Absolute upper-left X"]), int(at["Absolute upper-left Y"])
+    grab = os.path.join(tmp, "grab.ppm")
+    subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", grab], env=env, check=True)
+    data = open(grab, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:  # P6, width, height, depth; one white space byte before the pixels
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, pixels = int(fields[1]), data[at + 1:]
+    x0, y0 = left + int(box["x"]), top + int(box["y"])
+    rows = range(y0, y0 + int(box["h"]))
+    return [tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for y in rows for x in range(x0, x0 + int(box["w"]))]
+
+
+class Probe:
+    """The test's end of window_probe.js, which the proxy puts into the page: a
+    question waits here until the page fetches it, and its answer comes back."""
+    PATH = "/__window-probe"
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_probe.js")
+    TAG = b'<script src="/__window-probe.js"></script>'
+
+    def __init__(self):
+        self.questions = queue.Queue()
+        self.answers = {}
+        self.answered = threading.Condition()
+        self.asked = 0
+
+    def ask(self, op, seconds=30, **args):
+        """The page's answer to one question, or None when it gave none in time."""
+        with self.answered:
+            self.asked += 1
+            qid = self.asked
+        self.questions.put(dict(args, op=op, id=qid))
+        with self.answered:
+            self.answered.wait_for(lambda: qid in self.answers, seconds)
+            answer = self.answers.pop(qid, None)
+        if answer and not answer.get("ok"):
+            print("the probe failed on %s: %s" % (op, answer.get("error")), flush=True)
+        return answer.get("value") if answer and answer.get("ok") else None
+
+    def find(self, selector, text=None, scroll=False):
+        """The shown elements that match, with their texts and boxes in the page."""
+        args = {"selector": selector, "scroll": scroll}
+        if text is not None:
+            args["text"] = text
+        return [e for e in self.ask("query", **args) or [] if e["w"] > 0 and e["h"] > 0]
+
+    def serve(self, handler):
+        """Answers the probe's own requests on the proxy; False for any other path."""
+        if handler.path == "/__window-probe.js":
+            handler.reply(200, open(Probe.SCRIPT, "rb").read(), "text/javascript")
+        elif handler.path == Probe.PATH + "/next":
+            try:
+                question = self.questions.get(timeout=1)
+            except queue.Empty:
+                question = None
+            try:
+                handler.reply(200, json.dumps(question).encode(), "application/json") if question else handler.reply(204)
+            except (BrokenPipeError, ConnectionResetError):  # a page that went away: the next one gets it
+                if question:
+                    self.questions.put(question)
+        elif handler.path == Probe.PATH + "/answer":
+            answer = json.loads(handler.body)
+            with self.answered:
+                self.answers[answer["id"]] = answer
+                self.answered.notify_all()
+            handler.reply(204)
+        else:
+            return False
+        return True
 
 
 class Counting(http.server.BaseHTTPRequestHandler):
-    """Forwards every request to the project's server and counts the link verifications."""
+    """Forwards every request to the project's server and counts the link
+    verifications; puts the probe's script into every page it serves."""
     upstream = None
     verifies = []
     paths = []
+    probe = Probe()
 
     def log_message(self, *args):
         pass
 
+    def reply(self, status, data=b"", ctype="text/plain"):
+        self.send_response(status)
+        if status != 204:
+            self.send_header("Content-Type", ctype)
+            self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(data)
+
     def forward(self):
         body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+        self.body = body
+        if Counting.probe.serve(self):
+            return
         Counting.paths.append(self.path)
         if self.command == "POST" and self.path.startswith("/auth/v1/verify"):
             Counting.verifies.append(body)
         conn = http.client.HTTPConnection("127.0.0.1", Counting.upstream, timeout=30)
-        headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+        # (uncompressed, so that the probe's script can go into the page)
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection", "accept-encoding")}
         conn.request(self.command, self.path, body, headers)
         res = conn.getresponse()
         data = res.read()
+        if (res.getheader("Content-Type") or "").startswith("text/html"):
+            data = data.replace(b"</head>", Probe.TAG + b"</head>", 1)
         self.send_response(res.status)
         for k, v in res.getheaders():
             if k.lower() not in ("transfer-encoding", "connection", "content-length"):
@@ -356,9 +502,7 @@ def run_the_example(shell, example):
     folder = os.path.join(docs, "Varnolt", EXAMPLE_FOLDER, "v1")
     pages = tool("qpdf", "--show-npages", os.path.join(folder, "Overlay.pdf")).strip()
     check(pages == "15", "Overlay.pdf has the index page and the fourteen sheets (%s)" % pages)
-    video = json.loads(tool("ffprobe", "-v", "error", "-show_streams", "-of", "json",
-                            os.path.join(folder, "Walkthrough.mp4")) or "{}")
-    codec = ((video.get("streams") or [{}])[0]).get("codec_name")
+    codec = video_stream(os.path.join(folder, "Walkthrough.mp4")).get("codec_name")
     check(codec == "h264", "Walkthrough.mp4 is H.264 video (%s)" % codec)
 
     v1 = folder_digests(folder)
@@ -371,6 +515,180 @@ def run_the_example(shell, example):
     check(folder_digests(folder) == v1, "nothing of v1's folder changed")
     check(not os.path.exists(os.path.join(docs, "Varnolt", EXAMPLE_FOLDER + " (2)")),
           "no second plan-set folder was made")
+
+
+def finished_file(path, seconds):
+    """Whether a file appeared and its size then held for a second, within that time."""
+    last = [-1]
+
+    def settled():
+        size = os.path.getsize(path) if os.path.isfile(path) else -1
+        done, last[0] = size > 0 and size == last[0], size
+        return done
+    return wait_for(settled, seconds, 1)
+
+
+def press(win, probe, what, selector, text=None, scroll=False):
+    """Clicks the one shown element that matches; whether there was one."""
+    found = probe.find(selector, text, scroll)
+    check(len(found) == 1, "%s is shown (%d found)" % (what, len(found)))
+    if len(found) == 1:
+        click(win, found[0])
+    return len(found) == 1
+
+
+def click(win, element):
+    """A real click in the middle of an element the probe found (the web view fills the window)."""
+    x, y = int(element["x"] + element["w"] / 2), int(element["y"] + element["h"] / 2)
+    tool("xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1")
+
+
+def lines_of(path):
+    return open(path).read().split("\n")[:-1] if os.path.exists(path) else []
+
+
+def start_file_manager():
+    """A session bus of the test's own (no services to start) with the stand-in
+    file manager on it: (its address, the file of the items it was asked to
+    show, the processes), or None when either did not start."""
+    config = os.path.join(tmp, "bus.conf")
+    with open(config, "w") as f:
+        f.write('<busconfig><type>session</type><listen>unix:path=%s</listen><auth>EXTERNAL</auth>'
+                '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>'
+                % os.path.join(tmp, "bus"))
+    bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    shown = os.path.join(tmp, "shown.txt")
+    stub = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "file_manager_stub.py"),
+                             shown], env=dict(env, DBUS_SESSION_BUS_ADDRESS=address), stdout=subprocess.PIPE, text=True)
+    ready = address and stub.stdout.readline().strip() == "ready"
+    check(bool(ready), "a stand-in file manager runs on a session bus of the test's own")
+    return (address, shown, [stub, bus]) if ready else None
+
+
+def handed_paths(uris):
+    return [urllib.parse.unquote(urllib.parse.urlparse(u).path) if u.startswith("file:") else u for u in uris]
+
+
+def check_the_folder_line(win, probe, folder, file_manager):
+    """The inspector of the shown version names the folder its files went to, and
+    "Reveal deliverables" hands that folder to the file manager; with none on the
+    bus, the shell opens the folder that holds it with the default handler."""
+    notes = [e["text"] for e in probe.find(".insp__note")]
+    check("Saved to " + folder in notes, "the inspector says Saved to %s (%s)" % (folder, [n for n in notes if n.startswith("Saved")]))
+    root = os.path.realpath(os.path.join(docs, "Varnolt"))
+    _, shown, procs = file_manager
+    for manager, log, want in ((True, shown, folder), (False, opened_log, os.path.dirname(folder))):
+        if not manager:
+            stop_processes(procs[:1])  # the file manager leaves the bus
+        before = len(lines_of(log))
+        if not press(win, probe, "the inspector's Reveal deliverables", "button", "Reveal deliverables", scroll=True):
+            return
+        handed = wait_for(lambda: lines_of(log)[before:], 15) or []
+        what = "the file manager was asked to show" if manager else "without a file manager, the default handler opened"
+        check(handed_paths(handed) == [want], "%s %s: %s" % (what, want, handed))
+        check(all(os.path.realpath(p).startswith(root + os.sep) for p in handed_paths(handed)), "and nothing outside %s" % root)
+
+
+# The walk's two saved cuts: their names and frame sizes.
+WALK_CUTS = {"1080p": (1920, 1080), "phone": (1080, 1920)}
+# Recording one cut renders each of its 900 frames at full size in software GL
+# (llvmpipe): 5 to 12 minutes here. So by default the save is started and the
+# walk closed while it records; VARNOLT_WALK_CUTS=1 saves both cuts whole.
+WALK_CUT_SECONDS = 1800
+BACKGROUND = (10, 10, 10)  # the walk's dialog and sky
+
+
+def walk_in_the_window(win, probe, name):
+    """Opens the walk of the shown version, checks that it draws, and saves it."""
+    opened = time.monotonic()
+    if not press(win, probe, "the example's version's Walk it", "button", "Walk it"):
+        return
+    first = wait_for(lambda: [e for e in probe.find(".walk .sr-only") if e["text"].startswith("First frame in")], 120, 1)
+    status = [e["text"] for e in probe.find(".walk__saving")]
+    check(bool(first), "the walk opened and drew its first frame (%s)" % (first and first[0]["text"] or status))
+    if not first:
+        screenshot("walk-failed.png")
+        return
+    print("the walk's first frame came %.1f s after the click" % (time.monotonic() - opened), flush=True)
+    time.sleep(5)  # into the walk: the terrain rises from the plate
+    screenshot("walk.png")
+    stage = (probe.find(".walk__stage canvas") or [None])[0]
+    check(stage is not None, "the walk's canvas is on the stage")
+    if stage:
+        # The middle of the stage, clear of the panels at its sides.
+        middle = {"x": stage["x"] + stage["w"] / 4, "y": stage["y"] + stage["h"] / 4, "w": stage["w"] / 2, "h": stage["h"] / 2}
+        pixels = window_pixels(win, middle)
+        lit = sum(1 for p in pixels if max(abs(c - b) for c, b in zip(p, BACKGROUND)) > 40) / len(pixels)
+        paper = sum(1 for p in pixels if min(p) > 150) / len(pixels)
+        colours = len({(r >> 4, g >> 4, b >> 4) for r, g, b in pixels})
+        print("the walk's stage: %.0f %% lit, %.0f %% paper, %d colours" % (lit * 100, paper * 100, colours), flush=True)
+        check(lit > 0.3 and colours > 20, "the walk draws its scene over the middle of the stage")
+        check(paper > 0.1, "the ground shows the plate sheet's paper")
+
+    media = probe.ask("media", recorderTypes=["video/mp4;codecs=avc1", "video/mp4"],
+                      encoderConfigs=[{"codec": "avc1.4d0028", "width": w, "height": h, "bitrate": 5_000_000, "framerate": 30}
+                                      for w, h in WALK_CUTS.values()])
+    print("the web view's recorders:", json.dumps(media), flush=True)
+    length = [e["text"] for e in probe.find(".walk__time")]
+    seconds = float(length[0].split("/")[1].strip().rstrip("s")) if length else 0
+    started = time.monotonic()
+    if not press(win, probe, "the walk's Save the walk", "button", "Save the walk"):
+        return
+    if os.environ.get("VARNOLT_WALK_CUTS") == "1":
+        save_both_cuts(probe, name, seconds, started)
+    else:
+        close_while_saving(win, probe, name)
+
+
+def walk_files(name):
+    return [f for f in os.listdir(docs) if f.startswith(name + " — walk ")]
+
+
+def close_while_saving(win, probe, name):
+    """Closes the walk while its first cut records: no file is offered."""
+    saving = wait_for(lambda: [e["text"] for e in probe.find(".walk__saving") if e["text"].startswith("Saving the 1080p cut")], 120, 1)
+    check(bool(saving), "Save the walk records the 1080p cut (%s)" % saving)
+    if not press(win, probe, "the walk's Close", 'button[aria-label="Close the walk"]'):
+        return
+    check(bool(wait_for(lambda: not probe.find(".walk") and probe.find("button", "Walk it"), 30, 1)),
+          "Close leaves the walk for the workspace")
+    check(not press_save_when_the_dialog_opens(10), "a walk closed while it saved offers no file")
+    check(walk_files(name) == [], "and writes none (%s)" % walk_files(name))
+
+
+def save_both_cuts(probe, name, seconds, started):
+    """Answers the save dialog of each cut as it is offered and reads the saved files."""
+    for cut, (width, height) in WALK_CUTS.items():
+        path = os.path.join(docs, "%s — walk %s.mp4" % (name, cut))
+        answered = press_save_when_the_dialog_opens(WALK_CUT_SECONDS, 2)
+        print("the %s cut was offered %.0f s after Save the walk (%s)" % (cut, time.monotonic() - started,
+              [e["text"] for e in probe.find(".walk__saving")]), flush=True)
+        check(answered, "the %s cut was offered in the save dialog" % cut)
+        if not answered:
+            screenshot("walk-save-failed.png")
+            return
+        # This web view's encoder makes about 50 Mbit/s of the walk whatever
+        # it is asked (some 200 MB a cut), which crosses the bridge as base64.
+        written = finished_file(path, 600)
+        check(bool(written), "the %s cut was saved as %s" % (cut, path))
+        if not written:
+            return
+        stream = video_stream(path)
+        check((stream.get("codec_name"), stream.get("width"), stream.get("height"), stream.get("r_frame_rate")) ==
+              ("h264", width, height, "30/1"), "%s is H.264 %d x %d at 30 fps (%s %sx%s %s)" % (
+              os.path.basename(path), width, height, stream.get("codec_name"), stream.get("width"), stream.get("height"),
+              stream.get("r_frame_rate")))
+        frames = int(stream.get("nb_read_frames") or 0)
+        check(frames == round(seconds * 30), "it holds the %g-s walk's %d frames (%d)" % (seconds, round(seconds * 30), frames))
+        check(all(f in stream["key_frames"] for f in range(0, frames, 60)), "with a key frame at every 60th frame (%s)" % stream["key_frames"][:20])
+        boxes = top_level_boxes(path)
+        check("moov" in boxes and "mdat" in boxes and boxes.index("moov") < boxes.index("mdat"), "its index comes before its media (%s)" % boxes)
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True, text=True).stderr
+        check(errors == "", "ffmpeg decodes it without a word (%s)" % errors[:200])
+    print("saving the walk took %.0f s" % (time.monotonic() - started), flush=True)
+    screenshot("walk-saved.png")
 
 
 def real_server_phase():
@@ -389,9 +707,11 @@ def real_server_phase():
     server = subprocess.Popen([SERVER, "--port", str(Counting.upstream), "--web", app_dir, "--data", os.path.join(tmp, "data"),
                                "--origin", hosted], stdout=subprocess.PIPE, text=True, env=env)
     shell = None
+    file_manager = start_file_manager()
     try:
         server.stdout.readline()  # printed once it listens
-        shell = start_shell(VARNOLT_HOSTED_ORIGIN=hosted)
+        shell = start_shell(VARNOLT_HOSTED_ORIGIN=hosted, **(
+            {"DBUS_SESSION_BUS_ADDRESS": file_manager[0]} if file_manager else {}))
 
         def api(method, path, body=None):
             conn = http.client.HTTPConnection("127.0.0.1", proxy.server_address[1], timeout=30)
@@ -420,6 +740,14 @@ def real_server_phase():
         example = os.path.join(tmp, EXAMPLE_FILE)
         shutil.copyfile(os.path.join(app_dir, "example", "Bramholt-LotF.pdf"), example)
         run_the_example(shell, example)
+        shown = os.path.join(docs, "Varnolt", EXAMPLE_FOLDER, "v2")  # the version the workspace shows now
+        win = tool("xdotool", "search", "--onlyvisible", "--name", "^Varnolt$").split()
+        view = Counting.probe.ask("view")
+        check(view and (view["w"], view["h"]) == (1440, 900), "the probe sees the page fill the window (%s)" % view)
+        if win and view and os.path.isdir(shown):
+            if file_manager:
+                check_the_folder_line(win[0], Counting.probe, shown, file_manager)
+            walk_in_the_window(win[0], Counting.probe, EXAMPLE_FOLDER)
 
         # A first start by a link opens the window on the page it maps to.
         stop(shell)
@@ -432,6 +760,7 @@ def real_server_phase():
         check(len(Counting.verifies) == 2, "a first start by a link opens the window on its page")
     finally:
         stop(shell)
+        stop_processes(file_manager[2] if file_manager else [])
         server.terminate()
         server.wait(10)
         proxy.shutdown()
@@ -503,9 +832,7 @@ try:
         clip = os.path.join(OUT, "clip.mp4")
         with open(clip, "wb") as f:
             f.write(uploads["clip.mp4"])
-        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", clip],
-                                          capture_output=True, text=True).stdout or "{}")
-        stream = (probe.get("streams") or [{}])[0]
+        stream = video_stream(clip)
         check(stream.get("codec_name") == "h264" and stream.get("nb_read_frames") == "45",
               "the window recorded H.264 video (%s, %s frames)" % (stream.get("codec_name"), stream.get("nb_read_frames")))
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-ss", "1", "-i", clip, "-frames:v", "1",

@@ -12,7 +12,11 @@
 // how many percentages the view showed during that step, how often the
 // elapsed time changed, and the page's longest stall (the main thread's
 // longest gap between two 50 ms timer ticks). Also the load of the machine
-// before and after.
+// before and after. Of the takeoff worker: the engine's own time of the job
+// (the result's elapsedMs), and from the worker's start to its first
+// message (the engine loaded) and to its answer.
+// Each run reloads the page in the same browser profile, so runs after the
+// first may find the compiled module in the browser's code cache.
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -38,6 +42,7 @@ interface Watched {
   samples: Sample[];
   longestStallMs: number;
   walkthroughWorkers: number;
+  takeoff: { firstMessageMs?: number; answerMs?: number; engineMs?: number };
 }
 
 declare global {
@@ -49,13 +54,25 @@ declare global {
 // Installed before the page's own script: notes every change of the progress
 // view, the longest gap between timer ticks, and the walkthrough workers started.
 function watchThePage() {
-  const watched: Watched = { samples: [], longestStallMs: 0, walkthroughWorkers: 0 };
+  const watched: Watched = { samples: [], longestStallMs: 0, walkthroughWorkers: 0, takeoff: {} };
   window.__watch = watched;
   const RealWorker = Worker;
   window.Worker = class extends RealWorker {
     constructor(url: string | URL, options?: WorkerOptions) {
       super(url, options);
       if (options?.name === 'walkthrough') watched.walkthroughWorkers++;
+      else if (String(url).includes('takeoffWorker')) {
+        const started = performance.now();
+        const t = watched.takeoff;
+        this.addEventListener('message', (e: MessageEvent) => {
+          const data = e.data as { type?: string; result?: { elapsedMs?: number } };
+          t.firstMessageMs ??= performance.now() - started;
+          if (data?.type === 'done') {
+            t.answerMs = performance.now() - started;
+            t.engineMs = data.result?.elapsedMs;
+          }
+        });
+      }
     }
   };
   let last = performance.now();
@@ -158,6 +175,9 @@ try {
         String(metas),
         `${watched.longestStallMs.toFixed(0)} ms`,
         String(watched.walkthroughWorkers),
+        ...[watched.takeoff.firstMessageMs, watched.takeoff.engineMs, watched.takeoff.answerMs].map((ms) =>
+          ms === undefined ? '?' : ms.toFixed(0),
+        ),
       ]);
       console.log(`run ${n} (${path}) done; load average now ${load()}`);
     }
@@ -167,7 +187,7 @@ try {
   await rm(work, { recursive: true, force: true });
 }
 
-const head = ['walkthrough', 'read s', 'markup s', 'video s', 'deliver s', 'run s', 'video', 'speed', '% shown', 'times shown', 'longest stall', 'workers'];
+const head = ['walkthrough', 'read s', 'markup s', 'video s', 'deliver s', 'run s', 'video', 'speed', '% shown', 'times shown', 'longest stall', 'workers', 'engine loaded ms', 'job ms', 'answer ms'];
 const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
 for (const row of [head, ...rows]) console.log(row.map((c, i) => c.padStart(widths[i])).join('  '));
 console.log(`load average after: ${load()}`);

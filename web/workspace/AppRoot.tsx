@@ -48,6 +48,13 @@ export function AppRoot() {
     void start();
   }, [start]);
 
+  // The engine module compiles while the user signs in or picks a file, once
+  // the first card is drawn, so that the first run need not wait for it.
+  const drawn = state === 'signin' || state === 'ready';
+  useEffect(() => {
+    if (drawn) void import('../shared/engineModule').then((m) => m.compileEngineModule(), () => undefined);
+  }, [drawn]);
+
   if (pending) return <ReplaceSessionCard onAnswer={pending.resolve} />;
   switch (state) {
     case 'loading':

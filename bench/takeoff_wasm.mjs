@@ -11,7 +11,11 @@
 //   compiled module to a worker thread, which instantiates it and runs the
 //   one job; the job alone is timed, in the worker. Node compiles each
 //   function lazily on its first call and optimises it later, so the job
-//   pays for compiling as it goes;
+//   pays for compiling as it goes, and runs unoptimised code until each
+//   function has run long enough to be optimised;
+// - warmed, as the page's first run after its engine warm-up: the same, but
+//   a worker has run the example set on the compiled module first (the
+//   optimised code belongs to the module, which the job's worker shares);
 // - eager: the same with Node's lazy compilation turned off
 //   (--no-wasm-lazy-compilation), which compiles every function before the
 //   job starts: what is left of cold once compiling is out of the job;
@@ -108,30 +112,36 @@ function nativeRun(cli, file, out) {
   return { ms, cpu: (user + system) * 1000 };
 }
 
-// A first job in a fresh process, as the page runs it (see the top); with
-// eager, every function compiled before it.
-function coldRun(modulePath, file, eager) {
-  const flags = eager ? ['--no-wasm-lazy-compilation'] : [];
-  const r = spawnSync(process.execPath, [...flags, new URL(import.meta.url).pathname, '--cold', modulePath, file], {
-    encoding: 'utf8',
-  });
+const example = path.join(root, 'web/public/example/Bramholt-LotF.pdf');
+
+// A first job in a fresh process, as the page runs it (see the top): 'cold',
+// 'warmed' or 'eager'.
+function coldRun(modulePath, file, how) {
+  const flags = how === 'eager' ? ['--no-wasm-lazy-compilation'] : [];
+  const warmup = how === 'warmed' ? [example] : [];
+  const script = new URL(import.meta.url).pathname;
+  const r = spawnSync(process.execPath, [...flags, script, '--cold', modulePath, ...warmup, file], { encoding: 'utf8' });
   if (r.status !== 0) throw new Error(`cold run of ${file} failed: ${r.stderr}`);
   const [ms, cpu] = r.stdout.split('\t').map(Number);
   return { ms, cpu };
 }
 
 // The cold run's two sides: the process compiles the module and hands it to
-// a worker thread, which runs the job and answers its times.
-async function coldJob(modulePath, file) {
+// a worker thread for each file, which runs the job and answers its times;
+// the last file's are printed.
+async function coldJob(modulePath, files) {
   const wasm = fs.readFileSync(path.join(path.dirname(path.resolve(modulePath)), 'varnolt-engine.wasm'));
   const compiled = await WebAssembly.compile(wasm);
-  const worker = new Worker(new URL(import.meta.url), { workerData: { modulePath, file, compiled } });
-  const { ms, cpu } = await new Promise((resolve, reject) => {
-    worker.once('message', resolve);
-    worker.once('error', reject);
-  });
-  await worker.terminate();
-  console.log(`${ms}\t${cpu}`);
+  let times;
+  for (const file of files) {
+    const worker = new Worker(new URL(import.meta.url), { workerData: { modulePath, file, compiled } });
+    times = await new Promise((resolve, reject) => {
+      worker.once('message', resolve);
+      worker.once('error', reject);
+    });
+    await worker.terminate();
+  }
+  console.log(`${times.ms}\t${times.cpu}`);
 }
 
 const median = (xs) => {
@@ -145,40 +155,45 @@ const best = (xs) => Math.min(...xs);
 async function compare(o, takeoff) {
   let files = o.files;
   if (!files.length) {
-    files = [path.join(root, 'web/public/example/Bramholt-LotF.pdf')];
+    files = [example];
     if (fs.existsSync(corpus)) {
       files.push(...fs.readdirSync(corpus).filter((f) => f.endsWith('.pdf')).sort().map((f) => path.join(corpus, f)));
     }
   }
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'takeoff-wasm-'));
-  const ratios = { cold: [], eager: [], warm: [], 'cold cpu': [], 'warm cpu': [] };
-  const cols = ['native ms', 'cold ms', 'ratio', 'eager ms', 'ratio', 'warm ms', 'ratio', 'native cpu', 'cold cpu', 'ratio', 'warm cpu', 'ratio'];
+  const ratios = { cold: [], warmed: [], eager: [], warm: [], 'cold cpu': [], 'warmed cpu': [], 'warm cpu': [] };
+  const cols = ['native ms', 'cold ms', 'ratio', 'warmed ms', 'ratio', 'eager ms', 'ratio', 'warm ms', 'ratio',
+    'native cpu', 'cold cpu', 'ratio', 'warmed cpu', 'ratio', 'warm cpu', 'ratio'];
   const row = (name, values) => console.log(`${name.padEnd(44)} ${values.map((v, i) => String(v).padStart(cols[i].length)).join(' ')}`);
   row('file', cols);
   try {
     for (const file of files) {
       const native = [];
       const colds = [];
+      const warmeds = [];
       const eagers = [];
       const warms = [];
       let found = '';
       takeoff(file);
       for (let i = 0; i < o.runs; i++) {
         native.push(nativeRun(o.cli, file, path.join(out, 'run')));
-        colds.push(coldRun(o.module, file, false));
-        eagers.push(coldRun(o.module, file, true));
+        colds.push(coldRun(o.module, file, 'cold'));
+        warmeds.push(coldRun(o.module, file, 'warmed'));
+        eagers.push(coldRun(o.module, file, 'eager'));
         const w = takeoff(file);
         warms.push(w);
         found = `${w.result.items.length} items, ${w.result.conflicts.length} conflicts`;
       }
-      const [n, c, e, w] = [native, colds, eagers, warms].map((runs) => best(runs.map((r) => r.ms)));
-      const [nc, cc, wc] = [native, colds, warms].map((runs) => best(runs.map((r) => r.cpu)));
+      const [n, c, d, e, w] = [native, colds, warmeds, eagers, warms].map((runs) => best(runs.map((r) => r.ms)));
+      const [nc, cc, dc, wc] = [native, colds, warmeds, warms].map((runs) => best(runs.map((r) => r.cpu)));
       const values = [];
-      for (const [name, ms, base] of [['cold', c, n], ['eager', e, n], ['warm', w, n], ['cold cpu', cc, nc], ['warm cpu', wc, nc]]) {
+      const times = [['cold', c, n], ['warmed', d, n], ['eager', e, n], ['warm', w, n],
+        ['cold cpu', cc, nc], ['warmed cpu', dc, nc], ['warm cpu', wc, nc]];
+      for (const [name, ms, base] of times) {
         ratios[name].push(ms / base);
         values.push(ms.toFixed(0), (ms / base).toFixed(2));
       }
-      row(path.basename(file).slice(0, 44), [n.toFixed(0), ...values.slice(0, 6), nc.toFixed(0), ...values.slice(6)]);
+      row(path.basename(file).slice(0, 44), [n.toFixed(0), ...values.slice(0, 8), nc.toFixed(0), ...values.slice(8)]);
       console.log(`  ${found}`);
     }
   } finally {
@@ -194,7 +209,7 @@ if (!isMainThread) {
   const { ms, cpu } = takeoff(workerData.file);
   parentPort.postMessage({ ms, cpu });
 } else if (process.argv[2] === '--cold') {
-  await coldJob(process.argv[3], process.argv[4]);
+  await coldJob(process.argv[3], process.argv.slice(4));
 } else {
   const o = parse(process.argv.slice(2));
   const takeoff = await loadEngine(o.module);

@@ -49,7 +49,8 @@ export const UNREADABLE = 'The plan set could not be read.';
 /** What a run uses besides the worker; tests hand in stand-ins for what needs a browser. */
 export interface RunTools {
   startWorker(): Worker;
-  // The page's compiled engine module for the worker; null where it has none.
+  // The page's compiled engine module for the worker; null where it has
+  // none. Asking for it ends the page's engine warm-up.
   engineModule(): Promise<WebAssembly.Module | null>;
   deliverables(): Promise<readonly DeliverableName[]>;
   writeSchedule(result: TakeoffResult): Promise<Uint8Array>;
@@ -83,7 +84,10 @@ async function writeSummaryPdf(result: TakeoffResult, fonts: DeliverableFonts, e
 // neither the engine module nor the spreadsheet and video code.
 export const pageRunTools: RunTools = {
   startWorker: () => new Worker(new URL('../engine/takeoffWorker.ts', import.meta.url), { type: 'module' }),
-  engineModule: async () => (await import('../shared/engineModule')).compileEngineModule(),
+  engineModule: async () => {
+    (await import('./engineWarmup')).endEngineWarmup();
+    return (await import('../shared/engineModule')).compileEngineModule();
+  },
   deliverables: async () => (await (await import('../shared/vocabulary')).loadVocabulary()).DELIVERABLES,
   writeSchedule: async (result) => (await import('./scheduleWorkbook')).buildScheduleXlsx(result),
   recordWalkthrough: async (overlay, result, indexCount, progress) =>

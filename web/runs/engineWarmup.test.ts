@@ -1,9 +1,9 @@
 // The engine warm-up with stand-in workers: what it posts, when its worker
-// ends, and that a run's start ends it.
+// ends, and what a run's start does to it.
 import { afterEach, describe, expect, it } from 'vitest';
 
 import type { TakeoffRequest } from '../engine/protocol';
-import { endEngineWarmup, resetEngineWarmup, warmUpEngine, type WarmupTools } from './engineWarmup';
+import { engineWarmupMeetsRun, resetEngineWarmup, warmUpEngine, type WarmupTools } from './engineWarmup';
 
 class FakeWorker {
   onmessage: ((e: MessageEvent) => void) | null = null;
@@ -63,20 +63,29 @@ describe('the engine warm-up', () => {
     expect(workers).toHaveLength(1);
   });
 
-  it('is ended by a run, running or not yet started', async () => {
-    const running = tools();
-    await warmUpEngine(running.t);
-    endEngineWarmup();
-    expect(running.workers[0].terminated).toBe(true);
+  it.each<[number, boolean]>([
+    [1, true],
+    [2, true],
+    [3, false],
+    [8, false],
+  ])('meets a run on %i cores: its worker ended %s', async (cores, ended) => {
+    const { t, workers } = tools();
+    await warmUpEngine(t);
+    engineWarmupMeetsRun(cores);
+    expect(workers[0].terminated).toBe(ended);
+  });
 
-    resetEngineWarmup();
+  it.each([1, 8])('never starts once a run has begun before its worker, on %i cores', async (cores) => {
     let give: (m: WebAssembly.Module) => void = () => {};
     const slow = tools({ engineModule: () => new Promise((resolve) => (give = resolve)) });
     const warming = warmUpEngine(slow.t);
-    endEngineWarmup();
+    engineWarmupMeetsRun(cores);
     give(compiled);
     await warming;
     expect(slow.workers).toEqual([]);
+    const again = tools(); // nor later in the page
+    await warmUpEngine(again.t);
+    expect(again.workers).toEqual([]);
   });
 
   it.each<[string, Partial<WarmupTools>]>([

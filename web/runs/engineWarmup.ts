@@ -7,8 +7,9 @@
 // module, which every later worker is handed, so after the warm-up the
 // user's first run starts with it.
 //
-// A run that starts ends the warm-up, so that the two never share the
-// machine; what was optimised until then stays.
+// A run that starts while the warm-up goes on shares the module as the
+// warm-up optimises it; on a machine of few cores, the run ends the warm-up
+// instead, so that the two do not share them (what was optimised stays).
 import type { TakeoffRequest } from '../engine/protocol';
 import { compileEngineModule } from '../shared/engineModule';
 
@@ -27,6 +28,12 @@ export function pageWarmupTools(planSet: () => Promise<File | null>): WarmupTool
     planSet,
   };
 }
+
+const WARMUP = {
+  // With fewer cores, a run ends the warm-up: two jobs at once would slow the
+  // run more than the warm-up's optimising speeds it.
+  goesOnBesideARunFromCores: 3,
+};
 
 let state: 'fresh' | 'warming' | 'over' = 'fresh';
 let running: Worker | null = null;
@@ -63,9 +70,11 @@ export async function warmUpEngine(tools: WarmupTools): Promise<void> {
   }
 }
 
-// Ends the warm-up, as a run starts; one not started yet never starts.
-export function endEngineWarmup(): void {
-  stop();
+// A run starts on a machine of `cores` cores: a warm-up whose worker has not
+// started yet never starts (it would no longer be ahead of the run); one that
+// is running ends when there are few cores.
+export function engineWarmupMeetsRun(cores: number): void {
+  if (!running || cores < WARMUP.goesOnBesideARunFromCores) stop();
 }
 
 // For tests: the page as freshly loaded.

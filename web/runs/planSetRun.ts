@@ -50,7 +50,7 @@ export const UNREADABLE = 'The plan set could not be read.';
 export interface RunTools {
   startWorker(): Worker;
   // The page's compiled engine module for the worker; null where it has
-  // none. Asking for it ends the page's engine warm-up.
+  // none. Asking for it tells the page's engine warm-up that a run starts.
   engineModule(): Promise<WebAssembly.Module | null>;
   deliverables(): Promise<readonly DeliverableName[]>;
   writeSchedule(result: TakeoffResult): Promise<Uint8Array>;
@@ -85,7 +85,7 @@ async function writeSummaryPdf(result: TakeoffResult, fonts: DeliverableFonts, e
 export const pageRunTools: RunTools = {
   startWorker: () => new Worker(new URL('../engine/takeoffWorker.ts', import.meta.url), { type: 'module' }),
   engineModule: async () => {
-    (await import('./engineWarmup')).endEngineWarmup();
+    (await import('./engineWarmup')).engineWarmupMeetsRun(navigator.hardwareConcurrency || 1);
     return (await import('../shared/engineModule')).compileEngineModule();
   },
   deliverables: async () => (await (await import('../shared/vocabulary')).loadVocabulary()).DELIVERABLES,

@@ -15,7 +15,8 @@
 // before and after. Of the takeoff worker: the engine's own time of the job
 // (the result's elapsedMs), and from the worker's start to its first
 // message (the engine loaded) and to its answer; and how long the page's
-// engine warm-up took, or that the run began before it had ended.
+// engine warm-up took (or that it was cut) and how far ahead of the run's
+// worker it started.
 // Each run reloads the page in the same browser profile, so runs after the
 // first may find the compiled module in the browser's code cache.
 import { execFileSync } from 'node:child_process';
@@ -117,11 +118,11 @@ function videoSeconds(file: string): { seconds: number; frames: number } {
   return { seconds: Number(j.format.duration), frames: Number(j.streams[0].nb_read_packets) };
 }
 
+// The warm-up's length and how far ahead of the run's worker it started.
 function warmupText({ warmup, takeoff }: Watched): string {
   if (warmup.startedAt === undefined) return 'none';
-  if (warmup.endedAt !== undefined && warmup.endedAt <= (takeoff.startedAt ?? Infinity))
-    return `${(warmup.endedAt - warmup.startedAt).toFixed(0)} ms`;
-  return `cut after ${((takeoff.startedAt ?? NaN) - warmup.startedAt).toFixed(0)} ms`;
+  const ahead = `${((takeoff.startedAt ?? NaN) - warmup.startedAt).toFixed(0)} ms ahead`;
+  return warmup.endedAt === undefined ? `cut, ${ahead}` : `${(warmup.endedAt - warmup.startedAt).toFixed(0)} ms, ${ahead}`;
 }
 
 const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');

@@ -10,12 +10,15 @@
 // - eager: the first job again in a browser whose engine compiles every
 //   function before running any (--no-wasm-lazy-compilation, a switch a page
 //   cannot set; here it shows what compiling on first calls costs);
-// each the engine's own time of the job (the result's elapsedMs), beside the
-// native CLI's whole `takeoff` process (best of three).
+// each the engine's own time of the job (the result's elapsedMs: reading the
+// set to its result, without writing the deliverables), beside the same
+// time of the native CLI's `takeoff` (best of three), so that both sides
+// time the same stages. (The native CLI's whole process, which also starts
+// up and writes the five files, is given too.)
 //
 //   bench/takeoff_browser.sh [FILE...]   (default: the example and the corpus)
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, symlinkSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import type { AddressInfo } from 'node:net';
 import { loadavg, tmpdir } from 'node:os';
@@ -38,11 +41,14 @@ if (!files.length) {
   if (existsSync(corpus)) files.push(...readdirSync(corpus).filter((f) => f.endsWith('.pdf')).sort().map((f) => join(corpus, f)));
 }
 
-function nativeMs(file: string, out: string): number {
+// The native job's own time and its whole process's.
+function nativeMs(file: string, out: string): { job: number; process: number } {
   const start = process.hrtime.bigint();
   const r = spawnSync(cli, ['takeoff', file, '--out', out], { stdio: 'ignore' });
   if (r.status !== 0) throw new Error(`${cli} takeoff ${file} failed`);
-  return Number(process.hrtime.bigint() - start) / 1e6;
+  const whole = Number(process.hrtime.bigint() - start) / 1e6;
+  const { elapsedMs } = JSON.parse(readFileSync(join(out, 'result.json'), 'utf8')) as { elapsedMs: number };
+  return { job: elapsedMs, process: whole };
 }
 
 const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');
@@ -91,7 +97,7 @@ async function jobsInFreshBrowser(jobs: { url: string; fileName: string }[], jsF
   }
 }
 
-const cols = ['native ms', 'first ms', 'ratio', 'later ms', 'ratio', 'warmed ms', 'ratio', 'eager ms', 'ratio'];
+const cols = ['process ms', 'native ms', 'first ms', 'ratio', 'later ms', 'ratio', 'warmed ms', 'ratio', 'eager ms', 'ratio'];
 const row = (name: string, values: string[]) =>
   console.log(`${name.padEnd(44)} ${values.map((v, i) => v.padStart(cols[i].length)).join(' ')}`);
 row('file', cols);
@@ -99,11 +105,12 @@ const ratios: Record<'first' | 'later' | 'warmed' | 'eager', number[]> = { first
 try {
   for (const [i, file] of files.entries()) {
     const job = { url: `/files/${i}.pdf`, fileName: basename(file) };
-    const native = Math.min(...[0, 1, 2].map(() => nativeMs(file, join(work, 'out'))));
+    const natives = [0, 1, 2].map(() => nativeMs(file, join(work, 'out')));
+    const native = Math.min(...natives.map((n) => n.job));
     const [first, ...later] = await jobsInFreshBrowser([job, job, job]);
     const [, warmed] = await jobsInFreshBrowser([{ url: '/example/Bramholt-LotF.pdf', fileName: 'Bramholt-LotF.pdf' }, job]);
     const [eager] = await jobsInFreshBrowser([job], ['--no-wasm-lazy-compilation']);
-    const values = [native.toFixed(0)];
+    const values = [Math.min(...natives.map((n) => n.process)).toFixed(0), native.toFixed(0)];
     const times = [['first', first], ['later', Math.min(...later)], ['warmed', warmed], ['eager', eager]] as const;
     for (const [name, ms] of times) {
       ratios[name].push(ms / native);

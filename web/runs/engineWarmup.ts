@@ -30,8 +30,8 @@ export function pageWarmupTools(planSet: () => Promise<File | null>): WarmupTool
 }
 
 const WARMUP = {
-  // With fewer cores, a run ends the warm-up: two jobs at once would slow the
-  // run more than the warm-up's optimising speeds it.
+  // With fewer cores, a run ends the warm-up: beside it, the warm-up would
+  // take the core that the run's optimising threads and the page need.
   goesOnBesideARunFromCores: 3,
 };
 

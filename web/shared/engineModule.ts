@@ -11,6 +11,7 @@ const wasmUrl = new URL('../engine/wasm/varnolt-engine.wasm', import.meta.url);
 let compiling: Promise<WebAssembly.Module | null> | undefined;
 
 async function compile(): Promise<WebAssembly.Module> {
+  if (wasmUrl.protocol === 'file:') throw new Error('Node.js fetches no file: URL');
   const response = fetch(wasmUrl, { credentials: 'same-origin' });
   if (typeof WebAssembly.compileStreaming === 'function') return WebAssembly.compileStreaming(response);
   const r = await response;

@@ -12,7 +12,13 @@
 // how many percentages the view showed during that step, how often the
 // elapsed time changed, and the page's longest stall (the main thread's
 // longest gap between two 50 ms timer ticks). Also the load of the machine
-// before and after.
+// before and after. Of the takeoff worker: the engine's own time of the job
+// (the result's elapsedMs), and from the worker's start to its first
+// message (the engine loaded) and to its answer; and how long the page's
+// engine warm-up took (or that it was cut) and how far ahead of the run's
+// worker it started.
+// Each run reloads the page in the same browser profile, so runs after the
+// first may find the compiled module in the browser's code cache.
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -38,6 +44,8 @@ interface Watched {
   samples: Sample[];
   longestStallMs: number;
   walkthroughWorkers: number;
+  takeoff: { startedAt?: number; firstMessageMs?: number; answerMs?: number; engineMs?: number };
+  warmup: { startedAt?: number; endedAt?: number };
 }
 
 declare global {
@@ -49,13 +57,33 @@ declare global {
 // Installed before the page's own script: notes every change of the progress
 // view, the longest gap between timer ticks, and the walkthrough workers started.
 function watchThePage() {
-  const watched: Watched = { samples: [], longestStallMs: 0, walkthroughWorkers: 0 };
+  const watched: Watched = { samples: [], longestStallMs: 0, walkthroughWorkers: 0, takeoff: {}, warmup: {} };
   window.__watch = watched;
   const RealWorker = Worker;
   window.Worker = class extends RealWorker {
     constructor(url: string | URL, options?: WorkerOptions) {
       super(url, options);
       if (options?.name === 'walkthrough') watched.walkthroughWorkers++;
+      else if (options?.name === 'engine warm-up') {
+        const w = watched.warmup;
+        w.startedAt = performance.now();
+        this.addEventListener('message', (e: MessageEvent) => {
+          const type = (e.data as { type?: string })?.type;
+          if (type === 'done' || type === 'error') w.endedAt = performance.now();
+        });
+      } else if (String(url).includes('takeoffWorker')) {
+        const started = performance.now();
+        const t = watched.takeoff;
+        t.startedAt = started;
+        this.addEventListener('message', (e: MessageEvent) => {
+          const data = e.data as { type?: string; result?: { elapsedMs?: number } };
+          t.firstMessageMs ??= performance.now() - started;
+          if (data?.type === 'done') {
+            t.answerMs = performance.now() - started;
+            t.engineMs = data.result?.elapsedMs;
+          }
+        });
+      }
     }
   };
   let last = performance.now();
@@ -88,6 +116,13 @@ function videoSeconds(file: string): { seconds: number; frames: number } {
   );
   const j = JSON.parse(out) as { streams: { nb_read_packets: string }[]; format: { duration: string } };
   return { seconds: Number(j.format.duration), frames: Number(j.streams[0].nb_read_packets) };
+}
+
+// The warm-up's length and how far ahead of the run's worker it started.
+function warmupText({ warmup, takeoff }: Watched): string {
+  if (warmup.startedAt === undefined) return 'none';
+  const ahead = `${((takeoff.startedAt ?? NaN) - warmup.startedAt).toFixed(0)} ms ahead`;
+  return warmup.endedAt === undefined ? `cut, ${ahead}` : `${(warmup.endedAt - warmup.startedAt).toFixed(0)} ms, ${ahead}`;
 }
 
 const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');
@@ -158,6 +193,10 @@ try {
         String(metas),
         `${watched.longestStallMs.toFixed(0)} ms`,
         String(watched.walkthroughWorkers),
+        ...[watched.takeoff.firstMessageMs, watched.takeoff.engineMs, watched.takeoff.answerMs].map((ms) =>
+          ms === undefined ? '?' : ms.toFixed(0),
+        ),
+        warmupText(watched),
       ]);
       console.log(`run ${n} (${path}) done; load average now ${load()}`);
     }
@@ -167,7 +206,7 @@ try {
   await rm(work, { recursive: true, force: true });
 }
 
-const head = ['walkthrough', 'read s', 'markup s', 'video s', 'deliver s', 'run s', 'video', 'speed', '% shown', 'times shown', 'longest stall', 'workers'];
+const head = ['walkthrough', 'read s', 'markup s', 'video s', 'deliver s', 'run s', 'video', 'speed', '% shown', 'times shown', 'longest stall', 'workers', 'engine loaded ms', 'job ms', 'answer ms', 'warm-up'];
 const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
 for (const row of [head, ...rows]) console.log(row.map((c, i) => c.padStart(widths[i])).join('  '));
 console.log(`load average after: ${load()}`);

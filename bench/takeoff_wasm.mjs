@@ -4,12 +4,25 @@
 //   node bench/takeoff_wasm.mjs web/engine/wasm/varnolt-engine.mjs FILE.pdf
 //
 // Against the native build: the native CLI's whole `takeoff` process beside
-// the job in a fresh Node.js process after the module is instantiated (cold:
-// as in a page's worker, which starts one engine per run) and in this process
-// once it has run the file before (warm), each the best of --runs runs (3 by
-// default), and their ratios. The warm runs are also given in CPU time (user
-// and system; the module's is this process's, its compiling threads
-// included), which a loaded machine stretches less than wall time.
+// the module's job, each the best of --runs runs (3 by default), and their
+// ratios:
+// - cold, as the page runs its first job: a fresh Node.js process compiles
+//   the module on its main thread (the page compiles it ahead), hands the
+//   compiled module to a worker thread, which instantiates it and runs the
+//   one job; the job alone is timed, in the worker. Node compiles each
+//   function lazily on its first call and optimises it later, so the job
+//   pays for compiling as it goes, and runs unoptimised code until each
+//   function has run long enough to be optimised;
+// - warmed, as the page's first run after its engine warm-up: the same, but
+//   a worker has run the example set on the compiled module first (the
+//   optimised code belongs to the module, which the job's worker shares);
+// - eager: the same with Node's lazy compilation turned off
+//   (--no-wasm-lazy-compilation), which compiles every function before the
+//   job starts: what is left of cold once compiling is out of the job;
+// - warm: in this process, once it has run the file before.
+// Times are also given in CPU time (user and system; the module's is its
+// process's, compiling threads included), which a loaded machine stretches
+// less than wall time.
 // Without files it runs the example set and every PDF of the corpus folder.
 //   node bench/takeoff_wasm.mjs MODULE --cli build-release/bin/varnolt-cli [--runs N] [--max RATIO] [FILE...]
 // With --max it exits non-zero when any file's cold ratio is above RATIO.
@@ -17,6 +30,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const corpus = '/work/shared/corpus/plansets';
@@ -36,9 +50,19 @@ function parse(argv) {
   return o;
 }
 
-async function loadEngine(modulePath) {
+// An engine of its own, or instantiated from a compiled module.
+async function loadEngine(modulePath, compiled = null) {
   const { default: createEngine } = await import(path.resolve(modulePath));
-  const engine = await createEngine();
+  const engine = await createEngine(
+    compiled
+      ? {
+          instantiateWasm: (imports, receive) => {
+            WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+            return {};
+          },
+        }
+      : {},
+  );
   const text = (s) => {
     const b = Buffer.from(s + '\0');
     const p = engine._malloc(b.length);
@@ -88,10 +112,36 @@ function nativeRun(cli, file, out) {
   return { ms, cpu: (user + system) * 1000 };
 }
 
-function coldRun(modulePath, file) {
-  const r = spawnSync(process.execPath, [new URL(import.meta.url).pathname, modulePath, file], { encoding: 'utf8' });
+const example = path.join(root, 'web/public/example/Bramholt-LotF.pdf');
+
+// A first job in a fresh process, as the page runs it (see the top): 'cold',
+// 'warmed' or 'eager'.
+function coldRun(modulePath, file, how) {
+  const flags = how === 'eager' ? ['--no-wasm-lazy-compilation'] : [];
+  const warmup = how === 'warmed' ? [example] : [];
+  const script = new URL(import.meta.url).pathname;
+  const r = spawnSync(process.execPath, [...flags, script, '--cold', modulePath, ...warmup, file], { encoding: 'utf8' });
   if (r.status !== 0) throw new Error(`cold run of ${file} failed: ${r.stderr}`);
-  return Number(r.stdout.split('\t')[0]);
+  const [ms, cpu] = r.stdout.split('\t').map(Number);
+  return { ms, cpu };
+}
+
+// The cold run's two sides: the process compiles the module and hands it to
+// a worker thread for each file, which runs the job and answers its times;
+// the last file's are printed.
+async function coldJob(modulePath, files) {
+  const wasm = fs.readFileSync(path.join(path.dirname(path.resolve(modulePath)), 'varnolt-engine.wasm'));
+  const compiled = await WebAssembly.compile(wasm);
+  let times;
+  for (const file of files) {
+    const worker = new Worker(new URL(import.meta.url), { workerData: { modulePath, file, compiled } });
+    times = await new Promise((resolve, reject) => {
+      worker.once('message', resolve);
+      worker.once('error', reject);
+    });
+    await worker.terminate();
+  }
+  console.log(`${times.ms}\t${times.cpu}`);
 }
 
 const median = (xs) => {
@@ -101,62 +151,76 @@ const median = (xs) => {
 };
 const best = (xs) => Math.min(...xs);
 
-const o = parse(process.argv.slice(2));
-const takeoff = await loadEngine(o.module);
-
-if (!o.cli) {
-  const { ms, result } = takeoff(o.files[0]);
-  console.log(`${Math.round(ms)}\t${result.items.length} items, ${result.conflicts.length} conflicts`);
-  process.exit(0);
-}
-
-let files = o.files;
-if (!files.length) {
-  files = [path.join(root, 'web/public/example/Bramholt-LotF.pdf')];
-  if (fs.existsSync(corpus)) {
-    files.push(...fs.readdirSync(corpus).filter((f) => f.endsWith('.pdf')).sort().map((f) => path.join(corpus, f)));
-  }
-}
-const out = fs.mkdtempSync(path.join(os.tmpdir(), 'takeoff-wasm-'));
-const cold = [];
-const warm = [];
-const cpu = [];
-const cols = ['native ms', 'cold ms', 'ratio', 'warm ms', 'ratio', 'native cpu', 'warm cpu', 'ratio'];
-const row = (name, values) => console.log(`${name.padEnd(50)} ${values.map((v, i) => String(v).padStart(cols[i].length)).join(' ')}`);
-row('file', cols);
-try {
-  for (const file of files) {
-    const native = [];
-    const colds = [];
-    const warms = [];
-    let found = '';
-    takeoff(file);
-    for (let i = 0; i < o.runs; i++) {
-      native.push(nativeRun(o.cli, file, path.join(out, 'run')));
-      colds.push(coldRun(o.module, file));
-      const w = takeoff(file);
-      warms.push(w);
-      found = `${w.result.items.length} items, ${w.result.conflicts.length} conflicts`;
+// The whole comparison, one row per file.
+async function compare(o, takeoff) {
+  let files = o.files;
+  if (!files.length) {
+    files = [example];
+    if (fs.existsSync(corpus)) {
+      files.push(...fs.readdirSync(corpus).filter((f) => f.endsWith('.pdf')).sort().map((f) => path.join(corpus, f)));
     }
-    const n = best(native.map((r) => r.ms));
-    const c = best(colds);
-    const w = best(warms.map((r) => r.ms));
-    const nc = best(native.map((r) => r.cpu));
-    const wc = best(warms.map((r) => r.cpu));
-    cold.push(c / n);
-    warm.push(w / n);
-    cpu.push(wc / nc);
-    const f = (x) => x.toFixed(0);
-    const q = (x) => x.toFixed(2);
-    row(path.basename(file).slice(0, 50), [f(n), f(c), q(c / n), f(w), q(w / n), f(nc), f(wc), q(wc / nc)]);
-    console.log(`  ${found}`);
   }
-} finally {
-  fs.rmSync(out, { recursive: true, force: true });
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'takeoff-wasm-'));
+  const ratios = { cold: [], warmed: [], eager: [], warm: [], 'cold cpu': [], 'warmed cpu': [], 'warm cpu': [] };
+  const cols = ['native ms', 'cold ms', 'ratio', 'warmed ms', 'ratio', 'eager ms', 'ratio', 'warm ms', 'ratio',
+    'native cpu', 'cold cpu', 'ratio', 'warmed cpu', 'ratio', 'warm cpu', 'ratio'];
+  const row = (name, values) => console.log(`${name.padEnd(44)} ${values.map((v, i) => String(v).padStart(cols[i].length)).join(' ')}`);
+  row('file', cols);
+  try {
+    for (const file of files) {
+      const native = [];
+      const colds = [];
+      const warmeds = [];
+      const eagers = [];
+      const warms = [];
+      let found = '';
+      takeoff(file);
+      for (let i = 0; i < o.runs; i++) {
+        native.push(nativeRun(o.cli, file, path.join(out, 'run')));
+        colds.push(coldRun(o.module, file, 'cold'));
+        warmeds.push(coldRun(o.module, file, 'warmed'));
+        eagers.push(coldRun(o.module, file, 'eager'));
+        const w = takeoff(file);
+        warms.push(w);
+        found = `${w.result.items.length} items, ${w.result.conflicts.length} conflicts`;
+      }
+      const [n, c, d, e, w] = [native, colds, warmeds, eagers, warms].map((runs) => best(runs.map((r) => r.ms)));
+      const [nc, cc, dc, wc] = [native, colds, warmeds, warms].map((runs) => best(runs.map((r) => r.cpu)));
+      const values = [];
+      const times = [['cold', c, n], ['warmed', d, n], ['eager', e, n], ['warm', w, n],
+        ['cold cpu', cc, nc], ['warmed cpu', dc, nc], ['warm cpu', wc, nc]];
+      for (const [name, ms, base] of times) {
+        ratios[name].push(ms / base);
+        values.push(ms.toFixed(0), (ms / base).toFixed(2));
+      }
+      row(path.basename(file).slice(0, 44), [n.toFixed(0), ...values.slice(0, 8), nc.toFixed(0), ...values.slice(8)]);
+      console.log(`  ${found}`);
+    }
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+  const sum = (name) => `${name} median ${median(ratios[name]).toFixed(2)}, worst ${Math.max(...ratios[name]).toFixed(2)}`;
+  console.log(`ratios over ${files.length} files: ${Object.keys(ratios).map(sum).join('; ')}`);
+  return Math.max(...ratios.cold);
 }
-const sum = (name, xs) => `${name} median ${median(xs).toFixed(2)}, worst ${Math.max(...xs).toFixed(2)}`;
-console.log(`ratios over ${files.length} files: ${sum('cold', cold)}; ${sum('warm', warm)}; ${sum('cpu', cpu)}`);
-if (o.max !== null && Math.max(...cold) > o.max) {
-  console.error(`takeoff_wasm: the module is more than ${o.max}x the native build`);
-  process.exit(1);
+
+if (!isMainThread) {
+  const takeoff = await loadEngine(workerData.modulePath, workerData.compiled);
+  const { ms, cpu } = takeoff(workerData.file);
+  parentPort.postMessage({ ms, cpu });
+} else if (process.argv[2] === '--cold') {
+  await coldJob(process.argv[3], process.argv.slice(4));
+} else {
+  const o = parse(process.argv.slice(2));
+  const takeoff = await loadEngine(o.module);
+  if (!o.cli) {
+    const { ms, result } = takeoff(o.files[0]);
+    console.log(`${Math.round(ms)}\t${result.items.length} items, ${result.conflicts.length} conflicts`);
+  } else {
+    const worstCold = await compare(o, takeoff);
+    if (o.max !== null && worstCold > o.max) {
+      console.error(`takeoff_wasm: the module is more than ${o.max}x the native build`);
+      process.exit(1);
+    }
+  }
 }

@@ -58,6 +58,13 @@ export interface VarnoltEngine {
 export interface EngineOptions {
   wasmBinary?: ArrayBuffer | Uint8Array;
   locateFile?: (path: string, scriptDirectory: string) => string;
+  // Instantiates the module itself (from a compiled WebAssembly.Module, say)
+  // with the given imports and hands the instance to receive; returns {} when
+  // it does so later.
+  instantiateWasm?: (
+    imports: WebAssembly.Imports,
+    receive: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+  ) => WebAssembly.Exports | Record<string, never>;
 }
 
 export default function createEngine(options?: EngineOptions): Promise<VarnoltEngine>;

@@ -6,6 +6,9 @@ import type { SiteModel } from './siteModel';
 export interface TakeoffRequest {
   file: File;
   name: string; // empty: the engine derives the plan-set name
+  // The page's compiled engine module, which the worker instantiates instead
+  // of fetching and compiling its own; absent where the page has none.
+  module?: WebAssembly.Module;
 }
 
 export type TakeoffPhase = 'open' | 'read' | 'index' | 'items' | 'conflicts' | 'done' | 'site' | 'overlay';

@@ -77,16 +77,20 @@ function runEngineJob(
   }
 }
 
+// The engine for a job: from the compiled module the request brings, or
+// loaded by the worker itself when it brings none.
+export type LoadEngine = (module: WebAssembly.Module | null) => Promise<VarnoltEngine>;
+
 // The worker's answer to one message event's data. Data without a `file` gets
 // no reply at all.
 export async function handleTakeoffMessage(
   data: unknown,
-  loadEngine: () => Promise<VarnoltEngine>,
+  loadEngine: LoadEngine,
   post: PostReply,
   loadFonts: () => Promise<DeliverableFonts> = loadDeliverableFonts,
 ): Promise<void> {
   if (typeof data !== 'object' || data === null) return;
-  const { file, name } = data as { file?: unknown; name?: unknown };
+  const { file, name, module } = data as { file?: unknown; name?: unknown; module?: unknown };
   if (file === undefined || file === null) return;
 
   let answered = false;
@@ -105,7 +109,7 @@ export async function handleTakeoffMessage(
       (f) => ({ fonts: f }),
       (e: unknown) => ({ error: failureText(e) }),
     );
-    const engine = await loadEngine();
+    const engine = await loadEngine(module instanceof WebAssembly.Module ? module : null);
     fontsIntoEngine(engine, await fonts);
     const bytes = await fileIntoHeap(engine, file);
     runEngineJob(engine, bytes, fileName, typeof name === 'string' ? name : '', (json, overlay) => {

@@ -1,7 +1,9 @@
-// The takeoff worker (a module worker, one per run): loads the engine's
-// WebAssembly build and answers the run's request.
-import { handleTakeoffMessage } from './takeoffJob';
-import createEngine, { type VarnoltEngine } from './wasm/varnolt-engine.mjs';
+// The takeoff worker (a module worker, one per run): instantiates the engine
+// from the compiled module the page hands over with the request (or loads its
+// own when there is none) and answers the run's request.
+import { instantiateEngine } from '../shared/engineModule';
+import { handleTakeoffMessage, type LoadEngine } from './takeoffJob';
+import type { VarnoltEngine } from './wasm/varnolt-engine.mjs';
 
 // The worker's own scope; the page's type library describes a window.
 const scope = self as unknown as {
@@ -10,7 +12,7 @@ const scope = self as unknown as {
 };
 
 let engine: Promise<VarnoltEngine> | undefined;
-const loadEngine = () => (engine ??= createEngine());
+const loadEngine: LoadEngine = (module) => (engine ??= instantiateEngine(module));
 
 scope.addEventListener('message', (event) => {
   void handleTakeoffMessage(event.data, loadEngine, (reply, transfer) => scope.postMessage(reply, transfer));

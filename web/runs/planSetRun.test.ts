@@ -67,6 +67,7 @@ function harness(script: Script = answer, overrides: Partial<RunTools> = {}): Ha
       h.workers.push(w);
       return w as unknown as Worker;
     },
+    engineModule: async () => null,
     deliverables: async () => ORDER,
     writeSchedule: async () => bytesOf('PK-schedule'),
     recordWalkthrough: async (_o, _r, _i, progress) => {
@@ -178,6 +179,33 @@ describe('a run', () => {
     for (let i = 0; i < 3; i++) set = (await runPlanSet(file, set, () => {}, again.tools)).set;
     expect(beside).toEqual([null, '/twin/v1', '/twin/v1']);
     expect(set.versions.map((v) => v.folder)).toEqual(['/twin/v1', null, '/twin/v3']);
+  });
+
+  // The smallest valid module: the header alone.
+  const compiled = new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  it.each<[string, RunTools['engineModule'], boolean, (TakeoffRequest & { module?: unknown })[]]>([
+    ['the page has a compiled module', async () => compiled, false, [{ file, name: '', module: compiled }]],
+    ['the worker cannot take the module', async () => compiled, true, [{ file, name: '' }]],
+    ['the page has none', async () => null, false, [{ file, name: '' }]],
+    ['the module code fails to load', () => Promise.reject(new Error('chunk failed')), false, [{ file, name: '' }]],
+  ])('runs to the end when %s, the worker handed what it can take', async (_what, engineModule, refuses, requests) => {
+    const h = harness(answer, { engineModule });
+    if (refuses) {
+      h.tools.startWorker = () => {
+        const w = new FakeWorker(answer);
+        const post = w.postMessage.bind(w);
+        w.postMessage = (request) => {
+          if (request.module) throw new DOMException('A module cannot be cloned here.', 'DataCloneError');
+          post(request);
+        };
+        h.workers.push(w);
+        return w as unknown as Worker;
+      };
+    }
+    const outcome = await runPlanSet(file, newSet(), () => {}, h.tools);
+    expect(outcome.version.n).toBe(1);
+    expect(h.workers).toHaveLength(1);
+    expect(h.workers[0].requests).toEqual(requests);
   });
 
   const empty = async () => new Uint8Array();

@@ -49,6 +49,9 @@ export const UNREADABLE = 'The plan set could not be read.';
 /** What a run uses besides the worker; tests hand in stand-ins for what needs a browser. */
 export interface RunTools {
   startWorker(): Worker;
+  // The page's compiled engine module for the worker; null where it has
+  // none. Asking for it tells the page's engine warm-up that a run starts.
+  engineModule(): Promise<WebAssembly.Module | null>;
   deliverables(): Promise<readonly DeliverableName[]>;
   writeSchedule(result: TakeoffResult): Promise<Uint8Array>;
   recordWalkthrough(
@@ -81,6 +84,10 @@ async function writeSummaryPdf(result: TakeoffResult, fonts: DeliverableFonts, e
 // neither the engine module nor the spreadsheet and video code.
 export const pageRunTools: RunTools = {
   startWorker: () => new Worker(new URL('../engine/takeoffWorker.ts', import.meta.url), { type: 'module' }),
+  engineModule: async () => {
+    (await import('./engineWarmup')).engineWarmupMeetsRun(navigator.hardwareConcurrency || 1);
+    return (await import('../shared/engineModule')).compileEngineModule();
+  },
   deliverables: async () => (await (await import('../shared/vocabulary')).loadVocabulary()).DELIVERABLES,
   writeSchedule: async (result) => (await import('./scheduleWorkbook')).buildScheduleXlsx(result),
   recordWalkthrough: async (overlay, result, indexCount, progress) =>
@@ -98,6 +105,18 @@ export function progressStage(p: TakeoffProgress): RunStage {
   if (p.pages !== undefined) stage.pages = p.pages;
   if (p.page && p.pages) stage.fraction = p.page / p.pages;
   return stage;
+}
+
+// Posts the request; where the compiled module cannot be posted (a web view
+// that cannot clone one), without it, and the worker loads its own.
+function postRequest(worker: Worker, request: TakeoffRequest): void {
+  try {
+    worker.postMessage(request);
+  } catch (e) {
+    if (!request.module || !(e instanceof DOMException && e.name === 'DataCloneError')) throw e;
+    const { module: _unposted, ...alone } = request;
+    worker.postMessage(alone);
+  }
 }
 
 /** Runs the takeoff in one worker; the worker is ended as soon as it has answered. */
@@ -135,7 +154,7 @@ export function takeoffInWorker(
       settle(() => reject(new Error(event.message || UNREADABLE)));
     };
     try {
-      worker.postMessage(request);
+      postRequest(worker, request);
     } catch {
       settle(() => reject(new Error(UNREADABLE)));
     }
@@ -160,11 +179,11 @@ export async function runPlanSet(
   tools: RunTools = pageRunTools,
 ): Promise<RunOutcome> {
   const start = tools.now();
-  const done = await takeoffInWorker(
-    { file, name: set.name === set.fileName ? '' : set.name },
-    onStage,
-    tools.startWorker,
-  );
+  const request: TakeoffRequest = { file, name: set.name === set.fileName ? '' : set.name };
+  // Without it (its code failed to load, say) the worker loads its own.
+  const module = await tools.engineModule().catch(() => null);
+  if (module) request.module = module;
+  const done = await takeoffInWorker(request, onStage, tools.startWorker);
   const named: PlanSet = { ...set, name: done.result.planSet.name };
   const order = await tools.deliverables();
 

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { acceptSignInLink, currentSession, getSupabase } from '../account/backend';
 import { PoweredByBadge } from '../account/PoweredByBadge';
 import { SignInCard } from '../account/SignInCard';
+import { fetchExample } from './intake';
 import { Workspace } from './Workspace';
 
 export type AppRootState = 'loading' | 'offline' | 'signin' | 'ready';
@@ -47,6 +48,18 @@ export function AppRoot() {
   useEffect(() => {
     void start();
   }, [start]);
+
+  // The engine module compiles and warms up while the user signs in or picks
+  // a file, once the first card is drawn, so that the first run need not
+  // wait for it nor run unoptimised.
+  const drawn = state === 'signin' || state === 'ready';
+  useEffect(() => {
+    if (!drawn) return;
+    void import('../runs/engineWarmup').then(
+      (m) => m.warmUpEngine(m.pageWarmupTools(fetchExample)),
+      () => undefined,
+    );
+  }, [drawn]);
 
   if (pending) return <ReplaceSessionCard onAnswer={pending.resolve} />;
   switch (state) {

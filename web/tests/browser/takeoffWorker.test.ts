@@ -85,8 +85,8 @@ const corpusFiles = (dir: string) =>
     .sort()
     .map((f) => `${dir}/${f}`);
 
-function request(fileName: string, bytes: Uint8Array, name: string): PostSpec {
-  return { kind: 'request', fileName, bytes: Array.from(bytes), name };
+function request(fileName: string, bytes: Uint8Array, name: string, compiled = false): PostSpec {
+  return { kind: 'request', fileName, bytes: Array.from(bytes), name, compiled };
 }
 
 describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
@@ -142,7 +142,14 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
     return done as typeof done & { result: { planSet: unknown; sheets: { number: string }[] } };
   }
 
-  const sets: { what: string; fileName: string; name: string; sheets: FixtureSheet[]; planSetName: string }[] = [
+  const sets: {
+    what: string;
+    fileName: string;
+    name: string;
+    sheets: FixtureSheet[];
+    planSetName: string;
+    compiled?: boolean;
+  }[] = [
     {
       what: 'a one-page plan set, named from its sheet',
       fileName: 'Site_Plan.pdf',
@@ -161,11 +168,20 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
       ],
       planSetName: 'Lot 7 Civil',
     },
+    {
+      what: "a plan set with the page's compiled engine module, as a run posts it",
+      fileName: 'Site_Plan.pdf',
+      name: '',
+      sheets: [{ number: 'C-1', title: 'SITE PLAN', scale: '1 IN = 20 FT' }],
+      planSetName: 'Site Plan',
+      compiled: true,
+    },
   ];
 
-  it.each(sets)('answers $what', async ({ fileName, name, sheets, planSetName }) => {
+  it.each(sets)('answers $what', async ({ fileName, name, sheets, planSetName, compiled }) => {
     const bytes = planSetPdf(sheets);
-    const { result, site } = expectSuccess(await run([request(fileName, bytes, name)]), fileName, bytes, sheets.length);
+    const replies = await run([request(fileName, bytes, name, compiled)]);
+    const { result, site } = expectSuccess(replies, fileName, bytes, sheets.length);
     expect(site).toBeNull(); // no contours drawn
     expect(result.planSet).toEqual({ name: planSetName, fileName, bytes: bytes.length, pages: sheets.length });
     expect(result.sheets.map((s) => s.number)).toEqual(sheets.map((s) => s.number));

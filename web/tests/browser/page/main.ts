@@ -1,10 +1,12 @@
 // Test page: starts the takeoff worker as the run does, posts what the test
 // asks for and records every reply in a form that survives the trip back.
 import type { TakeoffReply } from '../../../engine/protocol';
+import { compileEngineModule } from '../../../shared/engineModule';
 
+// compiled: with the page's compiled engine module, as a run posts it.
 export type PostSpec =
-  | { kind: 'request'; fileName: string; bytes: number[]; name: string }
-  | { kind: 'fetch'; fileName: string; url: string; name: string } // a file the server holds
+  | { kind: 'request'; fileName: string; bytes: number[]; name: string; compiled?: boolean }
+  | { kind: 'fetch'; fileName: string; url: string; name: string; compiled?: boolean } // a file the server holds
   | { kind: 'data'; data: unknown };
 
 export type Recorded =
@@ -60,6 +62,9 @@ async function record(data: unknown): Promise<Recorded> {
 async function runWorker(posts: PostSpec[], settleMs: number): Promise<Recorded[]> {
   const worker = new Worker(new URL('../../../engine/takeoffWorker.ts', import.meta.url), { type: 'module' });
   const expectAnswer = posts.some((p) => p.kind !== 'data');
+  const wantsModule = posts.some((p) => p.kind !== 'data' && p.compiled);
+  const module = wantsModule ? await compileEngineModule() : null;
+  if (wantsModule && !module) throw new Error('the page compiled no engine module');
   const files = await Promise.all(
     posts.map(async (p) =>
       p.kind === 'fetch' ? new File([await (await fetch(p.url)).arrayBuffer()], p.fileName) : undefined,
@@ -87,9 +92,10 @@ async function runWorker(posts: PostSpec[], settleMs: number): Promise<Recorded[
     };
     posts.forEach((p, i) => {
       if (p.kind === 'request') {
-        worker.postMessage({ file: new File([new Uint8Array(p.bytes)], p.fileName), name: p.name });
+        const file = new File([new Uint8Array(p.bytes)], p.fileName);
+        worker.postMessage(p.compiled ? { file, name: p.name, module } : { file, name: p.name });
       } else if (p.kind === 'fetch') {
-        worker.postMessage({ file: files[i], name: p.name });
+        worker.postMessage(p.compiled ? { file: files[i], name: p.name, module } : { file: files[i], name: p.name });
       } else {
         worker.postMessage(p.data);
       }

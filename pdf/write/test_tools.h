@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace pdf::test {
 
@@ -49,8 +50,9 @@ inline std::string readFile(const std::string& path) {
   return ss.str();
 }
 
+// Named after the process too: test runs of other builds share the folder.
 inline std::string writeTemp(const std::string& name, const std::string& bytes) {
-  std::string path = testing::TempDir() + name;
+  std::string path = testing::TempDir() + "varnolt-" + std::to_string(::getpid()) + "-" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

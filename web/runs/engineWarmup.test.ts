@@ -2,22 +2,8 @@
 // ends, and what a run's start does to it.
 import { afterEach, describe, expect, it } from 'vitest';
 
-import type { TakeoffRequest } from '../engine/protocol';
 import { engineWarmupMeetsRun, resetEngineWarmup, warmUpEngine, type WarmupTools } from './engineWarmup';
-
-class FakeWorker {
-  onmessage: ((e: MessageEvent) => void) | null = null;
-  onmessageerror: ((e: MessageEvent) => void) | null = null;
-  onerror: ((e: ErrorEvent) => void) | null = null;
-  requests: TakeoffRequest[] = [];
-  terminated = false;
-  postMessage(request: TakeoffRequest) {
-    this.requests.push(request);
-  }
-  terminate() {
-    this.terminated = true;
-  }
-}
+import { FakeWorker } from './testing/fakeWorker';
 
 // The smallest valid module: the header alone.
 const compiled = new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));

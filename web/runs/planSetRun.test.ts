@@ -5,35 +5,13 @@ import type { TakeoffRequest } from '../engine/protocol';
 import type { DeliverableName } from '../shared/vocabulary';
 import { nextVersion, progressStage, runPlanSet, UNREADABLE, type RunStage, type RunTools } from './planSetRun';
 import { fileKey, getFile, listPlanSets, sha256Hex, type PlanSet } from './planSetStore';
+import { FakeWorker, type WorkerScript } from './testing/fakeWorker';
 import { fixtureResult } from './testing/fixtureResult';
 
 const ORDER: DeliverableName[] = ['Overlay.pdf', 'Schedule.xlsx', 'Discrepancies.md', 'Summary.pdf', 'Walkthrough.mp4'];
 const bytesOf = (text: string) => new TextEncoder().encode(text);
 
-// What the stand-in worker does once it is sent its request.
-type Script = (w: FakeWorker) => void;
-
-class FakeWorker {
-  onmessage: ((e: MessageEvent) => void) | null = null;
-  onmessageerror: ((e: MessageEvent) => void) | null = null;
-  onerror: ((e: ErrorEvent) => void) | null = null;
-  requests: TakeoffRequest[] = [];
-  terminated = false;
-  constructor(private script: Script) {}
-  postMessage(request: TakeoffRequest) {
-    this.requests.push(request);
-    queueMicrotask(() => this.script(this));
-  }
-  send(data: unknown) {
-    if (!this.terminated) this.onmessage?.({ data } as MessageEvent);
-  }
-  fail(message: string) {
-    if (!this.terminated) this.onerror?.({ message, preventDefault() {} } as ErrorEvent);
-  }
-  terminate() {
-    this.terminated = true;
-  }
-}
+type Script = WorkerScript;
 
 const answer: Script = (w) => {
   w.send('not an object');

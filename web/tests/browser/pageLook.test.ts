@@ -294,8 +294,10 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
         [...bar.querySelectorAll('button, .brand, .mc-who')].filter((e) => (e as HTMLElement).offsetParent !== null).map((e) => e.className),
       );
     expect(await shownInBar()).toEqual(['brand', expect.stringContaining('mc-who')]);
+    // The narrow layout is the page's state after the media query's change
+    // event, a render after the resize itself.
+    await expect.poll(() => page.locator('.app > main').isVisible()).toBe(false);
     expect((await box('.app__rail')).w).toBe(1023);
-    expect(await page.locator('.app > main').isVisible()).toBe(false);
     expect(await page.locator('.app__inspector').isVisible()).toBe(false);
     expect(await page.locator('.rail__h').isVisible()).toBe(false);
     expect(await style('.rail__item--on', 'background-color')).toBe('rgba(0, 0, 0, 0)');

@@ -17,12 +17,15 @@ const contentTypes: Record<string, string> = {
   '.pdf': 'application/pdf',
 };
 
-/** Serves `root`; a path that leaves it is refused, a missing file is 404. */
-export function serveFolder(root: string): Promise<Server> {
+/** Serves `root`, and each folder of `mounts` under its URL prefix (such as
+ * '/corpus/'); a path that leaves its folder is refused, a missing file is 404. */
+export function serveFolder(root: string, mounts: Record<string, string> = {}): Promise<Server> {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
-    if (!file.startsWith(root)) return void res.writeHead(403).end();
+    const prefix = Object.keys(mounts).find((p) => path.startsWith(p));
+    const [base, rest] = prefix ? [mounts[prefix], path.slice(prefix.length - 1)] : [root, path];
+    const file = join(base, rest.endsWith('/') ? `${rest}index.html` : rest);
+    if (!file.startsWith(base)) return void res.writeHead(403).end();
     try {
       const body = await readFile(file);
       res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' }).end(body);

@@ -3,17 +3,18 @@
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { mkdtemp, rm } from 'node:fs/promises';
+import type { Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { launchChromium } from './chromium';
+import { serveFolder } from './serveFolder';
 import type { PostSpec, Recorded } from './page/main';
 import { planSetPdf, type FixtureSheet } from './planSetPdf';
 
@@ -21,30 +22,7 @@ const pageDir = fileURLToPath(new URL('./page', import.meta.url));
 // The page's own files (fonts and mark under /assets/), as the real page has them.
 const publicDir = fileURLToPath(new URL('../../public', import.meta.url));
 const corpus = process.env.VARNOLT_CORPUS_DIR ?? fileURLToPath(new URL('../../../../shared/corpus', import.meta.url));
-const contentTypes: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm',
-};
 const settleMs = 300;
-
-// Serves the built page from root, and the test corpus under /corpus/.
-function serve(root: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-    const [base, rest] = path.startsWith('/corpus/') ? [corpus, path.slice('/corpus'.length)] : [root, path];
-    const file = join(base, rest.endsWith('/') ? `${rest}index.html` : rest);
-    if (!file.startsWith(base)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The progress messages of a successful job on an n-page file, as JSON text.
 function expectedProgress(fileName: string, bytes: number, n: number): string[] {
@@ -107,7 +85,7 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
       build: { outDir, emptyOutDir: true, target: 'es2022' },
       worker: { format: 'es' },
     });
-    server = await serve(outDir);
+    server = await serveFolder(outDir, { '/corpus/': corpus }); // the built page, and the corpus
     context = await launchChromium(profileDir);
     page = await context.newPage();
     const { port } = server.address() as AddressInfo;

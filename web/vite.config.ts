@@ -10,5 +10,7 @@ export default defineConfig({
     environment: 'node',
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
+    // One folder per command for what the browser tests share.
+    globalSetup: ['tests/browser/runFolder.ts'],
   },
 });

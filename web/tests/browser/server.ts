@@ -11,9 +11,9 @@ import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 
+import { builtPageInto } from './builtPage';
 import { launchChromium, type ChromiumOptions } from './chromium';
 
-const webDir = fileURLToPath(new URL('../..', import.meta.url));
 const binDir = process.env.VARNOLT_BIN ?? fileURLToPath(new URL('../../../build-release/bin', import.meta.url));
 const serverBin = join(binDir, 'varnolt-server');
 
@@ -38,8 +38,8 @@ export interface ServedPage {
 }
 
 /**
- * Builds the page with Vite, serves it with a fresh data folder and opens it
- * in a fresh Chromium profile. Each of `testPages` (URL folder → the test
+ * Copies the page built with Vite (builtPage.ts), serves it with a fresh
+ * data folder and opens it in a fresh Chromium profile. Each of `testPages` (URL folder → the test
  * page's source folder) is built under that folder of the same origin, so
  * that it shares the page's storage.
  */
@@ -60,7 +60,7 @@ export async function servePage(
     for (const dir of dirs) await rm(dir, { recursive: true, force: true });
   };
   try {
-    await build({ root: webDir, logLevel: 'warn', build: { outDir, emptyOutDir: true } });
+    await builtPageInto(outDir);
     for (const [folder, root] of Object.entries(testPages)) {
       await build({
         root,

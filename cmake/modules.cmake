@@ -1,3 +1,54 @@
+# Build-time policy. On a small machine most of a file's compile time goes to
+# parsing the same standard, GoogleTest and JSON headers again, so:
+# - native (GCC) builds compile each module's tests as unity files (several
+#   test files in one translation unit, VARNOLT_UNITY_TESTS, batches of 8):
+#   test code is cheap to generate, and its headers are most of it. Names in
+#   the test files' anonymous namespaces must therefore differ within a folder.
+# - Clang builds (the WebAssembly module) share one precompiled header of the
+#   standard library across the libraries. Not with GCC 12: its precompiled
+#   headers lose the system headers' diagnostic pragmas, which brings their
+#   suppressed warnings back (GCC bug 64117, fixed in GCC 13).
+# - native builds link with LLVM's lld when there is one (Debian's lld):
+#   about a second less per test binary than GNU ld, more with the sanitizers.
+# None of them changes the code the libraries are built into.
+option(VARNOLT_UNITY_TESTS "Compile each module's test files as unity files" ON)
+if(NOT EMSCRIPTEN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VARNOLT_HAVE_LLD)
+  if(VARNOLT_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+set(VARNOLT_PCH_STD
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits>
+  <map> <memory> <optional> <set> <stdexcept> <string> <string_view>
+  <unordered_map> <utility> <vector>)
+set(_pch_source ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+
+# Gives target `name` the libraries' shared precompiled header (Clang only).
+function(varnolt_std_pch name)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  if(NOT TARGET varnolt_std_pch)
+    add_library(varnolt_std_pch STATIC ${_pch_source})
+    target_precompile_headers(varnolt_std_pch PRIVATE ${VARNOLT_PCH_STD})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM varnolt_std_pch)
+endfunction()
+
+# What every test binary is compiled with: the test code's options, the
+# source and corpus folders, and the unity policy above.
+function(varnolt_test_settings name)
+  target_compile_options(${name} PRIVATE ${VARNOLT_TEST_CODE_OPTIONS})
+  target_compile_definitions(${name} PRIVATE
+    VARNOLT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  if(VARNOLT_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # One static library per source folder: every *.cpp in it except the tests
 # (*_test.cpp) and fuzz targets (*_fuzz.cpp). The tests of a folder become one
 # GoogleTest binary named <name>_test. Folders are kept apart so a module can be
@@ -20,6 +71,7 @@ function(varnolt_module name)
   endforeach()
   if(_src)
     add_library(${name} STATIC ${_src})
+    varnolt_std_pch(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
@@ -30,10 +82,7 @@ function(varnolt_module name)
   if(_tests AND TARGET GTest::gtest_main)
     add_executable(${name}_test ${_tests})
     target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest_main GTest::gmock)
-    target_compile_options(${name}_test PRIVATE ${VARNOLT_TEST_CODE_OPTIONS})
-    target_compile_definitions(${name}_test PRIVATE
-      VARNOLT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    varnolt_test_settings(${name}_test)
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VARNOLT_BIN=${CMAKE_BINARY_DIR}/bin")
   endif()

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # One package a line, grouped by what needs it.
 APT_PACKAGES="
-  g++ cmake make ccache git rsync python3 clang libclang-rt-14-dev
+  g++ cmake make ccache git rsync python3 clang libclang-rt-14-dev lld
   googletest libgtest-dev libgmock-dev
   emscripten nodejs npm
   nlohmann-json3-dev libstb-dev libfmt-dev libboost1.81-dev
@@ -14,7 +14,7 @@ APT_PACKAGES="
   qpdf poppler-utils
   chromium
   libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev
-  pkg-config lld
+  pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth x11-utils xdotool imagemagick dbus-daemon python3-gi
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg libreoffice-calc-nogui python3-openpyxl libxml2-utils

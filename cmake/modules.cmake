@@ -4,10 +4,9 @@
 #   test files in one translation unit, VARNOLT_UNITY_TESTS, batches of 8):
 #   test code is cheap to generate, and its headers are most of it. Names in
 #   the test files' anonymous namespaces must therefore differ within a folder.
-# - Clang builds (the WebAssembly module) share one precompiled header of the
-#   standard library across the libraries. Not with GCC 12: its precompiled
-#   headers lose the system headers' diagnostic pragmas, which brings their
-#   suppressed warnings back (GCC bug 64117, fixed in GCC 13).
+# - no precompiled headers: GCC 12's lose the system headers' diagnostic
+#   pragmas, which brings their suppressed warnings back (GCC bug 64117), and
+#   the WebAssembly build's time is code generation, not parsing.
 # - native builds link with LLVM's lld when there is one (Debian's lld):
 #   about a second less per test binary than GNU ld, more with the sanitizers.
 # None of them changes the code the libraries are built into.
@@ -19,23 +18,6 @@ if(NOT EMSCRIPTEN)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
-set(VARNOLT_PCH_STD
-  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits>
-  <map> <memory> <optional> <set> <stdexcept> <string> <string_view>
-  <unordered_map> <utility> <vector>)
-set(_pch_source ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-
-# Gives target `name` the libraries' shared precompiled header (Clang only).
-function(varnolt_std_pch name)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    return()
-  endif()
-  if(NOT TARGET varnolt_std_pch)
-    add_library(varnolt_std_pch STATIC ${_pch_source})
-    target_precompile_headers(varnolt_std_pch PRIVATE ${VARNOLT_PCH_STD})
-  endif()
-  target_precompile_headers(${name} REUSE_FROM varnolt_std_pch)
-endfunction()
 
 # What every test binary is compiled with: the test code's options, the
 # source and corpus folders, and the unity policy above.
@@ -71,7 +53,6 @@ function(varnolt_module name)
   endforeach()
   if(_src)
     add_library(${name} STATIC ${_src})
-    varnolt_std_pch(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()

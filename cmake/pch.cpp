@@ -1,1 +1,0 @@
-// The source of the targets that only hold a precompiled header.

@@ -1,3 +1,36 @@
+# Build-time policy. On a small machine most of a file's compile time goes to
+# parsing the same standard, GoogleTest and JSON headers again, so:
+# - native (GCC) builds compile each module's tests as unity files (several
+#   test files in one translation unit, VARNOLT_UNITY_TESTS, batches of 8):
+#   test code is cheap to generate, and its headers are most of it. Names in
+#   the test files' anonymous namespaces must therefore differ within a folder.
+# - no precompiled headers: GCC 12's lose the system headers' diagnostic
+#   pragmas, which brings their suppressed warnings back (GCC bug 64117), and
+#   the WebAssembly build's time is code generation, not parsing.
+# - native builds link with LLVM's lld when there is one (Debian's lld):
+#   about a second less per test binary than GNU ld, more with the sanitizers.
+# None of them changes the code the libraries are built into.
+option(VARNOLT_UNITY_TESTS "Compile each module's test files as unity files" ON)
+if(NOT EMSCRIPTEN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VARNOLT_HAVE_LLD)
+  if(VARNOLT_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# What every test binary is compiled with: the test code's options, the
+# source and corpus folders, and the unity policy above.
+function(varnolt_test_settings name)
+  target_compile_options(${name} PRIVATE ${VARNOLT_TEST_CODE_OPTIONS})
+  target_compile_definitions(${name} PRIVATE
+    VARNOLT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  if(VARNOLT_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # One static library per source folder: every *.cpp in it except the tests
 # (*_test.cpp) and fuzz targets (*_fuzz.cpp). The tests of a folder become one
 # GoogleTest binary named <name>_test. Folders are kept apart so a module can be
@@ -30,10 +63,7 @@ function(varnolt_module name)
   if(_tests AND TARGET GTest::gtest_main)
     add_executable(${name}_test ${_tests})
     target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest_main GTest::gmock)
-    target_compile_options(${name}_test PRIVATE ${VARNOLT_TEST_CODE_OPTIONS})
-    target_compile_definitions(${name}_test PRIVATE
-      VARNOLT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      VARNOLT_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    varnolt_test_settings(${name}_test)
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VARNOLT_BIN=${CMAKE_BINARY_DIR}/bin")
   endif()

@@ -57,7 +57,7 @@ TEST(NumberConflicts, SeverityThenFirstPageThenMergeOrder) {
   }
 }
 
-TakeoffItem item(std::string key, std::vector<Location> locs, std::string reason = "") {
+TakeoffItem keyedItem(std::string key, std::vector<Location> locs, std::string reason = "") {
   TakeoffItem i;
   i.key = std::move(key);
   i.locs = std::move(locs);
@@ -66,9 +66,9 @@ TakeoffItem item(std::string key, std::vector<Location> locs, std::string reason
 }
 
 TEST(NumberItems, DropsUnplacedAndOrdersByPageThenDownThenAcross) {
-  auto items = numberItems({item("p1", {loc(1, 0, 0)}), item("none", {}), item("right", {loc(0, 9, 2)}),
-                            item("left", {loc(0, 3, 2)}), item("top", {loc(0, 20, 1)}), item("tieA", {loc(0, 3, 2)}),
-                            item("nan", {loc(0, NAN, NAN)})});
+  auto items = numberItems({keyedItem("p1", {loc(1, 0, 0)}), keyedItem("none", {}), keyedItem("right", {loc(0, 9, 2)}),
+                            keyedItem("left", {loc(0, 3, 2)}), keyedItem("top", {loc(0, 20, 1)}), keyedItem("tieA", {loc(0, 3, 2)}),
+                            keyedItem("nan", {loc(0, NAN, NAN)})});
   std::vector<std::string> keys;
   for (const auto& i : items) keys.push_back(i.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"top", "left", "tieA", "right", "nan", "p1"}));
@@ -90,7 +90,7 @@ TEST(OffSheet, HalfAnInchOfTolerance) {
       {loc(0, INFINITY, 1), false},
   };
   for (const auto& c : cases) {
-    std::vector<TakeoffItem> items = {item("x", {c.l})};
+    std::vector<TakeoffItem> items = {keyedItem("x", {c.l})};
     EXPECT_EQ(checkOffSheet(items, sheets), c.lands ? 0 : 1) << c.l.page << " " << c.l.inX << " " << c.l.inY;
     EXPECT_EQ(items[0].status, c.lands ? "OK" : "VERIFY");
   }
@@ -101,9 +101,9 @@ TEST(OffSheet, ReasonTexts) {
   s.widthIn = 36;
   s.heightIn = 24;
   std::vector<TakeoffItem> items = {
-      item("one", {loc(0, 40, 2, "C-1")}),
-      item("two", {loc(0, 1, 1), loc(0, -1, 30.04, "C-1"), loc(3, 2.25, 1, "Page 4")}, "size not read"),
-      item("fine", {loc(0, 1, 1)}, "kept"),
+      keyedItem("one", {loc(0, 40, 2, "C-1")}),
+      keyedItem("two", {loc(0, 1, 1), loc(0, -1, 30.04, "C-1"), loc(3, 2.25, 1, "Page 4")}, "size not read"),
+      keyedItem("fine", {loc(0, 1, 1)}, "kept"),
   };
   EXPECT_EQ(checkOffSheet(items, {s}), 2);
   EXPECT_EQ(items[0].reason,

@@ -20,8 +20,8 @@ TEST(Xref, ClassicTableEntryWidthsAndEols) {
     test::addSimplePages(b);
     b.classicXref("/Size 4 /Root 1 0 R", eol);
     auto doc = openStr(b.str());
-    EXPECT_EQ(doc->pageCount(), 1) << testing::PrintToString(eol);
-    EXPECT_FALSE(doc->repaired()) << testing::PrintToString(eol);
+    EXPECT_EQ(doc->pageCount(), 1) << ::testing::PrintToString(eol);
+    EXPECT_FALSE(doc->repaired()) << ::testing::PrintToString(eol);
   }
 }
 
@@ -71,7 +71,7 @@ TEST(Xref, StreamsWithUnusualWidths) {
   } cases[] = {{{1, 2, 1}, false}, {{0, 3, 0}, true}, {{2, 4, 2}, false}, {{1, 8, 0}, true},
                {{0, 2, 0}, true}};
   for (const auto& c : cases) {
-    std::string name = testing::PrintToString(c.w);
+    std::string name = ::testing::PrintToString(c.w);
     auto doc = openStr(xrefStreamFile(c.w, c.index));
     EXPECT_FALSE(doc->repaired()) << name;
     EXPECT_EQ(doc->pageCount(), 1) << name;

@@ -23,14 +23,14 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-struct Case {
+struct PredictorCase {
   const char* what;
   Dict parms;
   std::string in, out;
 };
 
 TEST(Predictor, UndoesHandMadeRows) {
-  const Case cases[] = {
+  const PredictorCase cases[] = {
       {"PNG None", predictorParms(10, 1, 8, 3), bytes({0, 7, 8, 9}), bytes({7, 8, 9})},
       {"PNG Sub", predictorParms(11, 1, 8, 3), bytes({1, 1, 1, 255}), bytes({1, 2, 1})},
       {"PNG Up", predictorParms(12, 1, 8, 3), bytes({0, 1, 2, 3, 2, 1, 1, 255}), bytes({1, 2, 3, 2, 3, 2})},
@@ -64,7 +64,7 @@ TEST(Predictor, UndoesHandMadeRows) {
       {"no columns", predictorParms(2, 1, 8, -4), bytes({2, 1, 1}), bytes({2, 1, 1})},
       {"no parameters", Dict{}, bytes({2, 1, 1}), bytes({2, 1, 1})},
   };
-  for (const Case& c : cases) EXPECT_EQ(unpredict(c.in, c.parms), c.out) << c.what;
+  for (const PredictorCase& c : cases) EXPECT_EQ(unpredict(c.in, c.parms), c.out) << c.what;
 }
 
 // The PNG filters as an encoder applies them.

@@ -14,13 +14,13 @@ std::string repeated(std::string_view s, int n) {
   return r;
 }
 
-struct Case {
+struct CodecCase {
   const char* filter;
   std::string in, out;
 };
 
 TEST(TextCodecs, DecodeTheirEdgeCases) {
-  const Case cases[] = {
+  const CodecCase cases[] = {
       // ASCII85: groups, 'z', white space, end marker, final partial groups.
       {"ASCII85Decode", "87cURD]i,\"Ebo80~>", "Hello World!"},
       {"A85", "9jqo^", "Man "},
@@ -49,7 +49,7 @@ TEST(TextCodecs, DecodeTheirEdgeCases) {
       {"RL", "\x05" "ab", "ab"},
       {"RL", std::string("\x00" "a" "\xFE", 3), "a"},
   };
-  for (const Case& c : cases) {
+  for (const CodecCase& c : cases) {
     EXPECT_EQ(applyFilters(c.in, {{c.filter, {}}}, 1 << 20), c.out) << c.filter << " " << c.in;
   }
 }

@@ -86,7 +86,7 @@ Outcome checkFile(const fs::path& file, int slot) {
   std::string path = test::writeTemp("edited" + std::to_string(slot) + ".pdf", out);
   // Damage inside a stream (a truncated deflate stream) is copied as it
   // is; anything else qpdf finds is the writer's.
-  testing::AssertionResult clean = test::qpdfClean(path);
+  ::testing::AssertionResult clean = test::qpdfClean(path);
   if (!clean) clean = test::qpdfClean(path, !test::qpdfClean(file.string()));
   EXPECT_TRUE(clean);
   const int n = source->pageCount();

@@ -154,7 +154,7 @@ TEST(DocumentBuilder, PeerToolsReadTheFileWithoutComplaint) {
   std::string bytes = doc.save();
   EXPECT_EQ(bytes, doc.save());  // saving twice gives the same file
 
-  std::string path = testing::TempDir() + "writer_check.pdf";
+  std::string path = ::testing::TempDir() + "writer_check.pdf";
   std::ofstream(path, std::ios::binary) << bytes;
 
   EXPECT_TRUE(test::qpdfClean(path));

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kClients = 200;
-constexpr const char* kAnonKey = "load-anon-key";
+constexpr const char* kLoadAnonKey = "load-anon-key";
 
 // varnolt-server started on a free port; its address is read from its first line.
 class ServerProcess {
@@ -50,7 +50,7 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::vector<std::string> args = {exe, "--port", "0", "--data", data.string(), "--web", web.string(),
-                                     "--anon-key", kAnonKey};
+                                     "--anon-key", kLoadAnonKey};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -140,7 +140,7 @@ std::map<std::string, std::string> tokensByAddress(const ServerProcess& s) {
 
 json verify(const ServerProcess& s, const std::string& token, int* status) {
   json body = {{"type", "magiclink"}, {"token_hash", token}};
-  auto r = s.client().Post("/auth/v1/verify", {{"apikey", kAnonKey}}, body.dump(), "application/json");
+  auto r = s.client().Post("/auth/v1/verify", {{"apikey", kLoadAnonKey}}, body.dump(), "application/json");
   *status = r ? r->status : 0;
   return r ? json::parse(r->body, nullptr, false) : json();
 }

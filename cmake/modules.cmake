@@ -19,6 +19,14 @@ if(NOT EMSCRIPTEN)
   endif()
 endif()
 
+# Test code only calls the code under test, so it is not worth optimising
+# hard: its large test bodies are the slowest files to compile.
+if(VARNOLT_SANITIZE)
+  set(VARNOLT_TEST_CODE_OPTIONS -O0)
+else()
+  set(VARNOLT_TEST_CODE_OPTIONS -O1)
+endif()
+
 # What every test binary is compiled with: the test code's options, the
 # source and corpus folders, and the unity policy above.
 function(varnolt_test_settings name)

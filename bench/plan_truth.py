@@ -56,16 +56,17 @@ def item_fits(truth, item):
     if truth.get("category") != item.get("category"):
         return False
     if "mark" in truth:
-        return norm_number(truth["mark"]) == norm_number(item.get("mark"))
+        marks = [truth["mark"]] + truth.get("aliases", [])
+        return norm_number(item.get("mark")) in {norm_number(m) for m in marks}
     if "match" in truth:
         said = f"{item.get('description') or ''} {item.get('dimensions') or ''}".upper()
-        return truth["match"].upper() in said
+        return any(m.upper() in said for m in alternatives(truth["match"]))
     return False
 
 
 def specificity(truth):
     """Marks first, then longer matches: REMOVE EXISTING ASPHALT before ASPHALT."""
-    return (0 if "mark" in truth else 1, -len(truth.get("match", "")))
+    return (0 if "mark" in truth else 1, -max((len(m) for m in alternatives(truth.get("match", ""))), default=0))
 
 
 def score(truth, result):

@@ -54,9 +54,9 @@ describe('engine module', () => {
   });
 
   it.each([
-    'plansets/pismo-preserve-restroom-12sh.pdf',
-    'plansets/wsdot-sr167-temp-its-mot-7p.pdf',
-    'plansets/pismo-preserve-restroom-S1-single.pdf',
+    'plansets/auburn-pharmacy-research-structural-IFC-18sh.pdf',
+    'plansets/phoenician-blue-greek-permit-7sh.pdf',
+    'plansets/nutrient-demo-construction-plan-A3.pdf',
   ])('counts the pages of %s as pdfinfo does', (name) => {
     const path = `${corpus}/${name}`;
     expect(pageCount(engine, readFileSync(path))).toBe(pdfinfoPages(path));
@@ -90,7 +90,7 @@ describe('engine module', () => {
   }, 60_000);
 
   it('keeps reading after a failure and past the initial memory', () => {
-    const path = `${corpus}/plansets/pismo-preserve-restroom-12sh.pdf`;
+    const path = `${corpus}/plansets/auburn-pharmacy-research-structural-IFC-18sh.pdf`;
     expect(pageCount(engine, new TextEncoder().encode('not a pdf'))).toBe('This file is not a PDF.');
     const block = engine._malloc(64 << 20); // forces the memory to grow
     expect(block).not.toBe(0);

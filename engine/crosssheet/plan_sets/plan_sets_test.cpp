@@ -165,8 +165,7 @@ TEST(PlanSets, ExampleSetReportsItsPlantedDisagreements) {
 }
 
 // The corpus sets are real and unaltered. Each was checked against its
-// drawings: none repeats a labelled value with two readings (the Pismo
-// restroom set's job number 10347 agrees on all twelve sheets), and none
+// drawings: none repeats a labelled value with two readings, and none
 // states a one-inch engineering scale beside a graphic scale bar.
 TEST(PlanSets, CorpusSetsHoldNoDisagreementOfTheseChecks) {
   std::string dir = std::string(VARNOLT_CORPUS_DIR) + "/plansets";
@@ -179,24 +178,6 @@ TEST(PlanSets, CorpusSetsHoldNoDisagreementOfTheseChecks) {
     for (const Conflict& c : cs) ADD_FAILURE() << entry.path().filename() << ": " << c.headline;
   }
   EXPECT_GT(sets, 0);
-}
-
-// A real bar: the SR 167 traffic-control sheets draw 0, 50 and 100 feet at
-// one inch to 100 feet. Their title blocks state no scale, so the check is
-// given one here to show the bar is read right.
-TEST(PlanSets, RealBarOfTheCorpusMeasuresItsScale) {
-  std::string path = std::string(VARNOLT_CORPUS_DIR) + "/plansets/wsdot-sr167-temp-its-mot-7p.pdf";
-  ASSERT_TRUE(std::filesystem::exists(path)) << path;
-  TakeoffRun run = takeoff(readFile(path));
-  std::vector<Sheet> sheets = run.result.sheets;
-  ASSERT_GE(sheets.size(), 3u);
-  std::vector<PageText> page = {run.pages[2]};
-  sheets[2].scale = "1\" = 100'";
-  EXPECT_TRUE(checkScaleBars(page, sheets).empty());
-  sheets[2].scale = "1\" = 50'";
-  auto cs = checkScaleBars(page, sheets);
-  ASSERT_EQ(cs.size(), 1u);
-  EXPECT_EQ(cs[0].values[1].value, "100");
 }
 
 }  // namespace

@@ -33,6 +33,21 @@ struct TextBlock {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// One ruled line of a page: at a fixed y (horizontal) or x (vertical), from
+// one end to the other along it, in page points.
+struct RuledLine {
+  double at = 0, from = 0, to = 0;
+};
+
+// The straight level and plumb strokes a page draws, the pieces of one line
+// merged (engine/sheet/ruled_lines.h); empty when the page's paths were not
+// read.
+struct RuledLines {
+  std::vector<RuledLine> across;  // horizontal, by at
+  std::vector<RuledLine> down;    // vertical, by at
+  bool empty() const { return across.empty() && down.empty(); }
+};
+
 struct PageText {
   int page = 0;
   double width = 0, height = 0;  // visible box, unrotated
@@ -42,6 +57,7 @@ struct PageText {
   std::vector<TextBlock> blocks;
   double imageCoverage = 0;
   std::string kind = "vector";  // raster, mixed, vector
+  RuledLines ruled;
 };
 
 // A page point as the sheet is viewed (rotation applied), from the top-left.

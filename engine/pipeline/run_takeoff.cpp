@@ -5,6 +5,7 @@
 #include "engine/pipeline/numbering.h"
 #include "engine/pipeline/summary.h"
 #include "engine/scalebar/scale_bars.h"
+#include "engine/sheet/ruled_lines.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/title_block.h"
@@ -28,7 +29,10 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
     SourcePage page = document.page(i - 1);
     if (!page.unread.empty()) unread.push_back(UnreadPage{i - 1, page.unread});
     run.pages.push_back(readPage(page, i - 1, imageOps));
-    if (page.paths && page.unread.empty()) run.siteLines.offer(i - 1, run.pages.back(), *page.paths);
+    if (page.paths && page.unread.empty()) {
+      run.pages.back().ruled = ruledLinesOf(*page.paths);
+      run.siteLines.offer(i - 1, run.pages.back(), *page.paths);
+    }
   }  // each SourcePage, and what the reader holds for it, goes here
 
   report("index", std::nullopt, n, "Indexing title blocks");

@@ -54,7 +54,7 @@ std::vector<std::pair<double, std::vector<size_t>>> groupByAngle(const std::vect
 std::vector<TextLine> assembleLines(const std::vector<pdf::TextRun>& runs, int index) {
   std::vector<Run> rs;
   for (const auto& r : runs) {
-    std::string text = collapseSpace(r.text);
+    std::string text = collapseSpace(foldDashes(r.text));
     if (squish(text).empty()) continue;
     const auto& m = r.matrix;
     // A run that cannot be placed (a matrix of NaN or infinity) is dropped.

@@ -87,6 +87,9 @@ std::optional<DrawingScale> readScaleValue(std::string_view value) {
   std::string v = trim(value);
   static const Regex measuredFirst(std::string("^(?:") + kMeasured + ")", true);
   static const Regex ratioFirst(std::string("^") + kRatio + "(?![\\d:])", true);
+  // In a scale field a ratio may be written with a slash (1 / 50, 1/100):
+  // a fraction there would name no denominator of two digits or more.
+  static const Regex slashRatio("^1\\s*/\\s*(\\d{2,}(?:[.,]\\d+)?)(?:\\s*@\\s*[A-Z]\\d)?(?![\\d/:\"'])", true);
   static const Regex notToScaleFirst(std::string("^(?:") + kNotToScale + ")", true);
   static const Regex byReference("^(?:AS\\s+(?:SHOWN|NOTED|INDICATED)|NOTED)\\b", true);
   // A scale the reader cannot measure is still what the field prints: digits,
@@ -94,6 +97,7 @@ std::optional<DrawingScale> readScaleValue(std::string_view value) {
   static const Regex stated("^\\d[\\d\\s/'\"\u2032\u2033.-]*=[\\d\\s/'\"\u2032\u2033.-]*\\d[\\d\\s/'\"\u2032\u2033.-]*$");
   if (auto m = measuredFirst.exec(v)) return measured(*m);
   if (auto m = ratioFirst.exec(v)) return ratioScale(*m);
+  if (auto m = slashRatio.exec(v)) return ratioScale(*m);
   if (auto m = notToScaleFirst.exec(v)) return notToScale(*m);
   DrawingScale s;
   if (auto m = byReference.exec(v)) s.text = squish(m->text);
@@ -107,7 +111,7 @@ std::optional<DrawingScale> readScaleField(std::string_view line) {
   std::string t = trim(line);
   // SCALE then its value, wherever in the line the label stands; a bar's
   // "SCALE IN FEET" or "DO NOT SCALE" has no value a scale can be read from.
-  static const Regex label("\\bSCALE\\b\\s*[:=]?\\s*", true);
+  static const Regex label("(?:\\bSCALE\\b|(?:^|\\s)(?:ΚΛΙΜΑΚΑ|Κλίμακα|Κλιμακα))\\s*[:=]?\\s*", true);
   for (const auto& m : label.matchAll(t)) {
     std::string rest = toUtf8(toUtf32(t).substr(m.index + toUtf32(m.text).size()));
     if (auto s = readScaleValue(rest)) return s;
@@ -120,7 +124,10 @@ std::optional<DrawingScale> readScaleField(std::string_view line) {
 }
 
 bool isScaleLabel(std::string_view line) {
-  static const Regex re("^(?:SCALE|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431)\\s*:?$", true);
+  static const Regex re(
+      "^(?:SCALE|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431|ΚΛΙΜΑΚΑ|Κλίμακα|Κλιμακα)"
+      "\\s*:?$",
+      true);
   return re.test(trim(line));
 }
 

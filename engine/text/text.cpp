@@ -191,4 +191,23 @@ std::vector<std::string> splitWords(std::string_view text) {
   return out;
 }
 
+std::string foldDashes(std::string_view text) {
+  // Every one of them is three bytes in UTF-8: E2 80 90-95 and E2 88 92.
+  if (text.find('\xE2') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i + 2 < text.size() && text[i] == '\xE2') {
+      unsigned char b1 = text[i + 1], b2 = text[i + 2];
+      if ((b1 == 0x80 && b2 >= 0x90 && b2 <= 0x95) || (b1 == 0x88 && b2 == 0x92)) {
+        out += '-';
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace engine

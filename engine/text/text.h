@@ -25,6 +25,9 @@ std::string collapseSpace(std::string_view text);
 // collapseSpace then trim.
 std::string squish(std::string_view text);
 std::string removeSpace(std::string_view text);
+// Every dash character (U+2010 to U+2015, the minus sign U+2212) as "-":
+// drawings print hyphens in all of them, and every pattern reads "-".
+std::string foldDashes(std::string_view text);
 // The words of a text: its runs of characters between white space.
 std::vector<std::string> splitWords(std::string_view text);
 

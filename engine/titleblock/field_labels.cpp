@@ -19,25 +19,39 @@ const Regex& numberPattern() {
 const std::string kFieldName =
     "^(?:SHEET|SCALE|DATE|DRAWN|CHECKED|PROJECT|ISSUED|JOB|NO|REV|REVISION|DESCRIPTION|BY|APPROVED|SEAL|OF)\\b|:$";
 
+// More names of a title block's fields than the label pattern knows: the
+// client's, the file's, the plot's, the designer's and reviewer's.
+const std::string kMoreFieldNames = "^(?:CLIENT|FILE|PLOT|DWN|CHK|CHKD|DSN|DESIGNED|REVIEWED|DRAFTED)\\b";
+
 // A field's name, or a date or a bare number.
 const Regex& labelPattern() {
   static const Regex re(kFieldName + "|^\\d+[/.-]\\d+[/.-]\\d+$|^\\d+$|^[A-Z]{3} \\d{2}, \\d{4}$", true);
   return re;
 }
 
+// The names of the fields, as phrases without their colon; tested on
+// upper-cased text. "No" also stands as N° and №, which the reader gives as
+// "No".
+const std::string kNo = "(?:NO\\b\\.?|NUMBER|NR\\b\\.?|N°|#)";
+const std::string kNumberName = "(?:SHEET|SHT\\b\\.?)(?:\\s*" + kNo +
+                                ")?|(?:DRAWING|DWG\\b\\.?|DRG\\b\\.?|PLAN)\\s*" + kNo +
+                                "|(?:ΑΡ\\.|ΑΡΙΘΜΟΣ|ΑΡΙΘΜ\\.)\\s*ΣΧΕΔΙΟΥ|ΣΧΕΔΙΟ|ЛИСТ";
+const std::string kTitleName =
+    "(?:(?:SHEET|DRAWING|DWG\\b\\.?|DRG\\b\\.?)\\s+)?TITLE|(?:SHEET|DRAWING)\\s+NAME|TITLE\\s+OF\\s+(?:DRAWING|SHEET)|"
+    "DRAWING|(?:ΘΕΜΑ|ΤΙΤΛΟΣ)(?:\\s+ΣΧΕΔΙΟΥ)?";
+const std::string kScaleName = "SCALE|ΚΛΙΜΑΚΑ|МАСШТАБ";
 
-// The whole line names the sheet-number field; the Russian standard title
-// block calls it "Лист".
-const Regex& numberLabelPattern() {
-  static const Regex re(
-      "^(?:SHEET(?:\\s*(?:NO\\.?|NUMBER|#))?|(?:DRAWING|DWG\\.?)\\s*(?:NO\\.?|NUMBER|#))\\s*:?$"
-      "|^(?:\u041B\u0418\u0421\u0422|\u041B\u0438\u0441\u0442)\\s*:?$",
-      true);
+// The whole (upper-cased) line is the field's name, with or without its colon.
+const Regex& numberName() {
+  static const Regex re("^(?:" + kNumberName + ")\\s*[:.]?$");
   return re;
 }
-
-const Regex& titleLabelPattern() {
-  static const Regex re("^(?:(?:SHEET|DRAWING)\\s+)?TITLE\\s*:?$", true);
+const Regex& titleName() {
+  static const Regex re("^(?:" + kTitleName + ")\\s*:?$");
+  return re;
+}
+const Regex& scaleName() {
+  static const Regex re("^(?:" + kScaleName + ")\\s*:?$");
   return re;
 }
 
@@ -46,11 +60,6 @@ const Regex& titleLabelPattern() {
 const Regex& fieldCodePattern() {
   static const Regex re("^(?=.*\\d)[A-Z0-9]{1,5}(?:[-.][A-Z0-9]{1,6}){0,3}$");
   return re;
-}
-
-// The whole line is the name of the number, title or scale field.
-bool namesAField(const std::string& text) {
-  return numberLabelPattern().test(trim(text)) || titleLabelPattern().test(trim(text)) || isScaleLabel(text);
 }
 
 }  // namespace
@@ -65,8 +74,44 @@ std::string findScale(std::string_view text) {
 
 namespace titleblock {
 
-bool isNumberLabel(const std::string& text) { return numberLabelPattern().test(trim(text)); }
-bool isTitleLabel(const std::string& text) { return titleLabelPattern().test(trim(text)); }
+FieldKind fieldKindOf(const std::string& text) {
+  std::string t = toUpper(squish(text));
+  if (numberName().test(t)) return FieldKind::number;
+  if (titleName().test(t)) return FieldKind::title;
+  if (scaleName().test(t) || isScaleLabel(t)) return FieldKind::scale;
+  static const Regex name(kFieldName + "|" + kMoreFieldNames, true);
+  return name.test(t) ? FieldKind::other : FieldKind::none;
+}
+
+std::optional<InlineField> inlineField(const std::string& text) {
+  std::string t = toUpper(squish(text));
+  static const Regex number("^(?:" + kNumberName + ")\\s*[:.]?\\s*(\\S.*)$");
+  static const Regex title("^(?:" + kTitleName + ")\\s*:\\s*(\\S.*)$");
+  // "SHEET 3 OF 14" counts the sheets; it is read as such, not as a field.
+  static const Regex count("(?:/|\\bOF\\b)\\s*\\d{1,3}$");
+  if (auto m = number.exec(t); m && !count.test(m->group(1))) {
+    if (auto n = fieldNumberOf(m->group(1))) return InlineField{FieldKind::number, *n};
+  }
+  // A reference to another place is no title (SHEET TITLE: SEE BELOW).
+  static const Regex reference("^(?:SEE|REFER|AS\\s+(?:SHOWN|NOTED))\\b");
+  if (auto m = title.exec(t); m && !reference.test(m->group(1))) {
+    // The value as printed, not upper-cased: the same count of code points
+    // from the end.
+    std::u32string whole = toUtf32(squish(text));
+    size_t keep = toUtf32(m->group(1)).size();
+    return InlineField{FieldKind::title, toUtf8(whole.substr(whole.size() - keep))};
+  }
+  return std::nullopt;
+}
+
+int titleFieldRank(const std::string& text) {
+  std::string t = toUpper(squish(text));
+  static const Regex specific("^(?:SHEET|DRAWING|DWG|DRG|ΘΕΜΑ|ΤΙΤΛΟΣ\\s+ΣΧΕΔΙΟΥ)\\b|\\bNAME\\b|\\bOF\\b");
+  static const Regex drawing("^DRAWING\\s*:?$");
+  if (drawing.test(t)) return 1;
+  return specific.test(t) ? 2 : 0;
+}
+
 bool isFieldCode(const std::string& text) { return fieldCodePattern().test(text); }
 
 std::optional<std::string> sheetNumberOf(const std::string& text) {
@@ -88,12 +133,7 @@ bool hasScale(const std::string& text) {
   return readScale(text) || readScaleField(text) || readScaleValue(text) || isScaleLabel(text);
 }
 
-bool isAnyLabel(const std::string& text) { return isTitleBlockLabel(text) || namesAField(text); }
-
-bool isFieldName(const std::string& text) {
-  static const Regex name(kFieldName, true);
-  return name.test(trim(text)) || namesAField(text);
-}
+bool isAnyLabel(const std::string& text) { return isTitleBlockLabel(text) || fieldKindOf(text) != FieldKind::none; }
 
 }  // namespace titleblock
 

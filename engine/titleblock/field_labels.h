@@ -1,6 +1,9 @@
-// The text patterns of the title-block reader: the names of its fields
-// (SHEET NO., SHEET TITLE, SCALE, DATE …), what reads as a sheet number and
-// what a field's value gives. The public patterns are in title_block.h.
+// The text patterns of the title-block reader: the names of its fields (SHEET
+// NO., DWG NO:, SHEET TITLE, SCALE, DATE …, with the forms Greek and Russian
+// title blocks print), what reads as a sheet number and what a field's value
+// gives. Every pattern is tested on text trimmed and folded (engine/sheet
+// folds dashes as it assembles lines). The public patterns are in
+// title_block.h.
 #pragma once
 
 #include <optional>
@@ -8,27 +11,47 @@
 
 namespace engine::titleblock {
 
-// The whole line names the sheet-number field (SHEET NO., SHEET NUMBER,
-// SHEET, DRAWING NO., DWG. NO., and "Лист" of the Russian standard block).
-bool isNumberLabel(const std::string& text);
-// The whole line names the title field (SHEET TITLE, DRAWING TITLE, TITLE).
-bool isTitleLabel(const std::string& text);
+// The fields the reader takes a value from; `other` is every other field of a
+// title block (DATE, DRAWN BY, PROJECT NO. …), whose values are no title.
+enum class FieldKind { none, number, title, scale, other };
+
+// The field a whole line names, with or without its colon: number (SHEET,
+// SHEET NO., SHEET NUMBER, DWG NO, DWG. NO., DRAWING NO., DRAWING NUMBER,
+// DRG. NO., PLAN NO., ΑΡ. ΣΧΕΔΙΟΥ, ΣΧΕΔΙΟ, ЛИСТ), title (SHEET TITLE,
+// DRAWING TITLE, DWG TITLE, DRAWING, TITLE, ΘΕΜΑ ΣΧΕΔΙΟΥ, ΤΙΤΛΟΣ), scale
+// (SCALE, ΚΛΙΜΑΚΑ, МАСШТАБ), other (a line that begins with the name of a
+// field: DATE, DRAWN, CHECKED, PROJECT, JOB … or ends with a colon), none.
+FieldKind fieldKindOf(const std::string& text);
+
+// A line that starts with the name of the number or title field and goes on
+// with its value in the same line: "SHEET NO. C-3", "DWG NO: 201-00",
+// "SHEET TITLE: ROOF PLAN". The value of a number field must read as one (see
+// fieldNumberOf); a title's must follow a colon (TITLE SHEET is a title).
+struct InlineField {
+  FieldKind kind = FieldKind::none;
+  std::string value;
+};
+std::optional<InlineField> inlineField(const std::string& text);
+
+// How specific a title field's name is: SHEET TITLE, DRAWING TITLE (2) before
+// DRAWING (1) before TITLE (0), which some title blocks give the project.
+int titleFieldRank(const std::string& text);
+
 // A code read from a field: letters, digits and separators with a digit in
-// it (A-101, 3.1, SC20-TN01).
+// it (A-101, 3.1, SC20-TN01, 201-00).
 bool isFieldCode(const std::string& text);
 
-// The captured number of a line that reads as a sheet number, white space
-// removed.
+// The captured number of a line that reads as a sheet number on its own
+// (C-3, A2.1B, SHEET NO. C-3), white space removed.
 std::optional<std::string> sheetNumberOf(const std::string& text);
-// The number a field's value gives: the code itself, or the n of "n / m"
-// and "n OF m".
+// The number a field's value gives: the code itself, or the n of "n / m" and
+// "n OF m".
 std::optional<std::string> fieldNumberOf(const std::string& text);
 
 // The text holds a scale statement, a scale field or a SCALE label.
 bool hasScale(const std::string& text);
-// Any label of a title block: the label pattern's, or a field's name.
+// Any label of a title block: the label pattern's (a field's name, a date, a
+// bare number), or a field's name.
 bool isAnyLabel(const std::string& text);
-// The name of a field, never a value such as a date or a bare number.
-bool isFieldName(const std::string& text);
 
 }  // namespace engine::titleblock

@@ -55,6 +55,42 @@ struct TitleBlockRules {
   // Where a set prints its numbers: the same spot (x number size) and size.
   double numberPlace = 1.0;
   double numberSize = 0.15;
+
+  // A word printed one letter per line: letters of one size (within
+  // letterSize), side by side at most letterGap x their size apart, or stacked
+  // one under the other letterStepMin to letterStepMax x their size apart and
+  // aligned within letterAlign; letterWord letters at least (two are a mark
+  // or a grid's labels as often as a word).
+  double letterSize = 0.15;
+  double letterGap = 1.6;
+  double letterAlign = 0.4;
+  double letterStepMin = 0.8;
+  double letterStepMax = 1.9;
+  size_t letterWord = 3;
+
+  // A title block's cell is a small share of the sheet: a drawn box larger
+  // than this (the sheet's border, a notes panel) holds no one field, and a
+  // cell of more lines than cellLines is a table or a notes box.
+  double cellWidth = 0.6;
+  double cellHeight = 0.35;
+  size_t cellLines = 10;
+
+  // A sheet box: a drawn box at most boxShare of the sheet's width and
+  // height, within boxEdge of an edge of the sheet, holding a short code (or
+  // a number over the count of sheets).
+  double boxShare = 0.15;
+  double boxEdge = 0.1;
+  // Two sheets print a reading in the same place when its centre lies within
+  // this share of the sheet's width and height on both.
+  double spotShare = 0.02;
+
+  // The lines of a title in one cell: at least titleShare x the size of its
+  // largest (a smaller line is a note under it), at most titleChars in all.
+  double titleShare = 0.55;
+  size_t titleChars = 160;
+  // A title block's cells lie within this share of the sheet's longer side
+  // of its number; a table elsewhere in the zone is no part of it.
+  double cellReach = 0.3;
 };
 
 }  // namespace engine

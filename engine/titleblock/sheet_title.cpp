@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/text/regex.h"
 #include "engine/text/scale.h"
@@ -11,21 +13,90 @@
 
 namespace engine::titleblock {
 
-std::string titleAroundNumber(const PageView& pv, size_t n) {
+namespace {
+
+// Text that can name a sheet, whether or not the whole set prints it.
+bool titleText(const PageView& pv, size_t i) {
+  const LineRead& d = pv.read[i];
+  return utf16Length(pv.lines[i].text) >= 3 && d.letters && !d.label && !d.code && !d.lone && !d.scale;
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a cell that make its title: those of the title's size (at
+// least titleShare x its largest line's) that name no field and are no
+// number, code or scale; a line without letters carries a title on ((NA
+// OTM. 0.000).). None when no line of them can name a sheet.
+std::vector<size_t> titleLinesOf(const PageView& pv, const std::vector<size_t>& in, const TitleBlockRules& r) {
+  double largest = 0;
+  for (size_t j : in)
+    if (titleText(pv, j)) largest = std::max(largest, pv.lines[j].size);
+  std::vector<size_t> out;
+  if (largest == 0) return out;
+  for (size_t j : in) {
+    const LineRead& d = pv.read[j];
+    if (pv.lines[j].size < r.titleShare * largest || d.field != FieldKind::none || d.code || d.lone || d.scale ||
+        (d.label && !titleText(pv, j)))
+      continue;
+    out.push_back(j);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string fieldTitle(const PageView& pv, const Field& f, const TitleBlockRules& r) {
+  if (!f.inlineValue.empty()) return f.inlineValue;
+  if (f.values.empty()) return "";
+  if (f.beside) return pv.lines[f.values.front()].text;
+  return joinLines(pv, titleLinesOf(pv, f.values, r));
+}
+
+std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& taken, const TitleBlockRules& r) {
+  std::vector<TitleCell> out;
+  std::vector<std::tuple<double, double, double, double>> seen;
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    if (!pv.inZone[i] || taken[i] || !titleText(pv, i)) continue;
+    std::optional<Box> cell = cellOf(pv, i, r);
+    if (!cell) continue;
+    auto key = std::tuple(cell->x0, cell->y0, cell->x1, cell->y1);
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+    seen.push_back(key);
+    std::vector<size_t> in = linesIn(pv, *cell);
+    if (in.size() > r.cellLines ||
+        std::any_of(in.begin(), in.end(), [&](size_t j) { return taken[j] || pv.read[j].field != FieldKind::none; }))
+      continue;
+    std::vector<size_t> lines = titleLinesOf(pv, in, r);
+    TitleCell c;
+    c.box = *cell;
+    c.repeated = true;
+    for (size_t j : lines) {
+      c.size = std::max(c.size, pv.lines[j].size);
+      c.repeated = c.repeated && pv.repeated[j];
+    }
+    c.text = joinLines(pv, lines);
+    if (c.text.empty() || utf16Length(c.text) > r.titleChars) continue;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken) {
   const double minShare = 0.55, below = 1;
-  const auto& lines = pv.page.lines;
+  const auto& lines = pv.lines;
   double sN = lines[n].size;
   std::vector<size_t> candidates;
   double largest = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == n) continue;
+    if (i == n || taken[i]) continue;
     const TextLine& l = lines[i];
     // Position and size first: the patterns are the costly part.
     if (l.size < minShare * sN) continue;
     double up = pv.at[n].cy - pv.at[i].cy;
     if (!(up > -below * sN && up < 9 * sN) || !(std::fabs(pv.at[i].cx - pv.at[n].cx) < 240)) continue;
-    if (pv.repeated[i] || utf16Length(l.text) < 3 || isAnyLabel(l.text) || isSheetNumber(l.text) || hasScale(l.text))
-      continue;
+    if (pv.repeated[i] || utf16Length(l.text) < 3 || pv.read[i].label || pv.read[i].code || pv.read[i].scale) continue;
     candidates.push_back(i);
     largest = std::max(largest, l.size);
   }
@@ -35,15 +106,15 @@ std::string titleAroundNumber(const PageView& pv, size_t n) {
   return joinLines(pv, chosen);
 }
 
-std::string titleNearNumber(const PageView& pv, size_t n, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
+std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r) {
+  const auto& lines = pv.lines;
   double sN = lines[n].size;
   const Placed& N = pv.at[n];
   auto inColumn = [&](size_t i) {
     const Placed& P = pv.at[i];
     double up = N.cy - P.cy;
-    return i != n && pv.inZone[i] && P.vx1 > N.vx0 && P.vx0 < N.vx1 && up > -r.nearBelow * sN && up < 9 * sN &&
-           titleLike(pv, i);
+    return i != n && !taken[i] && pv.inZone[i] && P.vx1 > N.vx0 && P.vx0 < N.vx1 && up > -r.nearBelow * sN &&
+           up < 9 * sN && titleLike(pv, i);
   };
   std::optional<size_t> nearest;
   for (size_t i = 0; i < lines.size(); ++i)
@@ -54,34 +125,16 @@ std::string titleNearNumber(const PageView& pv, size_t n, const TitleBlockRules&
   std::vector<size_t> cell;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Placed& P = pv.at[i];
-    if (i == *nearest || (i != n && P.angle == C.angle && std::fabs(lines[i].size - c.size) <= r.titleSize * c.size &&
+    if (i == *nearest || (i != n && !taken[i] && P.angle == C.angle &&
+                          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size &&
                           std::fabs(P.v - C.v) <= r.titleReach * c.size && P.u1 > C.u0 && P.u0 < C.u1 && titleLike(pv, i)))
       cell.push_back(i);
   }
   return joinLines(pv, cell);
 }
 
-std::string labelledTitle(const PageView& pv, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
-  std::optional<size_t> label;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!isTitleLabel(lines[i].text)) continue;
-    if (!label || (pv.inZone[i] && !pv.inZone[*label])) label = i;
-    if (pv.inZone[i]) break;
-  }
-  if (!label) return "";
-  auto values = labelValues(pv, *label, r);
-  if (values.empty()) return "";
-  auto v = values.begin();
-  // The value beside the label is taken whatever it reads; one under it
-  // carries on over the lines stacked below it.
-  if (besideLabel(pv, *label, *v, r)) return lines[*v].text;
-  return joinLines(pv, stackFrom(pv, *v, r));
-}
-
-
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
+  const auto& lines = pv.lines;
   Caption best;
   double bestScore = 0;
   for (size_t s = 0; s < lines.size(); ++s) {
@@ -111,7 +164,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
     std::vector<size_t> row;
     for (size_t i = 0; i < lines.size(); ++i)
       if (pv.at[i].angle == pv.at[*cap].angle && std::fabs(pv.at[i].v - pv.at[*cap].v) < 0.25 * c.size &&
-          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size && (i == *cap || !hasScale(lines[i].text)))
+          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size && (i == *cap || !pv.read[i].scale))
         row.push_back(i);
     std::sort(row.begin(), row.end(), [&](size_t a, size_t b) { return pv.at[a].u0 < pv.at[b].u0; });
     size_t at = std::find(row.begin(), row.end(), *cap) - row.begin(), first = at, last = at;
@@ -125,7 +178,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
 }
 
 std::string headingElsewhere(const PageView& pv, size_t n) {
-  const auto& lines = pv.page.lines;
+  const auto& lines = pv.lines;
   double sN = lines[n].size;
   // Only a line above 1.2 x size(N) can win, so smaller ones need no pattern test.
   static const Regex threeLetters("[A-Za-z]{3}");
@@ -142,7 +195,7 @@ std::string headingElsewhere(const PageView& pv, size_t n) {
 }
 
 std::string sheetHeading(const PageView& pv, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
+  const auto& lines = pv.lines;
   std::optional<size_t> top;
   for (size_t i = 0; i < lines.size(); ++i)
     // Of equal sizes the highest: the stack runs down from it.

@@ -1,28 +1,45 @@
 // Reading a page's sheet title, one rule per function, as the title-block
-// reader tries them: around the number, beside or under a title label, a
-// view's caption, in the number's column, a large heading elsewhere; and, on
-// a sheet without a number, its heading.
+// reader tries them: a title field's value; the title block's own cell;
+// around the number; a view's caption; in the number's column; a large
+// heading elsewhere; and, on a sheet without a number, its heading. The
+// choice between a set's readings is title_block.cpp's.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/text/scale.h"
+#include "engine/titleblock/fields.h"
 #include "engine/titleblock/sheet_view.h"
 
 namespace engine::titleblock {
 
+// The title a title field gives: the lines of its cell (none that names
+// another field), the line beside its name, or the lines stacked under it;
+// "" when it gives none. A value the whole set prints is still the title of
+// a one-drawing set, so repeated text is kept.
+std::string fieldTitle(const PageView& pv, const Field& f, const TitleBlockRules& r);
+
+// A cell of the title block that no field names and that can hold a title:
+// its lines' text (in reading order), their largest size and its box.
+struct TitleCell {
+  std::string text;
+  double size = 0;
+  Box box;
+  bool repeated = false;  // every line of it is text the whole set prints
+};
+// The cells of the page's title-block zone that hold text able to name a
+// sheet and none that is a field's name or value; taken lines: those that
+// are.
+std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& taken, const TitleBlockRules& r);
+
 // The lines around number line n (less than 9 x its size above, less than
 // its size below, less than 240 points to either side) that can name a
 // sheet and are at least 0.55 x its size; of those, the ones at least 0.9 x
-// the largest, in reading order.
-std::string titleAroundNumber(const PageView& pv, size_t n);
-
-// The value beside or under a title label; labels in the title-block zone
-// first, else the first label on the sheet. A value beside the label is
-// taken whatever it reads; one under it carries on over the lines stacked
-// below it.
-std::string labelledTitle(const PageView& pv, const TitleBlockRules& r);
+// the largest, in reading order. Taken lines (fields' names and values) are
+// left out.
+std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken);
 
 // A view's caption: the largest line over a scale field, within reach and
 // overlapping it, with the pieces of its row. Of all captions the one that
@@ -37,7 +54,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r);
 // In the number's own column, at any size: the nearest line above or just
 // under it that can name a sheet, with the lines of its size stacked with it
 // (a small title printed over the number, a title box higher up the strip).
-std::string titleNearNumber(const PageView& pv, size_t n, const TitleBlockRules& r);
+std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r);
 
 // The largest line elsewhere on the sheet, larger than 1.2 x the number's
 // size: not in the title-block zone (what the rules around the number left

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "engine/sheet/location.h"
+#include "engine/sheet/ruled_lines.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
-#include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/title_block.h"
 
 namespace engine::titleblock {
@@ -34,7 +34,7 @@ void sortReading(const PageView& pv, std::vector<size_t>& idx) {
   std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
     const Placed &p = pv.at[a], &q = pv.at[b];
     if (p.angle == q.angle) {
-      if (std::fabs(p.v - q.v) >= 0.25 * pv.page.lines[a].size) return p.v > q.v;
+      if (std::fabs(p.v - q.v) >= 0.25 * pv.lines[a].size) return p.v > q.v;
       return p.u0 < q.u0;
     }
     if (p.oy != q.oy) return p.oy < q.oy;
@@ -42,17 +42,126 @@ void sortReading(const PageView& pv, std::vector<size_t>& idx) {
   });
 }
 
+bool inZoneAt(const PageText& page, const TextLine& l, const TitleBlockRules& r) {
+  ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
+  return c.vx > r.zoneRight * c.vw || c.vy > r.zoneBottom * c.vh;
+}
+
+// One letter or digit alone on its line.
+bool singleLetter(const TextLine& l) {
+  std::u32string t = toUtf32(l.text);
+  if (t.size() != 1) return false;
+  char32_t c = t[0];
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+         (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0400 && c <= 0x04FF);
+}
+
+// A word printed one letter per line, in the title-block zone: letters of one
+// size and angle side by side on a baseline (letter-spaced), or stacked one
+// under the other (upright letters down a narrow box), joined into one line.
+// Other lines stay as they are, in their order.
+std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRules& r) {
+  struct Letter {
+    size_t i;
+    double u, v, s;
+    int angle;
+  };
+  std::vector<Letter> letters;
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    const TextLine& l = page.lines[i];
+    if (!singleLetter(l) || !inZoneAt(page, l, r) || !(l.size > 0)) continue;
+    int g = wholeAngle(l.angle);
+    letters.push_back({i, frameU((l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2, g), frameV(l.x, l.y, g), l.size, g});
+  }
+  std::vector<std::vector<size_t>> words;  // indexes into letters
+  std::vector<bool> used(letters.size(), false);
+  auto similar = [&](const Letter& a, const Letter& b) {
+    return a.angle == b.angle && std::fabs(a.s - b.s) <= r.letterSize * a.s;
+  };
+  for (int stacked = 0; stacked < 2; ++stacked) {
+    for (size_t a = 0; a < letters.size(); ++a) {
+      if (used[a]) continue;
+      std::vector<size_t> word = {a};
+      for (bool grew = true; grew;) {
+        grew = false;
+        const Letter& last = letters[word.back()];
+        for (size_t b = 0; b < letters.size() && !grew; ++b) {
+          if (used[b] || std::find(word.begin(), word.end(), b) != word.end() || !similar(last, letters[b])) continue;
+          const Letter& n = letters[b];
+          double along = n.u - last.u, down = last.v - n.v;
+          bool next = stacked ? std::fabs(along) <= r.letterAlign * last.s && down >= r.letterStepMin * last.s &&
+                                    down <= r.letterStepMax * last.s
+                              : std::fabs(down) <= r.letterAlign * last.s && along > 0.3 * last.s &&
+                                    along <= r.letterGap * last.s;
+          if (next) {
+            word.push_back(b);
+            grew = true;
+          }
+        }
+      }
+      if (word.size() < r.letterWord) continue;
+      for (size_t k : word) used[k] = true;
+      words.push_back(std::move(word));
+    }
+  }
+  if (words.empty()) return page.lines;
+
+  std::vector<bool> joined(page.lines.size(), false);
+  std::vector<TextLine> out;
+  for (const auto& word : words) {
+    // Stacked letters read top down and are placed at the lowest, so that
+    // the value under such a label lies under the word.
+    bool stacked = std::fabs(letters[word[0]].v - letters[word[1]].v) > r.letterAlign * letters[word[0]].s;
+    TextLine line = page.lines[letters[stacked ? word.back() : word.front()].i];
+    line.text.clear();
+    for (size_t k : word) {
+      const TextLine& l = page.lines[letters[k].i];
+      line.text += l.text;
+      line.x0 = std::min(line.x0, l.x0), line.y0 = std::min(line.y0, l.y0);
+      line.x1 = std::max(line.x1, l.x1), line.y1 = std::max(line.y1, l.y1);
+      joined[letters[k].i] = true;
+    }
+    if (!stacked) {
+      const TextLine& first = page.lines[letters[word.front()].i];
+      const TextLine& last = page.lines[letters[word.back()].i];
+      line.x = first.x, line.y = first.y;
+      line.w = std::hypot(last.x - first.x, last.y - first.y) + last.w;
+    }
+    out.push_back(std::move(line));
+  }
+  std::vector<TextLine> lines;
+  for (size_t i = 0; i < page.lines.size(); ++i)
+    if (!joined[i]) lines.push_back(page.lines[i]);
+  lines.insert(lines.end(), out.begin(), out.end());
+  return lines;
+}
+
+LineRead readOf(const std::string& text) {
+  static const Regex threeLetters("[A-Za-z\u0370-\u03FF\u0400-\u04FF]{3}");
+  // One code alone (-TSD01, HTT4) is a mark or a number's piece, not a title.
+  static const Regex code("^[-.]?(?=[^ ]*\\d)[A-Za-z0-9./-]{1,12}$");
+  LineRead out;
+  out.field = fieldKindOf(text);
+  out.inlineValue = inlineField(text);
+  out.code = sheetNumberOf(text);
+  out.label = isAnyLabel(text);
+  out.scale = hasScale(text);
+  out.letters = threeLetters.test(text);
+  out.lone = code.test(text);
+  return out;
+}
+
 }  // namespace
 
 std::string upperKey(const std::string& text) { return toUpper(squish(text)); }
 
 PageView viewOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageView pv{page, 0, 0, {}, {}, {}, 0};
+  PageView pv{page, joinSpacedLetters(page, r), 0, 0, {}, {}, {}, {}, 0};
   ViewPoint size = toView(page, page.ox, page.oy);
   pv.vw = size.vw;
   pv.vh = size.vh;
   std::vector<double> sizes;
-  for (const auto& l : page.lines) {
+  for (const auto& l : pv.lines) {
     ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
     ViewPoint o = toView(page, l.x, l.y);
     ViewPoint a = toView(page, l.x0, l.y0), b = toView(page, l.x1, l.y1);
@@ -60,6 +169,7 @@ PageView viewOf(const PageText& page, const std::set<std::string>& repeats, cons
     double u0 = frameU(l.x, l.y, g);
     pv.at.push_back({c.vx, c.vy, o.vx, o.vy, std::min(a.vx, b.vx), std::min(a.vy, b.vy), std::max(a.vx, b.vx),
                      std::max(a.vy, b.vy), g, u0, u0 + l.w, frameV(l.x, l.y, g)});
+    pv.read.push_back(readOf(l.text));
     pv.inZone.push_back(c.vx > r.zoneRight * pv.vw || c.vy > r.zoneBottom * pv.vh);
     pv.repeated.push_back(repeats.count(upperKey(l.text)) > 0);
     sizes.push_back(l.size);
@@ -74,25 +184,22 @@ PageView viewOf(const PageText& page, const std::set<std::string>& repeats, cons
 std::string joinLines(const PageView& pv, std::vector<size_t> idx) {
   sortReading(pv, idx);
   std::string out;
-  for (size_t i : idx) out += (out.empty() ? "" : " ") + pv.page.lines[i].text;
+  for (size_t i : idx) out += (out.empty() ? "" : " ") + pv.lines[i].text;
   return out;
 }
 
 double cornerScore(const PageView& pv, size_t i) {
-  return pv.page.lines[i].size * (1 + 0.6 * (pv.at[i].ox / pv.vw + pv.at[i].oy / pv.vh));
+  return pv.lines[i].size * (1 + 0.6 * (pv.at[i].ox / pv.vw + pv.at[i].oy / pv.vh));
 }
 
 bool titleLike(const PageView& pv, size_t i) {
-  const std::string& t = pv.page.lines[i].text;
-  static const Regex threeLetters("[A-Za-z\u0370-\u03FF\u0400-\u04FF]{3}");
-  // One code alone (-TSD01, HTT4) is a mark or a number's piece, not a title.
-  static const Regex code("^[-.]?(?=[^ ]*\\d)[A-Za-z0-9./-]{1,12}$");
-  return !pv.repeated[i] && utf16Length(t) >= 3 && threeLetters.test(t) && !isAnyLabel(t) && !isSheetNumber(t) &&
-         !code.test(t) && !hasScale(t);
+  const LineRead& d = pv.read[i];
+  return !pv.repeated[i] && utf16Length(pv.lines[i].text) >= 3 && d.letters && !d.label && !d.code && !d.lone &&
+         !d.scale;
 }
 
 std::vector<size_t> labelValues(const PageView& pv, size_t i, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
+  const auto& lines = pv.lines;
   const Placed& L = pv.at[i];
   double s = lines[i].size;
   std::optional<size_t> beside, under;
@@ -116,28 +223,29 @@ std::vector<size_t> labelValues(const PageView& pv, size_t i, const TitleBlockRu
       underGap = gap;
     }
   }
+  auto named = [&](size_t j) { return pv.read[j].field != FieldKind::none; };
   std::vector<size_t> out;
-  if (beside && !isFieldName(lines[*beside].text)) out.push_back(*beside);
-  if (under && !isFieldName(lines[*under].text)) out.push_back(*under);
+  if (beside && !named(*beside)) out.push_back(*beside);
+  if (under && !named(*under)) out.push_back(*under);
   return out;
 }
 
 bool besideLabel(const PageView& pv, size_t label, size_t v, const TitleBlockRules& r) {
-  return std::fabs(pv.at[v].v - pv.at[label].v) < r.besideBaseline * pv.page.lines[label].size;
+  return std::fabs(pv.at[v].v - pv.at[label].v) < r.besideBaseline * pv.lines[label].size;
 }
 
 bool continuesBelow(const PageView& pv, size_t above, size_t k, const TitleBlockRules& r) {
   const Placed &P = pv.at[above], &Q = pv.at[k];
-  double s = pv.page.lines[above].size, step = P.v - Q.v;
+  double s = pv.lines[above].size, step = P.v - Q.v;
   return k != above && Q.angle == P.angle && step > 0.3 * s && step <= r.lineStep * s &&
-         std::fabs(pv.page.lines[k].size - s) <= r.lineSize * s && Q.u1 > P.u0 && Q.u0 < P.u1;
+         std::fabs(pv.lines[k].size - s) <= r.lineSize * s && Q.u1 > P.u0 && Q.u0 < P.u1;
 }
 
 std::vector<size_t> stackFrom(const PageView& pv, size_t j, const TitleBlockRules& r) {
   std::vector<size_t> stack = {j};
   for (bool grew = true; grew;) {
     grew = false;
-    for (size_t k = 0; k < pv.page.lines.size() && !grew; ++k) {
+    for (size_t k = 0; k < pv.lines.size() && !grew; ++k) {
       if (std::find(stack.begin(), stack.end(), k) != stack.end() || !continuesBelow(pv, stack.back(), k, r) ||
           !titleLike(pv, k))
         continue;
@@ -155,6 +263,35 @@ bool inParagraph(const PageText& page, const TextLine& l) {
       if (m.x == l.x && m.y == l.y && m.text == l.text) return true;
   }
   return false;
+}
+
+std::optional<Box> cellAt(const PageView& pv, double x, double y, const TitleBlockRules& r) {
+  if (pv.page.ruled.empty()) return std::nullopt;
+  std::optional<Box> c = cellAround(pv.page.ruled, x, y);
+  if (!c) return std::nullopt;
+  if (c->x1 - c->x0 > r.cellWidth * pv.page.width || c->y1 - c->y0 > r.cellHeight * pv.page.height) return std::nullopt;
+  return c;
+}
+
+std::optional<Box> cellOf(const PageView& pv, size_t i, const TitleBlockRules& r) {
+  const TextLine& l = pv.lines[i];
+  std::optional<Box> c = cellAt(pv, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2, r);
+  // The cell holds the whole line: a stroke through the text (an underline,
+  // a strike) closes no cell around it.
+  const double slack = 0.3 * l.size;
+  if (!c || l.x0 < c->x0 - slack || l.x1 > c->x1 + slack || l.y0 < c->y0 - slack || l.y1 > c->y1 + slack)
+    return std::nullopt;
+  return c;
+}
+
+std::vector<size_t> linesIn(const PageView& pv, const Box& b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    const TextLine& l = pv.lines[i];
+    double cx = (l.x0 + l.x1) / 2, cy = (l.y0 + l.y1) / 2;
+    if (cx > b.x0 && cx < b.x1 && cy > b.y0 && cy < b.y1) out.push_back(i);
+  }
+  return out;
 }
 
 }  // namespace engine::titleblock

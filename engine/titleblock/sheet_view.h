@@ -1,6 +1,8 @@
-// A page's lines as the sheet is viewed and in each line's own text frame,
-// with what the title-block reader asks of them: reading order, the value
-// beside or under a label, the lines stacked under a line.
+// A page's lines as the title-block reader sees them, worked out once per
+// page: where each line stands as the sheet is viewed and in its own text
+// frame, what it reads as (a field's name, a sheet number, a scale, a date,
+// a title), and the cells the page's ruled lines draw around it. Every rule
+// of the reader asks these, never the raw text again.
 #pragma once
 
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/rules.h"
 
 namespace engine::titleblock {
@@ -23,11 +26,26 @@ struct Placed {
   double u0, u1, v;           // the text frame of the line's own angle
 };
 
-// One page, line by line (the vectors run parallel to page.lines).
+// What a line reads as, from its text alone.
+struct LineRead {
+  FieldKind field = FieldKind::none;  // the whole line names this field
+  std::optional<InlineField> inlineValue;  // a field's name and its value in one line
+  std::optional<std::string> code;    // the line reads as a sheet number (C-3)
+  bool label = false;                 // any label: a field's name, a date, a bare number
+  bool scale = false;                 // holds a scale statement, field or label
+  bool letters = false;               // three letters in a row
+  bool lone = false;                  // one code alone (-TSD01, HTT4): a mark or a number's piece
+};
+
+// One page, line by line (the vectors run parallel to `lines`).
 struct PageView {
   const PageText& page;
+  // The page's lines, with a word printed one letter per line joined into
+  // one line.
+  std::vector<TextLine> lines;
   double vw = 0, vh = 0;
   std::vector<Placed> at;
+  std::vector<LineRead> read;
   std::vector<bool> inZone;    // in the title-block zone
   std::vector<bool> repeated;  // text the whole set prints
   double medianSize = 0;
@@ -51,9 +69,10 @@ double cornerScore(const PageView& pv, size_t i);
 // date or scale; not the set's own.
 bool titleLike(const PageView& pv, size_t i);
 
-// The places label line i's value may be: the nearest line beside it on its
-// baseline, then the nearest under it; a field name found there is the next
-// field, not a value. The caller takes the first that reads as its value.
+// The places label line i's value may be when no cell holds it: the nearest
+// line beside it on its baseline, then the nearest under it; a field name
+// found there is the next field, not a value. The caller takes the first that
+// reads as its value.
 std::vector<size_t> labelValues(const PageView& pv, size_t i, const TitleBlockRules& r);
 // Whether value line v lies beside label line i rather than under it.
 bool besideLabel(const PageView& pv, size_t label, size_t v, const TitleBlockRules& r);
@@ -68,5 +87,12 @@ std::vector<size_t> stackFrom(const PageView& pv, size_t j, const TitleBlockRule
 
 // A line of a block of three or more lines: a note, not a heading.
 bool inParagraph(const PageText& page, const TextLine& l);
+
+// The drawn cell around line i's centre (page points), when the page's ruled
+// lines close one small enough to be a title-block cell; and the lines whose
+// centres lie in a box.
+std::optional<Box> cellOf(const PageView& pv, size_t i, const TitleBlockRules& r);
+std::optional<Box> cellAt(const PageView& pv, double x, double y, const TitleBlockRules& r);
+std::vector<size_t> linesIn(const PageView& pv, const Box& box);
 
 }  // namespace engine::titleblock

@@ -11,6 +11,7 @@
 #include "engine/text/scale.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/field_labels.h"
+#include "engine/titleblock/fields.h"
 #include "engine/titleblock/sheet_number.h"
 #include "engine/titleblock/sheet_title.h"
 #include "engine/titleblock/sheet_view.h"
@@ -21,53 +22,203 @@ namespace {
 
 using namespace titleblock;
 
-// The scale field nearest to the number's origin in the zone; HORZ and VERT
-// scales of a profile are not the sheet's.
-std::optional<std::string> scaleNearNumber(const PageView& pv, size_t n, const TitleBlockRules& r) {
-  const auto& lines = pv.page.lines;
+// One page as the reader works on it: its view, its fields and the lines
+// they take, the readings of its number and its title cells.
+struct PageReading {
+  PageView view;
+  std::vector<Field> fields;
+  std::vector<bool> taken;
+  std::vector<NumberCandidate> numbers;
+  std::vector<TitleCell> cells;
+};
+
+PageReading readingOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
+  PageReading out{viewOf(page, repeats, r), {}, {}, {}, {}};
+  out.fields = findFields(out.view, r);
+  out.taken = fieldLines(out.view, out.fields);
+  out.numbers = numberCandidates(out.view, out.fields, r);
+  out.cells = titleCells(out.view, out.taken, r);
+  return out;
+}
+
+// The texts a share of the set's pages print: one set of keys per page.
+class SetTexts {
+ public:
+  SetTexts(const std::vector<std::set<std::string>>& perPage, const TitleBlockRules& r) : pages_(perPage.size()) {
+    for (const auto& keys : perPage)
+      for (const auto& k : keys) ++count_[k];
+    // Two sheets that print the same are too few to tell, unless they are all.
+    need_ = pages_ >= r.repeatSheets ? r.repeatShare * static_cast<double>(pages_) : static_cast<double>(pages_);
+  }
+  // Printed on this sheet alone.
+  bool alone(const std::string& key) const {
+    auto it = count_.find(key);
+    return it == count_.end() || it->second <= 1;
+  }
+  // Printed on (nearly) every sheet of a set of two or more.
+  bool repeated(const std::string& key) const {
+    auto it = count_.find(key);
+    return pages_ >= 2 && it != count_.end() && static_cast<double>(it->second) >= need_;
+  }
+  std::set<std::string> all() const {
+    std::set<std::string> out;
+    for (const auto& [k, c] : count_)
+      if (repeated(k)) out.insert(k);
+    return out;
+  }
+
+ private:
+  size_t pages_;
+  double need_ = 0;
+  std::map<std::string, size_t> count_;
+};
+
+// The texts printed on (nearly) every sheet of the set, line by line.
+std::set<std::string> setRepeats(const std::vector<PageText>& pages, const TitleBlockRules& r) {
+  std::vector<std::set<std::string>> perPage;
+  for (const auto& page : pages) {
+    perPage.emplace_back();
+    for (const auto& l : page.lines) perPage.back().insert(upperKey(l.text));
+  }
+  SetTexts texts(perPage, r);
+  return pages.size() >= r.repeatSheets ? texts.all() : std::set<std::string>{};
+}
+
+double distance(const Box& a, const Box& b) {
+  double dx = std::max({0.0, a.x0 - b.x1, b.x0 - a.x1}), dy = std::max({0.0, a.y0 - b.y1, b.y0 - a.y1});
+  return std::hypot(dx, dy);
+}
+
+Box boxOfLine(const TextLine& l) { return {l.x0, l.y0, l.x1, l.y1}; }
+
+// The title a title field gives; of several, one whose value differs from
+// sheet to sheet first (a block may label the project TITLE and the sheet
+// DRAWING), then one in the title-block zone, then the more specific name.
+std::string fieldTitleOf(const PageReading& p, const SetTexts& fieldTexts, const TitleBlockRules& r) {
+  std::string best;
+  std::tuple<bool, bool, int> bestKey{};
+  for (const Field& f : p.fields) {
+    if (f.kind != FieldKind::title) continue;
+    std::string t = squish(fieldTitle(p.view, f, r));
+    if (t.empty()) continue;
+    std::tuple<bool, bool, int> key{!fieldTexts.repeated(upperKey(t)), p.view.inZone[f.label],
+                                    titleFieldRank(p.view.lines[f.label].text)};
+    if (!best.empty() && !(key > bestKey)) continue;
+    best = t;
+    bestKey = key;
+  }
+  return best;
+}
+
+// Whether the text names a kind of drawing, as sheet titles do (FLOOR PLAN,
+// ELEVATIONS, WIRING DIAGRAM, ПЛАН 1-ГО ЭТАЖА, ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ).
+bool namesDrawing(const std::string& text) {
+  static const Regex words(
+      "\\b(?:PLANS?|ELEVATIONS?|SECTIONS?|DETAILS?|SCHEDULES?|NOTES|DIAGRAMS?|LAYOUTS?|PROFILES?|COVER|INDEX|"
+      "LEGEND|SURVEY|FRAMING|FOUNDATIONS?|DEMOLITION|REQUIREMENTS|MAP|VIEWS?)\\b|"
+      "(?:^|\\s)(?:ПЛАН|РАЗРЕЗ|ФАСАД|СХЕМА|УЗЕЛ|УЗЛЫ|КАТΟΨΗ|ΚΑΤΟΨΗ|ΟΨΗ|ΤΟΜΗ|ΔΙΑΓΡΑΜΜΑ)",
+      true);
+  return words.test(toUpper(text));
+}
+
+// The cell boxes overlap along one axis: they stand in one row or one
+// column of the title block.
+bool aligned(const Box& a, const Box& b) {
+  return (a.x0 < b.x1 && b.x0 < a.x1) || (a.y0 < b.y1 && b.y0 < a.y1);
+}
+
+// The title block's cell that names this sheet alone: printed on no other
+// sheet of the set, in the row or column of the number's own cell, within
+// reach of it; one that names a kind of drawing first, then the larger text,
+// then the nearer. None without a drawn cell around the number.
+std::string uniqueCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
+  const PageView& pv = p.view;
+  std::optional<Box> home = cellOf(pv, n, r);
+  if (!home) return "";
+  const double reach = r.cellReach * std::max(pv.page.width, pv.page.height);
+  const TitleCell* best = nullptr;
+  std::tuple<bool, double, double> bestKey{};
+  for (const TitleCell& c : p.cells) {
+    if (!cellTexts.alone(upperKey(c.text)) || !aligned(c.box, *home)) continue;
+    double d = distance(c.box, *home);
+    if (d > reach) continue;
+    std::tuple<bool, double, double> key{namesDrawing(c.text), c.size, -d};
+    if (best && !(key > bestKey)) continue;
+    best = &c;
+    bestKey = key;
+  }
+  return best ? best->text : "";
+}
+
+// On a set that prints the same title block on every sheet (one drawing
+// over several sheets): the title block's cell nearest the number.
+std::string sharedCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
+  const PageView& pv = p.view;
+  const Box nb = boxOfLine(pv.lines[n]);
+  const double reach = r.cellReach * std::max(pv.page.width, pv.page.height);
+  const TitleCell* best = nullptr;
+  double bestDistance = 0;
+  for (const TitleCell& c : p.cells) {
+    if (!cellTexts.repeated(upperKey(c.text))) continue;
+    double d = distance(c.box, nb);
+    if (d > reach || (best && !(d < bestDistance))) continue;
+    best = &c;
+    bestDistance = d;
+  }
+  return best ? best->text : "";
+}
+
+// The scale field nearest to the number's origin; HORZ and VERT scales of a
+// profile are not the sheet's. Without a number, a scale field's own value
+// (a label with its value apart): a line "SCALE: 1/4" = 1'-0"" on such a sheet
+// is a view's.
+std::optional<std::string> scaleOf(const PageReading& p, std::optional<size_t> n, const TitleBlockRules& r) {
+  const PageView& pv = p.view;
   static const Regex axis("HORZ|VERT", true);
   std::optional<std::string> scale;
   double nearest = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!pv.inZone[i] || axis.test(lines[i].text)) continue;
-    std::optional<DrawingScale> s = readScaleField(lines[i].text);
-    if (!s && isScaleLabel(lines[i].text))
-      for (size_t v : labelValues(pv, i, r))
-        if ((s = readScaleValue(lines[v].text))) break;
-    if (!s) continue;
-    double d = std::hypot(lines[i].x - lines[n].x, lines[i].y - lines[n].y);
+  auto consider = [&](size_t at, const DrawingScale& s) {
+    if (!n) {
+      if (!scale) scale = s.text;
+      return;
+    }
+    double d = std::hypot(pv.lines[at].x - pv.lines[*n].x, pv.lines[at].y - pv.lines[*n].y);
     if (!scale || d < nearest) {
-      scale = s->text;
+      scale = s.text;
       nearest = d;
     }
+  };
+  for (const Field& f : p.fields) {
+    if (f.kind != FieldKind::scale || (!pv.inZone[f.label] && n)) continue;
+    for (size_t v : f.values)
+      if (auto s = readScaleValue(pv.lines[v].text)) {
+        consider(f.label, *s);
+        break;
+      }
+  }
+  if (!n) return scale;
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    if (!pv.inZone[i] || !pv.read[i].scale || axis.test(pv.lines[i].text)) continue;
+    if (auto s = readScaleField(pv.lines[i].text)) consider(i, *s);
   }
   return scale;
 }
 
-struct Reading {
-  Sheet sheet;
-  NumberChoice number;
-};
-
-// The sheet of one page; forced, when given, is the number line the set's
-// other sheets show it at.
-Reading readPage(const PageText& page, const std::set<std::string>& repeats, const std::set<std::string>& setNumbers,
-                 const TitleBlockRules& r, std::optional<NumberChoice> forced = std::nullopt) {
-  PageView pv = viewOf(page, repeats, r);
-  NumberChoice N = forced ? *forced : chooseNumber(numberCandidates(pv, r), setNumbers);
-
-  std::string title;
-  std::optional<std::string> scale;
-  if (N.line >= 0) {
-    size_t n = static_cast<size_t>(N.line);
-    title = titleAroundNumber(pv, n);
-    scale = scaleNearNumber(pv, n, r);
-    if (title.empty()) title = labelledTitle(pv, r);
+Sheet sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fieldTexts, const SetTexts& cellTexts,
+              bool oneDrawing, const TitleBlockRules& r) {
+  const PageView& pv = p.view;
+  std::optional<size_t> n;
+  if (N.line >= 0) n = static_cast<size_t>(N.line);
+  std::string title = fieldTitleOf(p, fieldTexts, r);
+  std::optional<std::string> scale = scaleOf(p, n, r);
+  if (n) {
+    if (title.empty()) title = titleAroundNumber(pv, *n, p.taken);
     if (title.empty()) title = viewCaption(pv, r).title;
-    if (title.empty()) title = titleNearNumber(pv, n, r);
-    if (title.empty()) title = headingElsewhere(pv, n);
+    if (title.empty()) title = uniqueCellTitle(p, cellTexts, *n, r);
+    if (title.empty()) title = titleNearNumber(pv, *n, p.taken, r);
+    if (title.empty() && oneDrawing) title = sharedCellTitle(p, cellTexts, *n, r);
+    if (title.empty()) title = headingElsewhere(pv, *n);
   } else {
-    title = labelledTitle(pv, r);
     // A sheet without a title block is named by its main view's caption,
     // and drawn at that view's scale; a caption high on the sheet is an
     // inset's.
@@ -75,116 +226,72 @@ Reading readPage(const PageText& page, const std::set<std::string>& repeats, con
       Caption c = viewCaption(pv, r);
       if (c.line >= 0 && pv.at[c.line].cy > r.mainCaption * pv.vh) {
         title = c.title;
-        scale = c.scale->text;
+        if (!scale) scale = c.scale->text;
       }
     }
     if (title.empty()) title = sheetHeading(pv, r);
   }
 
-  Reading out;
-  Sheet& sheet = out.sheet;
-  sheet.page = page.page;
+  Sheet sheet;
+  sheet.page = pv.page.page;
   sheet.number = N.number;
   sheet.title = squish(title);
   sheet.scale = scale;
-  sheet.kind = page.kind;
+  sheet.kind = pv.page.kind;
   sheet.widthIn = roundTenth(pv.vw / 72);
   sheet.heightIn = roundTenth(pv.vh / 72);
-  out.number = N;
+  return sheet;
+}
+
+std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockRules& r) {
+  std::set<std::string> repeats = setRepeats(pages, r);
+  std::vector<PageReading> readings;
+  readings.reserve(pages.size());
+  for (const auto& page : pages) readings.push_back(readingOf(page, repeats, r));
+
+  std::vector<std::vector<NumberCandidate>> candidates;
+  std::vector<const PageView*> views;
+  for (const auto& p : readings) {
+    candidates.push_back(p.numbers);
+    views.push_back(&p.view);
+  }
+  std::vector<NumberChoice> numbers = chooseNumbers(candidates, r);
+  numbersFromSamePlace(views, numbers, r);
+
+  std::vector<std::set<std::string>> fieldKeys, cellKeys;
+  for (const auto& p : readings) {
+    fieldKeys.emplace_back();
+    for (const Field& f : p.fields)
+      if (f.kind == FieldKind::title) fieldKeys.back().insert(upperKey(fieldTitle(p.view, f, r)));
+    cellKeys.emplace_back();
+    for (const TitleCell& c : p.cells) cellKeys.back().insert(upperKey(c.text));
+  }
+  SetTexts fieldTexts(fieldKeys, r), cellTexts(cellKeys, r);
+
+  // One drawing over several sheets: no sheet's title block holds a cell of
+  // its own, and they all print the same ones.
+  bool oneDrawing = readings.size() >= 2;
+  for (const auto& p : readings)
+    for (const TitleCell& c : p.cells) oneDrawing = oneDrawing && cellTexts.repeated(upperKey(c.text));
+
+  std::vector<Sheet> out;
+  for (size_t k = 0; k < readings.size(); ++k)
+    out.push_back(sheetOf(readings[k], numbers[k], fieldTexts, cellTexts, oneDrawing, r));
   return out;
-}
-
-// The keys found on (nearly) every page, from each page's own set of keys.
-std::set<std::string> onMostPages(const std::vector<std::set<std::string>>& perPage, const TitleBlockRules& r) {
-  std::set<std::string> out;
-  if (perPage.size() < r.repeatSheets) return out;
-  std::map<std::string, int> count;
-  for (const auto& keys : perPage)
-    for (const auto& k : keys) ++count[k];
-  double need = r.repeatShare * static_cast<double>(perPage.size());
-  for (const auto& [k, c] : count)
-    if (c >= need) out.insert(k);
-  return out;
-}
-
-// The texts printed on (nearly) every sheet of the set.
-std::set<std::string> setRepeats(const std::vector<PageText>& pages, const TitleBlockRules& r) {
-  std::vector<std::set<std::string>> perPage;
-  for (const auto& page : pages) {
-    perPage.emplace_back();
-    for (const auto& l : page.lines) perPage.back().insert(upperKey(l.text));
-  }
-  return onMostPages(perPage, r);
-}
-
-// The numbers read on (nearly) every sheet of the set.
-std::set<std::string> setNumberRepeats(const std::vector<PageText>& pages, const std::set<std::string>& repeats,
-                                       const TitleBlockRules& r) {
-  std::vector<std::set<std::string>> perPage;
-  for (const auto& page : pages) {
-    perPage.emplace_back();
-    for (const auto& [c, score] : numberCandidates(viewOf(page, repeats, r), r)) perPage.back().insert(c.number);
-  }
-  return onMostPages(perPage, r);
-}
-
-// A sheet whose number was not read takes the code printed where, and as
-// large as, the set prints its numbers on two or more other sheets (a number
-// without digits, such as AC, is read so).
-void numberFromSamePlace(const std::vector<PageText>& pages, const std::set<std::string>& repeats,
-                         std::vector<Reading>& readings, const TitleBlockRules& r) {
-  struct Spot {
-    double fx, fy, size;
-  };
-  std::vector<Spot> spots;
-  for (size_t k = 0; k < readings.size(); ++k) {
-    if (readings[k].number.line < 0) continue;
-    const PageText& p = pages[k];
-    const TextLine& l = p.lines[readings[k].number.line];
-    ViewPoint c = toView(p, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
-    spots.push_back({c.vx / c.vw, c.vy / c.vh, l.size});
-  }
-  static const Regex shortCode("^[A-Z0-9][A-Z0-9.-]{0,7}$");
-  for (size_t k = 0; k < readings.size(); ++k) {
-    if (!readings[k].sheet.number.empty()) continue;
-    const PageText& p = pages[k];
-    for (size_t i = 0; i < p.lines.size(); ++i) {
-      const TextLine& l = p.lines[i];
-      std::string t = removeSpace(toUpper(l.text));
-      if (!shortCode.test(t) || repeats.count(upperKey(l.text))) continue;
-      ViewPoint c = toView(p, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
-      int agree = 0;
-      for (const Spot& s : spots)
-        if (std::fabs(l.size - s.size) <= r.numberSize * s.size && std::fabs(c.vx / c.vw - s.fx) * c.vw <= r.numberPlace * s.size &&
-            std::fabs(c.vy / c.vh - s.fy) * c.vh <= r.numberPlace * s.size)
-          ++agree;
-      if (agree >= 2) {
-        readings[k] = readPage(p, repeats, {}, r, NumberChoice{static_cast<int>(i), t, NumberSource::code});
-        break;
-      }
-    }
-  }
 }
 
 }  // namespace
 
-Sheet readTitleBlock(const PageText& page) { return readPage(page, {}, {}, TitleBlockRules{}).sheet; }
+Sheet readTitleBlock(const PageText& page) { return readSet({page}, TitleBlockRules{}).front(); }
 
 std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBlockRules& rules) {
-  std::set<std::string> repeats = setRepeats(pages, rules);
-  std::set<std::string> setNumbers = setNumberRepeats(pages, repeats, rules);
-  std::vector<Reading> readings;
-  for (const auto& page : pages) readings.push_back(readPage(page, repeats, setNumbers, rules));
-  numberFromSamePlace(pages, repeats, readings, rules);
-
-  std::vector<Sheet> sheets;
+  std::vector<Sheet> sheets = readSet(pages, rules);
   std::map<std::string, int> seen;
-  for (size_t k = 0; k < readings.size(); ++k) {
-    Sheet s = std::move(readings[k].sheet);
+  for (size_t k = 0; k < sheets.size(); ++k) {
+    Sheet& s = sheets[k];
     std::string base = s.number.empty() ? "Page " + std::to_string(pages[k].page + 1) : s.number;
     int n = ++seen[base];
     s.label = n == 1 ? base : base + " (" + std::to_string(n) + ")";
-    sheets.push_back(std::move(s));
   }
   return sheets;
 }

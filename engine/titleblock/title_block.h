@@ -1,23 +1,32 @@
 // Title blocks: each page's sheet number, title and drawing scale, the sheet
 // labels that are unique within a set, and the families of work a set holds.
 //
-// Number: the value beside or under a number field (SHEET NO., SHEET NUMBER,
-// SHEET, DRAWING NO., DWG. NO.; a "3 / 9" box gives 3), else the largest,
-// lowest, furthest right code in the title-block zone that stands out from
-// the sheet's ordinary text, else the n of "SHEET n OF m"; a code carried on
-// to the next line ("SC20" over "-TN01") is read whole. A sheet still without
-// one takes the code printed where, and as large as, the set prints its
-// numbers on other sheets.
-// Title: the lines around the number; else the value beside or under a title
-// field (SHEET TITLE, DRAWING TITLE, TITLE); else a view's caption over its
-// scale; else the small title in the number's own column; else a large
-// heading outside the title block. A sheet without a number: its title field,
-// its main view's caption (which gives its scale too), or its heading.
+// Each page is read once: its title block's fields (a field's name, the cell
+// its value stands in, the value) are found, and the number, title and scale
+// are chosen from them, the set's pages together.
+// Number: a number field's value (SHEET NO., SHEET NUMBER, SHEET, DWG NO,
+// DRAWING NO., …; a "3 / 9" box gives 3), else a code that reads as a sheet
+// number and stands out in the title-block zone, else the n of "SHEET n OF
+// m". A set prints its numbers in one place on every sheet: a reading there
+// wins, a code alone in a box at the sheet's edge or a number of digits only
+// is read there only, and a lone reading elsewhere that reads unlike the
+// set's numbers is refused. A sheet still without one takes the code printed
+// where, and as large as, the set prints its numbers on other sheets.
+// Title: a title field's value (SHEET TITLE, DRAWING TITLE, DRAWING, TITLE),
+// the lines of its cell in reading order; else the title block's cell whose
+// text differs from sheet to sheet; else the lines around the number, a
+// view's caption over its scale, the small title in the number's column, a
+// large heading outside the title block; last, on a set that prints the same
+// title block on every sheet, the cell nearest the number. A sheet without a
+// number: its title field, its main view's caption (which gives its scale
+// too), or its heading.
 // Scale: only from a scale field (a line with SCALE and its value, the value
-// beside or under a SCALE label, "М 1:200"): a detail's own scale or a note
-// that says AS SHOWN is not the sheet's.
+// of a SCALE label, "М 1:200"): a detail's own scale or a note that says AS
+// SHOWN is not the sheet's.
 // Text printed the same on (nearly) every sheet of a set — the project name,
-// a job or route number, a stamp — never names one sheet.
+// a job or route number, a stamp — never names one sheet, but a title field
+// that holds the same words on every sheet (one drawing over several
+// sheets) is their title.
 #pragma once
 
 #include <set>

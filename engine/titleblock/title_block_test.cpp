@@ -119,15 +119,17 @@ TEST(TitleBlock, TitleFallbacks) {
   EXPECT_EQ(labelled.number, "");
   EXPECT_EQ(labelled.title, "GRADING PLAN");
   EXPECT_EQ(labelled.widthIn, 13.9);
-  // The nearest line to the right gives the title, whatever it reads; the label
-  // counts only as a whole line and only the first label is looked at.
+  // The nearest line to the right gives the title, whatever it reads; a
+  // title written after its field's name in the same line is the title, a
+  // reference there is none; a field without a value gives way to one with.
   Sheet nearest = readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
   EXPECT_EQ(nearest.title, "S-1");
-  Sheet notWhole = readTitleBlock(page({{"SHEET TITLE: SEE BELOW", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
-  EXPECT_EQ(notWhole.title, "");
-  Sheet firstLabel = readTitleBlock(page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10},
-                                          {"ROOF PLAN", 300, 300, 10}}));
-  EXPECT_EQ(firstLabel.title, "");
+  EXPECT_EQ(readTitleBlock(page({{"SHEET TITLE: ROOF PLAN", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}})).title,
+            "ROOF PLAN");
+  EXPECT_EQ(readTitleBlock(page({{"SHEET TITLE: SEE BELOW", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}})).title, "");
+  Sheet secondLabel = readTitleBlock(page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10},
+                                           {"ROOF PLAN", 300, 300, 10}}));
+  EXPECT_EQ(secondLabel.title, "ROOF PLAN");
 
   // The same label on a sheet shown turned 90 degrees, its text upright on
   // screen (running at 90 degrees in page space): viewed (vx, vy) is page

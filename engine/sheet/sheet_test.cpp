@@ -8,6 +8,8 @@
 #include "engine/sheet/lines.h"
 #include "engine/sheet/location.h"
 #include "engine/sheet/read_page.h"
+#include "engine/sheet/ruled_lines.h"
+#include "engine/site/vector_paths.h"
 
 namespace engine {
 namespace {
@@ -154,6 +156,57 @@ TEST(Lines, OrderBoxesAndDroppedRuns) {
   auto unplaceable = assembleLines({run("NAN", NAN, 0, 10, 10), run("INF", 0, 0, 10, INFINITY), run("OK", 0, 0, 10, 10)}, 0);
   ASSERT_EQ(unplaceable.size(), 1u);
   EXPECT_EQ(unplaceable[0].text, "OK");
+}
+
+TEST(Lines, DashesFoldToHyphens) {
+  // U+2010 hyphen, U+2013 en dash, U+2212 minus: drawings print all of them.
+  auto lines = assembleLines({run("201\u201000", 10, 100, 10, 40), run("A\u20131 \u22122.5", 10, 50, 10, 40)}, 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "201-00");
+  EXPECT_EQ(lines[1].text, "A-1 -2.5");
+}
+
+// Paths as the read pass hands them over: each a polyline, closed when
+// painted so.
+DrawnPaths drawn(const std::vector<std::vector<double>>& polylines, bool closed = false) {
+  DrawnPaths d;
+  for (const auto& p : polylines) {
+    d.spans.push_back({static_cast<uint32_t>(d.pts.size()), static_cast<uint32_t>(p.size() / 2), 1, closed});
+    d.pts.insert(d.pts.end(), p.begin(), p.end());
+  }
+  return d;
+}
+
+TEST(RuledLines, PiecesMergeAndRectanglesClose) {
+  // A line drawn cell by cell, a rectangle stroked as three sides and its
+  // closing, a slanted stroke and a tick too short to count.
+  RuledLines r = ruledLinesOf(drawn({{0, 100, 50, 100}, {50.5, 100.3, 120, 100.3}, {200, 0, 300, 0, 300, 40, 200, 40},
+                                     {0, 0, 40, 30}, {500, 500, 501, 500}}));
+  ASSERT_EQ(r.across.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.across[1].from, 200);  // by level: y 0, then 40, then 100
+  EXPECT_DOUBLE_EQ(r.across[2].from, 0);
+  EXPECT_DOUBLE_EQ(r.across[2].to, 120);
+  ASSERT_EQ(r.down.size(), 2u);  // the rectangle's sides, its closing among them
+  EXPECT_DOUBLE_EQ(r.down[0].at, 200);
+}
+
+TEST(RuledLines, CellAroundAPoint) {
+  // Two cells side by side, x 0-100 and 100-200, y 0-50, with an underline
+  // under a label in the first and a tick beside it.
+  RuledLines r = ruledLinesOf(drawn({{0, 0, 200, 0}, {0, 50, 200, 50}, {0, 0, 0, 50}, {100, 0, 100, 50}, {200, 0, 200, 50},
+                                     {10, 38, 60, 38}, {30, 35, 30, 45}}));
+  auto c = cellAround(r, 20, 40);
+  ASSERT_TRUE(c);
+  EXPECT_DOUBLE_EQ(c->x0, 0);
+  EXPECT_DOUBLE_EQ(c->x1, 100);
+  EXPECT_DOUBLE_EQ(c->y0, 0);
+  EXPECT_DOUBLE_EQ(c->y1, 50);
+  c = cellAround(r, 150, 25);
+  ASSERT_TRUE(c);
+  EXPECT_DOUBLE_EQ(c->x0, 100);
+  // Outside every cell, or where a side has no wall, there is none.
+  EXPECT_FALSE(cellAround(r, 250, 25));
+  EXPECT_FALSE(cellAround(ruledLinesOf(drawn({{0, 0, 200, 0}, {0, 50, 200, 50}, {0, 0, 0, 50}})), 50, 25));
 }
 
 TEST(Blocks, DenseSheetStaysFastAndStacksColumns) {

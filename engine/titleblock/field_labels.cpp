@@ -21,7 +21,11 @@ const std::string kFieldName =
 
 // More names of a title block's fields than the label pattern knows: the
 // client's, the file's, the plot's, the designer's and reviewer's.
-const std::string kMoreFieldNames = "^(?:CLIENT|FILE|PLOT|DWN|CHK|CHKD|DSN|DESIGNED|REVIEWED|DRAFTED)\\b";
+const std::string kMoreFieldNames =
+    "^(?:CLIENT|FILE|PLOT|DWN|CHK|CHKD|DSN|DESIGNED|REVIEWED|DRAFTED)\\b|"
+    // … and the box of a state's road plans, whole lines only.
+    "^(?:STATE|COUNTY|ROUTE|TOTAL\\s+SHEETS|FED\\.?\\s+ROAD\\s+DIST\\.?(?:\\s+NO\\.?)?|"
+    "(?:FED(?:ERAL|\\.)?\\s+AID\\s+)?PROJECT\\s+(?:NO\\.?|NUMBER))\\s*:?$";
 
 // A field's name, or a date or a bare number.
 const Regex& labelPattern() {

@@ -91,6 +91,9 @@ struct TitleBlockRules {
   // A title block's cells lie within this share of the sheet's longer side
   // of its number; a table elsewhere in the zone is no part of it.
   double cellReach = 0.3;
+  // The title a set's every title block prints is of this many words at
+  // least (one drawing over several sheets).
+  size_t sharedTitleWords = 3;
 };
 
 }  // namespace engine

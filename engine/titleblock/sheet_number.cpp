@@ -140,29 +140,25 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
 std::vector<NumberChoice> chooseNumbers(const std::vector<std::vector<NumberCandidate>>& perPage,
                                         const TitleBlockRules& r) {
   const size_t pages = perPage.size();
-  // Numbers read on (nearly) every sheet name none of them.
-  std::set<std::string> setWide;
-  if (pages >= r.repeatSheets) {
-    std::map<std::string, size_t> count;
-    for (const auto& cands : perPage) {
-      std::set<std::string> seen;
-      for (const auto& c : cands) seen.insert(c.choice.number);
-      for (const auto& n : seen) ++count[n];
-    }
-    for (const auto& [n, c] : count)
-      if (c >= r.repeatShare * static_cast<double>(pages)) setWide.insert(n);
-  }
-  // The other sheets that print a different number at a candidate's place.
-  auto support = [&](size_t p, const NumberCandidate& c) {
+  // The other sheets that print a number at a candidate's place: the same
+  // number, or a different one.
+  auto printed = [&](size_t p, const NumberCandidate& c, bool same) {
     size_t n = 0;
     for (size_t q = 0; q < pages; ++q) {
       if (q == p) continue;
       n += std::any_of(perPage[q].begin(), perPage[q].end(), [&](const NumberCandidate& d) {
-        return d.choice.number != c.choice.number && !setWide.count(d.choice.number) && sameSpot(c, d, r);
+        return (d.choice.number == c.choice.number) == same && sameSpot(c, d, r);
       });
     }
     return n;
   };
+  // A number printed at one place on (nearly) every sheet (a route, project
+  // or job name, the count of sheets) names none of them.
+  auto setWide = [&](size_t p, const NumberCandidate& c) {
+    return pages >= r.repeatSheets &&
+           static_cast<double>(printed(p, c, true) + 1) >= r.repeatShare * static_cast<double>(pages);
+  };
+  auto support = [&](size_t p, const NumberCandidate& c) { return printed(p, c, false); };
   // Half the other sheets at least; a single sheet has none to agree.
   const size_t need = pages >= 2 ? std::max<size_t>(1, pages / 2) : pages + 1;
 
@@ -174,7 +170,7 @@ std::vector<NumberChoice> chooseNumbers(const std::vector<std::vector<NumberCand
   std::vector<Pick> picks(pages);
   for (size_t p = 0; p < pages; ++p) {
     for (const auto& c : perPage[p]) {
-      if (setWide.count(c.choice.number)) continue;
+      if (setWide(p, c)) continue;
       size_t s = support(p, c);
       int tier = c.choice.source == NumberSource::field  ? 3
                  : s >= need                                ? 2

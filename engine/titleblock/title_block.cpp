@@ -159,7 +159,8 @@ std::string sharedCellTitle(const PageReading& p, const SetTexts& cellTexts, siz
   const TitleCell* best = nullptr;
   double bestDistance = 0;
   for (const TitleCell& c : p.cells) {
-    if (!cellTexts.repeated(upperKey(c.text))) continue;
+    // A title of a few words at least: a word or two is another field's.
+    if (!cellTexts.repeated(upperKey(c.text)) || splitWords(c.text).size() < r.sharedTitleWords) continue;
     double d = distance(c.box, nb);
     if (d > reach || (best && !(d < bestDistance))) continue;
     best = &c;

@@ -4,6 +4,8 @@
 
 #include "engine/crosssheet/test_pages.h"
 #include "engine/sheet/lines.h"
+#include "engine/sheet/ruled_lines.h"
+#include "engine/site/vector_paths.h"
 #include "engine/titleblock/title_block.h"
 
 namespace engine {
@@ -161,7 +163,18 @@ struct SetCase {
   std::vector<std::vector<Placed>> pages;
   std::vector<Want> sheets;
   int rotate = 0;
+  std::vector<Box> cells = {};  // the title block's drawn cells, on every sheet
 };
+
+// The ruled lines of drawn cells, each a rectangle as a CAD export strokes it.
+RuledLines drawnCells(const std::vector<Box>& cells) {
+  DrawnPaths d;
+  for (const Box& b : cells) {
+    d.spans.push_back({static_cast<uint32_t>(d.pts.size()), 4, 0.5, false});
+    d.pts.insert(d.pts.end(), {b.x0, b.y0, b.x1, b.y0, b.x1, b.y1, b.x0, b.y1});
+  }
+  return ruledLinesOf(d);
+}
 
 // Ordinary drawing text over the plan area: dimensions at 8 points.
 std::vector<Placed> plan(std::vector<Placed> more) {
@@ -173,8 +186,10 @@ std::vector<Placed> plan(std::vector<Placed> more) {
 
 void expectSet(const SetCase& c) {
   std::vector<PageText> pages;
-  for (size_t i = 0; i < c.pages.size(); ++i)
+  for (size_t i = 0; i < c.pages.size(); ++i) {
     pages.push_back(testing::pageOf(static_cast<int>(i), c.pages[i], c.rotate));
+    pages.back().ruled = drawnCells(c.cells);
+  }
   std::vector<Sheet> sheets = indexSheets(pages);
   ASSERT_EQ(sheets.size(), c.sheets.size()) << c.name;
   for (size_t i = 0; i < sheets.size(); ++i) {
@@ -234,6 +249,94 @@ TEST(TitleBlock, NumbersOfRealSets) {
              {{{"SHEET NO.", 2300, 1500, 6, 90}, {"A-4", 2322, 1500, 16, 90}}},
              {{"A-4", "", nullptr}},
              90});
+}
+
+// Title blocks as real sets draw them: fields in drawn cells, rotated strips,
+// sheet boxes at the edge.
+TEST(TitleBlock, FieldsInDrawnCells) {
+  // A strip along the right edge whose text runs up the sheet: a line's
+  // "under" is further right on the page.
+  auto rotated = [](const char* number, const char* title, const char* more) {
+    std::vector<Placed> p = plan({{"DWG NO:", 2420, 60, 8, 90},
+                                  {number, 2470, 60, 24, 90},
+                                  {"DWG TITLE:", 2420, 420, 8, 90},
+                                  {title, 2470, 420, 16, 90},
+                                  {"RESTAURANT FIT-OUT", 2520, 1000, 16, 90}});
+    if (*more) p.push_back({more, 2492, 420, 16, 90});
+    return p;
+  };
+  const std::vector<Box> strip = {{2400, 40, 2590, 400}, {2400, 400, 2590, 900}, {2400, 900, 2590, 1600}};
+  // A sheet box in the corner, its number over the count, beside the title's
+  // cell and the project's.
+  auto boxed = [](const char* number, const char* title) {
+    return plan({{number, 2535, 80, 30}, {"4", 2540, 25, 14}, {title, 1900, 60, 20}, {"CLA-70-10.25", 1450, 60, 14}});
+  };
+  const std::vector<Box> corner = {{2500, 60, 2590, 120}, {2500, 10, 2590, 60}, {1800, 10, 2500, 120}, {1400, 10, 1800, 120}};
+  // A row of field names over a row of values.
+  auto federal = [](const char* number) {
+    return plan({{"STATE", 1810, 80, 7},
+                 {"PROJECT", 1960, 80, 7},
+                 {"SHEET NO.", 2210, 80, 7},
+                 {"TOTAL SHEETS", 2410, 80, 7},
+                 {"OHIO", 1810, 30, 14},
+                 {"CLA-70", 1960, 30, 14},
+                 {number, 2250, 30, 14},
+                 {"9", 2450, 30, 14}});
+  };
+  const std::vector<Box> header = {{1800, 60, 1950, 100}, {1950, 60, 2200, 100}, {2200, 60, 2400, 100},
+                                   {2400, 60, 2590, 100}, {1800, 10, 1950, 60},  {1950, 10, 2200, 60},
+                                   {2200, 10, 2400, 60},  {2400, 10, 2590, 60}};
+  std::vector<SetCase> cases = {
+      {"DWG NO: with its number under it as the strip reads, in a U+2010 hyphen",
+       {rotated("201\u201000", "FIRST FLOOR PLAN", "AND SCHEDULES"), rotated("202\u201000", "SECOND FLOOR PLAN", ""),
+        rotated("301\u201000", "ELEVATIONS", "")},
+       {{"201-00", "FIRST FLOOR PLAN AND SCHEDULES", nullptr},
+        {"202-00", "SECOND FLOOR PLAN", nullptr},
+        {"301-00", "ELEVATIONS", nullptr}},
+       0,
+       strip},
+      {"numbers in a box at the sheet's edge, the title in the cell beside it",
+       {boxed("1", "GENERAL SUMMARY"), boxed("2", "TYPICAL SECTIONS"), boxed("3", "PLAN AND PROFILE"),
+        boxed("4", "PAVEMENT MARKING PLAN")},
+       {{"1", "GENERAL SUMMARY", nullptr},
+        {"2", "TYPICAL SECTIONS", nullptr},
+        {"3", "PLAN AND PROFILE", nullptr},
+        {"4", "PAVEMENT MARKING PLAN", nullptr}},
+       0,
+       corner},
+      {"a single sheet's box is no number: nothing says so",
+       {boxed("3", "GENERAL SUMMARY")},
+       {{"", "", nullptr}},
+       0,
+       corner},
+      {"SHEET NO. over its value in the cell below",
+       {federal("3"), federal("5"), federal("6")},
+       {{"3", "", nullptr}, {"5", "", nullptr}, {"6", "", nullptr}},
+       0,
+       header},
+      {"a small field name at the top of its cell, the value large below it",
+       {{{"Sheet Number:", 2310, 125, 5},
+         {"A1-01.1", 2450, 40, 14},
+         {"Sheet Title:", 2310, 245, 5},
+         {"Library", 2400, 200, 12},
+         {"Floor Plan", 2390, 185, 12}}},
+       {{"A1-01.1", "Library Floor Plan", nullptr}},
+       0,
+       {{2300, 20, 2590, 140}, {2300, 140, 2590, 260}}},
+  };
+  for (const auto& c : cases) expectSet(c);
+}
+
+TEST(TitleBlock, NumbersRunWhereTheSetPrintsThem) {
+  // Four-letter numbers stand out where every sheet prints its number; a
+  // revision mark elsewhere, reading unlike them, names no sheet.
+  auto sheet = [](std::vector<Placed> more) { return plan(std::move(more)); };
+  expectSet({"TSDE01 to TSDE04, a revision mark elsewhere",
+             {sheet({{"TSDE01", 2450, 60, 20}}), sheet({{"TSDE02", 2450, 60, 20}, {"R1", 2100, 250, 20}}),
+              sheet({{"R1", 2100, 250, 20}}), sheet({{"TSDE04", 2450, 60, 20}})},
+             {{"TSDE01", "", nullptr}, {"TSDE02", "", nullptr}, {"", "", nullptr}, {"TSDE04", "", nullptr}}});
+  // Alone, such a code could be anything.
+  expectSet({"a four-letter code on a single sheet", {sheet({{"TSDE01", 2450, 60, 20}})}, {{"", "", nullptr}}});
 }
 
 TEST(TitleBlock, TitlesOfRealSets) {

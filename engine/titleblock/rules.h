@@ -60,9 +60,11 @@ struct TitleBlockRules {
   // letterSize), side by side at most letterGap x their size apart, or stacked
   // one under the other letterStepMin to letterStepMax x their size apart and
   // aligned within letterAlign; letterWord letters at least (two are a mark
-  // or a grid's labels as often as a word).
+  // or a grid's labels as often as a word). Letters further apart than
+  // letterGap x their size are two words.
   double letterSize = 0.15;
   double letterGap = 1.6;
+  double letterWordGap = 3.5;  // a wider gap parts two words of such letters
   double letterAlign = 0.4;
   double letterStepMin = 0.8;
   double letterStepMax = 1.9;

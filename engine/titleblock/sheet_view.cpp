@@ -92,7 +92,7 @@ std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRu
           bool next = stacked ? std::fabs(along) <= r.letterAlign * last.s && down >= r.letterStepMin * last.s &&
                                     down <= r.letterStepMax * last.s
                               : std::fabs(down) <= r.letterAlign * last.s && along > 0.3 * last.s &&
-                                    along <= r.letterGap * last.s;
+                                    along <= r.letterWordGap * last.s;
           if (next) {
             word.push_back(b);
             grew = true;
@@ -114,12 +114,15 @@ std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRu
     bool stacked = std::fabs(letters[word[0]].v - letters[word[1]].v) > r.letterAlign * letters[word[0]].s;
     TextLine line = page.lines[letters[stacked ? word.back() : word.front()].i];
     line.text.clear();
-    for (size_t k : word) {
-      const TextLine& l = page.lines[letters[k].i];
+    for (size_t w = 0; w < word.size(); ++w) {
+      const Letter& at = letters[word[w]];
+      const TextLine& l = page.lines[at.i];
+      // A wider gap on the baseline parts two words (S H E E T   N O).
+      if (w > 0 && !stacked && at.u - letters[word[w - 1]].u > r.letterGap * at.s) line.text += ' ';
       line.text += l.text;
       line.x0 = std::min(line.x0, l.x0), line.y0 = std::min(line.y0, l.y0);
       line.x1 = std::max(line.x1, l.x1), line.y1 = std::max(line.y1, l.y1);
-      joined[letters[k].i] = true;
+      joined[at.i] = true;
     }
     if (!stacked) {
       const TextLine& first = page.lines[letters[word.front()].i];
@@ -136,7 +139,15 @@ std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRu
   return lines;
 }
 
-LineRead readOf(const std::string& text) {
+// A word printed letter by letter with spaces between ("S H E E T  N O ."):
+// its letters run together, for the patterns that read names and codes.
+std::string closeUp(const std::string& text) {
+  static const Regex spaced("^(?:\\S ){2,}\\S$");
+  return spaced.test(text) ? removeSpace(text) : text;
+}
+
+LineRead readOf(const std::string& raw) {
+  const std::string text = closeUp(raw);
   static const Regex threeLetters("[A-Za-z\u0370-\u03FF\u0400-\u04FF]{3}");
   // One code alone (-TSD01, HTT4) is a mark or a number's piece, not a title.
   static const Regex code("^[-.]?(?=[^ ]*\\d)[A-Za-z0-9./-]{1,12}$");
@@ -156,7 +167,8 @@ LineRead readOf(const std::string& text) {
 std::string upperKey(const std::string& text) { return toUpper(squish(text)); }
 
 PageView viewOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageView pv{page, joinSpacedLetters(page, r), 0, 0, {}, {}, {}, {}, 0};
+  PageView pv{page, joinSpacedLetters(page, r), 0, 0, {}, {}, {}, {}, 0, {}};
+  pv.cells.resize(pv.lines.size());
   ViewPoint size = toView(page, page.ox, page.oy);
   pv.vw = size.vw;
   pv.vh = size.vh;
@@ -274,13 +286,15 @@ std::optional<Box> cellAt(const PageView& pv, double x, double y, const TitleBlo
 }
 
 std::optional<Box> cellOf(const PageView& pv, size_t i, const TitleBlockRules& r) {
+  if (pv.cells[i]) return *pv.cells[i];
   const TextLine& l = pv.lines[i];
   std::optional<Box> c = cellAt(pv, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2, r);
   // The cell holds the whole line: a stroke through the text (an underline,
   // a strike) closes no cell around it.
   const double slack = 0.3 * l.size;
-  if (!c || l.x0 < c->x0 - slack || l.x1 > c->x1 + slack || l.y0 < c->y0 - slack || l.y1 > c->y1 + slack)
-    return std::nullopt;
+  if (c && (l.x0 < c->x0 - slack || l.x1 > c->x1 + slack || l.y0 < c->y0 - slack || l.y1 > c->y1 + slack))
+    c = std::nullopt;
+  pv.cells[i] = c;
   return c;
 }
 

@@ -49,6 +49,8 @@ struct PageView {
   std::vector<bool> inZone;    // in the title-block zone
   std::vector<bool> repeated;  // text the whole set prints
   double medianSize = 0;
+  // cellOf's answers, found when first asked for (one reader per page).
+  mutable std::vector<std::optional<std::optional<Box>>> cells;
 };
 
 // The key under which a set's repeated texts are kept.

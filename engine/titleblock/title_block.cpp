@@ -205,19 +205,27 @@ std::optional<std::string> scaleOf(const PageReading& p, std::optional<size_t> n
   return scale;
 }
 
-Sheet sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fieldTexts, const SetTexts& cellTexts,
-              bool oneDrawing, const TitleBlockRules& r) {
+// A sheet, and whether its title is the set's own on purpose: a title
+// field's value or the title block every sheet shares.
+struct Titled {
+  Sheet sheet;
+  bool meant = false;
+};
+
+Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fieldTexts, const SetTexts& cellTexts,
+               bool oneDrawing, const TitleBlockRules& r) {
   const PageView& pv = p.view;
   std::optional<size_t> n;
   if (N.line >= 0) n = static_cast<size_t>(N.line);
   std::string title = fieldTitleOf(p, fieldTexts, r);
+  bool meant = !title.empty();
   std::optional<std::string> scale = scaleOf(p, n, r);
   if (n) {
     if (title.empty()) title = titleAroundNumber(pv, *n, p.taken);
     if (title.empty()) title = viewCaption(pv, r).title;
     if (title.empty()) title = uniqueCellTitle(p, cellTexts, *n, r);
     if (title.empty()) title = titleNearNumber(pv, *n, p.taken, r);
-    if (title.empty() && oneDrawing) title = sharedCellTitle(p, cellTexts, *n, r);
+    if (title.empty() && oneDrawing) meant = !(title = sharedCellTitle(p, cellTexts, *n, r)).empty();
     if (title.empty()) title = headingElsewhere(pv, *n);
   } else {
     // A sheet without a title block is named by its main view's caption,
@@ -241,7 +249,7 @@ Sheet sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& field
   sheet.kind = pv.page.kind;
   sheet.widthIn = roundTenth(pv.vw / 72);
   sheet.heightIn = roundTenth(pv.vh / 72);
-  return sheet;
+  return {sheet, meant};
 }
 
 std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockRules& r) {
@@ -275,9 +283,20 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
   for (const auto& p : readings)
     for (const TitleCell& c : p.cells) oneDrawing = oneDrawing && cellTexts.repeated(upperKey(c.text));
 
+  std::vector<Titled> titled;
+  std::vector<std::set<std::string>> titleKeys;
+  for (size_t k = 0; k < readings.size(); ++k) {
+    titled.push_back(sheetOf(readings[k], numbers[k], fieldTexts, cellTexts, oneDrawing, r));
+    titleKeys.push_back({upperKey(titled.back().sheet.title)});
+  }
+  // The same words read as nearly every sheet's title by the rules that
+  // guess (a project's name, a firm's) name none of them.
+  SetTexts titles(titleKeys, r);
   std::vector<Sheet> out;
-  for (size_t k = 0; k < readings.size(); ++k)
-    out.push_back(sheetOf(readings[k], numbers[k], fieldTexts, cellTexts, oneDrawing, r));
+  for (auto& t : titled) {
+    if (!t.meant && readings.size() >= r.repeatSheets && titles.repeated(upperKey(t.sheet.title))) t.sheet.title.clear();
+    out.push_back(std::move(t.sheet));
+  }
   return out;
 }
 

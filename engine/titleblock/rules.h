@@ -49,13 +49,6 @@ struct TitleBlockRules {
   // The pieces of one caption on its row lie at most this far apart (x size);
   // further on the row is the next cell.
   double rowGap = 2.5;
-  // A sheet without a title block is named by its heading, printed larger
-  // than this many times its ordinary text.
-  double headingOverMedian = 1.5;
-  // Where a set prints its numbers: the same spot (x number size) and size.
-  double numberPlace = 1.0;
-  double numberSize = 0.15;
-
   // A word printed one letter per line: letters of one size (within
   // letterSize), side by side at most letterGap x their size apart, or stacked
   // one under the other letterStepMin to letterStepMax x their size apart and

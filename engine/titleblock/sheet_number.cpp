@@ -12,18 +12,6 @@ namespace engine::titleblock {
 
 namespace {
 
-// The line under a number that carries on with "-" or "." (SC20 over -TN01).
-std::optional<std::string> continuedNumber(const PageView& pv, size_t i, const TitleBlockRules& r) {
-  const auto& lines = pv.lines;
-  for (size_t k = 0; k < lines.size(); ++k) {
-    const std::string& t = lines[k].text;
-    if (t.empty() || (t[0] != '-' && t[0] != '.') || !continuesBelow(pv, i, k, r)) continue;
-    std::string joined = removeSpace(toUpper(lines[i].text + t));
-    if (isFieldCode(joined)) return joined;
-  }
-  return std::nullopt;
-}
-
 // A short code alone in a small drawn box at the sheet's edge, or the first
 // of two stacked in it (a sheet box that prints the number over the count).
 std::optional<std::string> boxedCode(const PageView& pv, size_t i, const TitleBlockRules& r) {
@@ -86,9 +74,7 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
       continue;
     }
     for (size_t v : f.values) {
-      auto n = continuedNumber(pv, v, r);
-      if (!n) n = fieldNumberOf(lines[v].text);
-      if (n) {
+      if (auto n = fieldNumberOf(lines[v].text)) {
         offer(v, *n, NumberSource::field);
         break;
       }
@@ -106,8 +92,6 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
     if (auto n = pv.read[i].code) {
       bool standsOut = lines.size() < r.ordinaryLines || lines[i].size >= r.numberOverMedian * pv.medianSize;
       if (standsOut && !pv.read[i].inlineValue) {
-        // Never the front of a longer code carried on the next line.
-        if (auto longer = continuedNumber(pv, i, r)) n = longer;
         offer(i, *n, NumberSource::code);
         continue;
       }
@@ -213,40 +197,6 @@ std::vector<NumberChoice> chooseNumbers(const std::vector<std::vector<NumberCand
     out[p] = pk.c->choice;
   }
   return out;
-}
-
-void numbersFromSamePlace(const std::vector<const PageView*>& views, std::vector<NumberChoice>& chosen,
-                          const TitleBlockRules& r) {
-  struct Spot {
-    double fx, fy, size;
-  };
-  std::vector<Spot> spots;
-  for (size_t k = 0; k < views.size(); ++k) {
-    if (chosen[k].line < 0) continue;
-    const PageView& pv = *views[k];
-    size_t i = static_cast<size_t>(chosen[k].line);
-    spots.push_back({pv.at[i].cx / pv.vw, pv.at[i].cy / pv.vh, pv.lines[i].size});
-  }
-  static const Regex shortCode("^[A-Z0-9][A-Z0-9.-]{0,7}$");
-  for (size_t k = 0; k < views.size(); ++k) {
-    if (!chosen[k].number.empty()) continue;
-    const PageView& pv = *views[k];
-    for (size_t i = 0; i < pv.lines.size(); ++i) {
-      const TextLine& l = pv.lines[i];
-      std::string t = removeSpace(toUpper(l.text));
-      if (!shortCode.test(t) || pv.repeated[i]) continue;
-      int agree = 0;
-      for (const Spot& s : spots)
-        if (std::fabs(l.size - s.size) <= r.numberSize * s.size &&
-            std::fabs(pv.at[i].cx / pv.vw - s.fx) * pv.vw <= r.numberPlace * s.size &&
-            std::fabs(pv.at[i].cy / pv.vh - s.fy) * pv.vh <= r.numberPlace * s.size)
-          ++agree;
-      if (agree >= 2) {
-        chosen[k] = NumberChoice{static_cast<int>(i), t, NumberSource::code};
-        break;
-      }
-    }
-  }
 }
 
 }  // namespace engine::titleblock

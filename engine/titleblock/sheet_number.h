@@ -50,10 +50,4 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
 std::vector<NumberChoice> chooseNumbers(const std::vector<std::vector<NumberCandidate>>& perPage,
                                         const TitleBlockRules& r);
 
-// A sheet whose number was not read takes the code printed where, and as
-// large as, two or more other sheets print theirs (a number without digits,
-// such as AC, is read so).
-void numbersFromSamePlace(const std::vector<const PageView*>& views, std::vector<NumberChoice>& chosen,
-                          const TitleBlockRules& r);
-
 }  // namespace engine::titleblock

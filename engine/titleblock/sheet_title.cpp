@@ -194,17 +194,4 @@ std::string headingElsewhere(const PageView& pv, size_t n) {
   return largest ? largest->text : "";
 }
 
-std::string sheetHeading(const PageView& pv, const TitleBlockRules& r) {
-  const auto& lines = pv.lines;
-  std::optional<size_t> top;
-  for (size_t i = 0; i < lines.size(); ++i)
-    // Of equal sizes the highest: the stack runs down from it.
-    if (lines[i].size > r.headingOverMedian * pv.medianSize &&
-        (!top || lines[i].size > lines[*top].size ||
-         (lines[i].size == lines[*top].size && pv.at[i].cy < pv.at[*top].cy)) &&
-        !pv.inZone[i] && titleLike(pv, i) && !inParagraph(pv.page, lines[i]))
-      top = i;
-  return top ? joinLines(pv, stackFrom(pv, *top, r)) : "";
-}
-
 }  // namespace engine::titleblock

@@ -1,8 +1,8 @@
 // Reading a page's sheet title, one rule per function, as the title-block
 // reader tries them: a title field's value; the title block's own cell;
 // around the number; a view's caption; in the number's column; a large
-// heading elsewhere; and, on a sheet without a number, its heading. The
-// choice between a set's readings is title_block.cpp's.
+// heading elsewhere. The choice between a set's readings is
+// title_block.cpp's.
 #pragma once
 
 #include <optional>
@@ -60,11 +60,5 @@ std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool
 // size: not in the title-block zone (what the rules around the number left
 // there is a note or a stamp) and not a line of a paragraph.
 std::string headingElsewhere(const PageView& pv, size_t n);
-
-// On a sheet without a title block: the largest text outside the title-block
-// zone (where a blank title block still prints the project's name), when it
-// stands out from the sheet's ordinary text and is no line of a paragraph,
-// with the lines stacked under it.
-std::string sheetHeading(const PageView& pv, const TitleBlockRules& r);
 
 }  // namespace engine::titleblock

@@ -238,7 +238,6 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
         if (!scale) scale = c.scale->text;
       }
     }
-    if (title.empty()) title = sheetHeading(pv, r);
   }
 
   Sheet sheet;
@@ -259,13 +258,8 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
   for (const auto& page : pages) readings.push_back(readingOf(page, repeats, r));
 
   std::vector<std::vector<NumberCandidate>> candidates;
-  std::vector<const PageView*> views;
-  for (const auto& p : readings) {
-    candidates.push_back(p.numbers);
-    views.push_back(&p.view);
-  }
+  for (const auto& p : readings) candidates.push_back(p.numbers);
   std::vector<NumberChoice> numbers = chooseNumbers(candidates, r);
-  numbersFromSamePlace(views, numbers, r);
 
   std::vector<std::set<std::string>> fieldKeys, cellKeys;
   for (const auto& p : readings) {

@@ -10,16 +10,15 @@
 // m". A set prints its numbers in one place on every sheet: a reading there
 // wins, a code alone in a box at the sheet's edge or a number of digits only
 // is read there only, and a lone reading elsewhere that reads unlike the
-// set's numbers is refused. A sheet still without one takes the code printed
-// where, and as large as, the set prints its numbers on other sheets.
+// set's numbers is refused.
 // Title: a title field's value (SHEET TITLE, DRAWING TITLE, DRAWING, TITLE),
 // the lines of its cell in reading order; else the title block's cell whose
 // text differs from sheet to sheet; else the lines around the number, a
 // view's caption over its scale, the small title in the number's column, a
 // large heading outside the title block; last, on a set that prints the same
 // title block on every sheet, the cell nearest the number. A sheet without a
-// number: its title field, its main view's caption (which gives its scale
-// too), or its heading.
+// number: its title field, or its main view's caption (which gives its scale
+// too).
 // Scale: only from a scale field (a line with SCALE and its value, the value
 // of a SCALE label, "М 1:200"): a detail's own scale or a note that says AS
 // SHOWN is not the sheet's.

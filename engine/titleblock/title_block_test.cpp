@@ -210,9 +210,6 @@ TEST(TitleBlock, NumbersOfRealSets) {
         {{"SR167", 2500, 40, 28}, {"C-2", 2300, 60, 20}},
         {{"SR167", 2500, 40, 28}, {"C-3", 2300, 60, 20}}},
        {{"C-1", "", nullptr}, {"C-2", "", nullptr}, {"C-3", "", nullptr}}},
-      {"a number carried on to the next line is read whole",
-       {{{"SC20", 2450, 80, 12}, {"-TN01", 2450, 66, 12}}},
-       {{"SC20-TN01", "", nullptr}}},
       {"a window tag at the plan's text size is no number",
        {plan({{"W4", 2000, 100, 8}})},
        {{"", "", nullptr}}},
@@ -244,9 +241,6 @@ TEST(TitleBlock, NumbersOfRealSets) {
       {"the number field outranks the sheet count",
        {{{"SHEET NUMBER", 2300, 120, 6}, {"C-0.1", 2300, 80, 32}, {"SHEET 2 OF 14", 2300, 40, 8}}},
        {{"C-0.1", "", nullptr}}},
-      {"a number without digits printed where the set prints its numbers",
-       {{{"T-1", 2450, 60, 36}}, {{"AC", 2450, 60, 36}}, {{"A-1", 2450, 60, 36}}},
-       {{"T-1", "", nullptr}, {"AC", "", nullptr}, {"A-1", "", nullptr}}},
   };
   for (const auto& c : cases) expectSet(c);
 

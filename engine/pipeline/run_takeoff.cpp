@@ -30,7 +30,7 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
     if (!page.unread.empty()) unread.push_back(UnreadPage{i - 1, page.unread});
     run.pages.push_back(readPage(page, i - 1, imageOps));
     if (page.paths && page.unread.empty()) {
-      run.pages.back().ruled = ruledLinesOf(*page.paths);
+      run.pages.back().ruled = titleBlockLines(run.pages.back(), ruledLinesOf(*page.paths));
       run.siteLines.offer(i - 1, run.pages.back(), *page.paths);
     }
   }  // each SourcePage, and what the reader holds for it, goes here

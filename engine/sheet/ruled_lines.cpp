@@ -33,16 +33,6 @@ std::vector<RuledLine> merged(std::vector<RuledLine> pieces, const RuledLineRule
   return out;
 }
 
-void keepLongest(std::vector<RuledLine>& lines, size_t most) {
-  if (lines.size() <= most) return;
-  std::nth_element(lines.begin(), lines.begin() + static_cast<long>(most), lines.end(),
-                   [](const RuledLine& a, const RuledLine& b) { return a.to - a.from > b.to - b.from; });
-  lines.resize(most);
-  std::sort(lines.begin(), lines.end(), [](const RuledLine& a, const RuledLine& b) {
-    return a.at < b.at || (a.at == b.at && a.from < b.from);
-  });
-}
-
 // The lines that cross `along` (within slack), ordered outward from `from`:
 // upward (or rightward) when `up`, else the other way.
 std::vector<const RuledLine*> wallsFrom(const std::vector<RuledLine>& lines, double from, double along, bool up,
@@ -69,6 +59,16 @@ double covers(const RuledLine& l, double a, double b) {
 }
 
 }  // namespace
+
+void keepLongest(std::vector<RuledLine>& lines, size_t most) {
+  if (lines.size() <= most) return;
+  std::nth_element(lines.begin(), lines.begin() + static_cast<long>(most), lines.end(),
+                   [](const RuledLine& a, const RuledLine& b) { return a.to - a.from > b.to - b.from; });
+  lines.resize(most);
+  std::sort(lines.begin(), lines.end(), [](const RuledLine& a, const RuledLine& b) {
+    return a.at < b.at || (a.at == b.at && a.from < b.from);
+  });
+}
 
 RuledLines ruledLinesOf(const DrawnPaths& paths, const RuledLineRules& r) {
   std::vector<RuledLine> across, down;

@@ -36,6 +36,9 @@ struct RuledLineRules {
   int tries = 6;
 };
 
+// Keeps the `most` longest of the lines, still in order of level.
+void keepLongest(std::vector<RuledLine>& lines, size_t most);
+
 // The ruled lines of a page's paths.
 RuledLines ruledLinesOf(const DrawnPaths& paths, const RuledLineRules& rules = {});
 

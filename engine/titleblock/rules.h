@@ -89,6 +89,9 @@ struct TitleBlockRules {
   // The title a set's every title block prints is of this many words at
   // least (one drawing over several sheets).
   size_t sharedTitleWords = 3;
+  // The ruled lines a page keeps for its title block, at most (the longest):
+  // a title block is drawn with a few hundred.
+  size_t keptLines = 8000;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/sheet/location.h"
+#include "engine/sheet/ruled_lines.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/scale.h"
@@ -295,6 +296,25 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
 }
 
 }  // namespace
+
+RuledLines titleBlockLines(const PageText& page, RuledLines all, const TitleBlockRules& r) {
+  ViewPoint size = toView(page, page.ox, page.oy);
+  auto inZone = [&](double x, double y) {
+    ViewPoint v = toView(page, x, y);
+    return v.vx > r.zoneRight * size.vw || v.vy > r.zoneBottom * size.vh;
+  };
+  auto keep = [&](std::vector<RuledLine>& lines, bool across) {
+    std::erase_if(lines, [&](const RuledLine& l) {
+      return across ? !inZone(l.from, l.at) && !inZone(l.to, l.at) : !inZone(l.at, l.from) && !inZone(l.at, l.to);
+    });
+    keepLongest(lines, r.keptLines);
+  };
+  keep(all.across, true);
+  keep(all.down, false);
+  all.across.shrink_to_fit();
+  all.down.shrink_to_fit();
+  return all;
+}
 
 Sheet readTitleBlock(const PageText& page) { return readSet({page}, TitleBlockRules{}).front(); }
 

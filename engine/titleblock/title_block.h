@@ -41,6 +41,11 @@ namespace engine {
 // The Sheet of one page, without its label.
 Sheet readTitleBlock(const PageText& page);
 
+// The ruled lines of a page that its title block may be drawn with: those
+// that reach into the title-block zone, the longest first, up to a bound. A
+// page keeps these, not all its strokes, until the set is indexed.
+RuledLines titleBlockLines(const PageText& page, RuledLines all, const TitleBlockRules& rules = {});
+
 // One Sheet per page, in page order, labelled uniquely. Reads every page with
 // the text that repeats across the set set aside.
 std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBlockRules& rules = {});

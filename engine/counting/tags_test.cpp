@@ -11,17 +11,8 @@ using testing::PageMaker;
 using testing::sheet;
 using Set = testing::PlanSet;
 
-const TakeoffItem* itemOf(const Counting& c, const std::string& key) {
-  for (const auto& i : c.items)
-    if (i.key == key) return &i;
-  return nullptr;
-}
-
-std::vector<std::string> keysOf(const Counting& c) {
-  std::vector<std::string> out;
-  for (const auto& i : c.items) out.push_back(i.key);
-  return out;
-}
+using testing::itemOf;
+using testing::keysOf;
 
 TEST(SheetKind, FromTheTitle) {
   struct Case {

@@ -107,4 +107,17 @@ struct PlanSet {
   Counting count() const { return countItems(pages, sheets); }
 };
 
+// The counted row of the key (a tag or schedule row's mark), or null.
+inline const TakeoffItem* itemOf(const Counting& c, const std::string& key) {
+  for (const auto& i : c.items)
+    if (i.key == key) return &i;
+  return nullptr;
+}
+
+inline std::vector<std::string> keysOf(const Counting& c) {
+  std::vector<std::string> out;
+  for (const auto& i : c.items) out.push_back(i.key);
+  return out;
+}
+
 }  // namespace engine::testing

@@ -193,6 +193,49 @@ TEST(Schedules, SerialHeadingAndUnitsPerFloor) {
   EXPECT_EQ(counted[0].quantity(), 3);
 }
 
+// A schedule drawn on its side: the marks head the columns, the elevations
+// stand between them and the attribute rows, and each column is one row; a
+// column headed AG03/04 is two; a second band of marks goes on below.
+TEST(Schedules, MarksHeadingTheColumns) {
+  PageMaker p(0);
+  testing::sidewaysWindowSchedule(p, 200, 1650, "WINDOW SCHEDULE");
+  auto rows = readSchedules({p.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")});
+  std::vector<std::string> marks;
+  for (const auto& r : rows) marks.push_back(r.mark);
+  ASSERT_EQ(marks, (std::vector<std::string>{"AG01", "AG02", "AG03", "AG04", "AF01", "AF02"}));
+  EXPECT_EQ(rows[0].cell("type"), "CASEMENT");
+  EXPECT_EQ(rows[0].size(), "1200 x 1500");
+  EXPECT_EQ(rows[0].quantity(), 2);  // 2 OFF
+  EXPECT_EQ(rows[0].cell("description"), "TIMBER CASEMENT WINDOW DOUBLE GLAZED");
+  EXPECT_EQ(rows[0].schedule, "WINDOW SCHEDULE");
+  EXPECT_EQ(rows[0].loc.text, "AG01  CASEMENT  1200  1500  2 OFF  TIMBER CASEMENT WINDOW DOUBLE GLAZED");
+  EXPECT_EQ(rows[2].quantity(), 2);
+  EXPECT_EQ(rows[3].size(), "1200 x 1200");
+  EXPECT_EQ(rows[5].size(), "900 x 2100");
+  // The elevations' sizes and pane names are no part of any row.
+  for (const auto& r : rows)
+    for (const auto& [name, text] : r.cells) EXPECT_EQ(text.find("OPENING LIGHT"), std::string::npos) << r.mark;
+
+  // A row of marks without attribute rows beneath it is no schedule; nor is
+  // one whose side names no known columns.
+  PageMaker bare(0);
+  bare.line("WINDOW SCHEDULE", 200, 1650, 14);
+  bare.line("AG01", 500, 1600).line("AG02", 650, 1600).line("1200", 500, 1560).line("900", 650, 1560);
+  bare.line("COLOUR", 200, 1300).line("WHITE", 500, 1300).line("GREY", 650, 1300);
+  EXPECT_TRUE(readSchedules({bare.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")}).empty());
+}
+
+// Quantity headings of British and Commonwealth schedules.
+TEST(Schedules, QuantityHeadings) {
+  for (const char* heading : {"NO. OFF", "QUANTITY REQUIRED", "NO. REQUIRED", "QTY REQ'D", "NO. REQ'D", "QTY"}) {
+    PageMaker p(0);
+    windowSchedule(p, 200, 1500, {{"MARK", "SIZE", heading}, {"W1", "3'-0\" x 5'-0\"", "2 OFF"}});
+    auto rows = readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")});
+    ASSERT_EQ(rows.size(), 1u) << heading;
+    EXPECT_EQ(rows[0].quantity(), 2) << heading;
+  }
+}
+
 // What a scheduled mark stands for when no tag rule describes it.
 TEST(Schedules, CategoryOfAScheduledMark) {
   struct Case {
@@ -218,6 +261,24 @@ TEST(Schedules, CategoryOfAScheduledMark) {
     r.mark = c.mark;
     r.schedule = c.title;
     EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark;
+  }
+  // In a mixed schedule the row's own words decide; in a window schedule its title does.
+  struct Own {
+    const char* title;
+    const char* description;
+    const char* category;
+  } own[] = {
+      {"WINDOW AND DOOR SCHEDULE", "TIMBER SIDE HUNG DOOR", "door"},
+      {"WINDOW & DOOR SCHEDULE", "CASEMENT WINDOW", "window"},
+      {"WINDOW & DOOR SCHEDULE", "DOOR WITH SIDE WINDOW", "opening"},
+      {"WINDOW SCHEDULE", "TIMBER SIDE HUNG DOOR", "window"},
+  };
+  for (const auto& c : own) {
+    ScheduleRow r;
+    r.mark = "AF02";
+    r.schedule = c.title;
+    r.cells["description"] = c.description;
+    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.description;
   }
 }
 

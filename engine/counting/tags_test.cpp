@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/counting/count_items.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/test_pages.h"
@@ -396,6 +398,68 @@ TEST(Tags, ScheduledMarksOnPlans) {
     ASSERT_NE(itemOf(r, mark), nullptr) << mark;
     EXPECT_EQ(itemOf(r, mark)->sheets, std::vector<std::string>{"A1"}) << mark;
   }
+}
+
+// A window and door schedule drawn on its side, against a plan in millimetres
+// that tags the types: marks padded otherwise (AG1 for AG01) and one tag
+// carrying two marks (AG03/04) count, a type named a door in its own column
+// is a door, and the one scheduled type that no plan places is the only
+// disagreement. The plan's dimension strings give nothing.
+TEST(Tags, ScheduleDrawnOnItsSideAgainstThePlan) {
+  PageMaker schedule(1);
+  testing::sidewaysWindowSchedule(schedule, 200, 1650, "WINDOW AND DOOR SCHEDULE", "TIMBER SIDE HUNG DOOR");
+  PageMaker plan(0);
+  plan.line("AG01", 300, 1000).line("AG1", 500, 1000).line("AG03/04", 700, 1000).line("AG03", 900, 1000);
+  plan.line("AG04", 1100, 1000).line("AF01", 1300, 1000).line("AF02", 1500, 1000);
+  plan.line("1200 900 1200", 300, 1200).line("3300", 600, 1250).line("2100", 800, 1250);
+  Counting r = Set().add(plan, "A1", "GROUND FLOOR PLAN").add(schedule, "A20", "SCHEDULES").count();
+  struct Expected {
+    const char* mark;
+    double quantity;
+    const char* category;
+    const char* dimensions;
+    const char* status;
+  } expected[] = {
+      {"AG01", 2, "window", "1200 x 1500", "OK"},
+      {"AG03", 2, "window", "1200 x 1200", "OK"},
+      {"AG04", 2, "window", "1200 x 1200", "OK"},
+      {"AF01", 1, "window", "600 x 450", "OK"},
+      {"AF02", 1, "door", "900 x 2100", "OK"},
+      {"AG02", 1, "window", "900 x 1050", "VERIFY"},
+  };
+  ASSERT_EQ(r.items.size(), std::size(expected)) << ::testing::PrintToString(keysOf(r));
+  for (const auto& e : expected) {
+    const TakeoffItem* item = itemOf(r, e.mark);
+    ASSERT_NE(item, nullptr) << e.mark;
+    EXPECT_EQ(item->quantity, e.quantity) << e.mark;
+    EXPECT_EQ(item->category, e.category) << e.mark;
+    EXPECT_EQ(item->dimensions, e.dimensions) << e.mark;
+    EXPECT_EQ(item->status, e.status) << e.mark << ": " << item->reason;
+    EXPECT_EQ(item->source, "schedule") << e.mark;
+  }
+  EXPECT_EQ(itemOf(r, "AG01")->locs.size(), 2u);
+  ASSERT_EQ(r.conflicts.size(), 1u);
+  EXPECT_EQ(r.conflicts[0].kind, "not-on-plans");
+  EXPECT_EQ(r.conflicts[0].subject, "AG02");
+  EXPECT_EQ(r.conflicts[0].severity, "medium");
+}
+
+// A floor plan in metres, as a European permit set draws it: room dimensions
+// along the walls (turned with them), width-over-height bubbles at every
+// opening (4.93 over 0.90, side by side as the sheet is turned), a
+// dimension string, levels and an area. None of it is an item, however the
+// pairs repeat.
+TEST(Tags, MetricFloorPlanGivesNoItem) {
+  PageMaker p(0, 842, 1191, 90);
+  double x = 300;
+  for (const char* d : {"2.60", "1.10", "3.45", "2.20", "3.50", "2.30"}) p.line(d, x += 40, 900, 9, 90);
+  for (auto [w, h, y] : {std::tuple{"4.93", "0.90", 520.0}, {"1.10", "2.20", 700.0}, {"1.10", "2.20", 880.0},
+                         {"3.40", "0.90", 660.0}, {"2.28", "2.30", 470.0}, {"2.28", "2.30", 1080.0}}) {
+    p.line(w, 619, y, 4.75, 90).line(h, 613, y, 4.75, 90);
+  }
+  p.line("2.60 1.10 3.45", 200, 400, 9, 90).line("±0.00", 250, 600, 9, 90).line("Ε = 12.15 m", 490, 770, 9, 90);
+  p.line("ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ", 510, 250, 6, 90);
+  EXPECT_EQ(keysOf(Set().add(p, "", "").count()), std::vector<std::string>{});
 }
 
 // Where a plan shows the schedule's marks, one that it does not show is a

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/counting/dimensions.h"
 #include "engine/counting/rules.h"
@@ -364,6 +365,87 @@ void appendOnce(std::vector<std::string>& list, const std::string& s) {
   if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
 }
 
+// What one schedule row or list entry says a mark is.
+struct MarkMeaning {
+  std::string mark, size, description, category, where;  // where: the schedule or list and its sheet
+  Location loc;
+};
+
+std::string plainWords(const std::string& s) {
+  std::string out;
+  for (char32_t c : toUtf32(toUpper(s))) appendUtf8(out, isAsciiWord(c) || c > 0x7F ? c : U' ');
+  return squish(out);
+}
+
+// Every meaning the set gives each mark, by markKey, in schedule then list
+// order; a row read twice (a table under two titles) counts once.
+std::map<std::string, std::vector<MarkMeaning>> meaningsOf(const CountingSetup& setup) {
+  std::map<std::string, std::vector<MarkMeaning>> out;
+  std::set<std::tuple<std::string, int, long long>> seen;  // key, page, row band
+  for (const auto& r : setup.rows) {
+    std::string key = markKey(r.mark);
+    if (!seen.insert({key, r.loc.page, static_cast<long long>(roundWhole(r.uy))}).second) continue;
+    out[key].push_back({r.mark, r.size(), descriptionOf(&r, ""), scheduledCategory(r), r.schedule + " on " + r.sheet,
+                        r.loc});
+  }
+  for (const auto& m : setup.listed)
+    out[markKey(m.mark)].push_back({m.mark, "", "", m.category, m.heading + " on " + m.loc.sheet, m.loc});
+  return out;
+}
+
+// One mark for two things: a mark that the set's schedules give two sizes,
+// that two schedules describe differently (within one schedule a column of
+// rooms or locations may read as its description), or that one schedule or
+// list makes a door and another a window. Door 1 and window 1 of two
+// schedules numbered apart are no such thing: a bare number or letter is
+// compared only among the schedules of one category.
+void oneMarkTwoThings(const CountingSetup& setup, Counting& out) {
+  for (const auto& [key, meanings] : meaningsOf(setup)) {
+    const bool bare = bareMark(key);
+    // The first two meanings that give the field differently; `apart`: only
+    // of two different schedules or lists.
+    auto firstDiffering = [&](auto&& field,
+                              bool apart = false) -> std::optional<std::pair<const MarkMeaning*, const MarkMeaning*>> {
+      for (size_t a = 0; a < meanings.size(); ++a)
+        for (size_t b = a + 1; b < meanings.size(); ++b) {
+          if (apart && meanings[a].where == meanings[b].where) continue;
+          if (bare && meanings[a].category != meanings[b].category) continue;
+          std::string x = field(meanings[a]), y = field(meanings[b]);
+          if (!x.empty() && !y.empty() && x != y) return std::pair{&meanings[a], &meanings[b]};
+        }
+      return std::nullopt;
+    };
+    const std::string& mark = meanings.front().mark;
+    if (auto d = firstDiffering([](const MarkMeaning& m) { return normaliseSize(m.size); })) {
+      auto [a, b] = *d;
+      out.conflicts.push_back(conflict(
+          "cross-sheet", "Dimensions", mark, "high",
+          {{normaliseSize(a->size), a->size + " (" + a->where + ")", {a->loc}},
+           {normaliseSize(b->size), b->size + " (" + b->where + ")", {b->loc}}},
+          mark + " is scheduled both as " + a->size + " and as " + b->size,
+          "One mark, two sizes: whichever is ordered, the other opening gets the wrong unit.", "sizes differ"));
+    }
+    if (auto d = firstDiffering([](const MarkMeaning& m) { return m.category == "door" || m.category == "window" ? m.category : ""; });
+        d && !bare) {
+      auto [a, b] = *d;
+      out.conflicts.push_back(conflict(
+          "cross-sheet", "Mark", mark, "high",
+          {{a->category, mark + " is a " + a->category + " (" + a->where + ")", {a->loc}},
+           {b->category, mark + " is a " + b->category + " (" + b->where + ")", {b->loc}}},
+          mark + " is a " + a->category + " in one place and a " + b->category + " in another",
+          "One mark for two things: one of them is priced as the other, or not at all.", "door or window"));
+    } else if (auto e = firstDiffering([](const MarkMeaning& m) { return plainWords(m.description); }, true)) {
+      auto [a, b] = *e;
+      out.conflicts.push_back(conflict(
+          "cross-sheet", "Description", mark, "medium",
+          {{plainWords(a->description), a->description + " (" + a->where + ")", {a->loc}},
+           {plainWords(b->description), b->description + " (" + b->where + ")", {b->loc}}},
+          mark + " is scheduled both as " + a->description + " and as " + b->description,
+          "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ"));
+    }
+  }
+}
+
 }  // namespace
 
 void countTags(const CountingSetup& setup, Counting& out) {
@@ -560,6 +642,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
       }
     }
   }
+  oneMarkTwoThings(setup, out);
 }
 
 }  // namespace engine

@@ -462,6 +462,91 @@ TEST(Tags, MetricFloorPlanGivesNoItem) {
   EXPECT_EQ(keysOf(Set().add(p, "", "").count()), std::vector<std::string>{});
 }
 
+// A schedule of the given title and header, rows 20 points apart, at (x, top).
+PageMaker& table(PageMaker& p, const std::string& title, const std::vector<std::vector<std::string>>& rows,
+                 double x = 200, double top = 1500) {
+  p.line(title, x, top, 12);
+  double y = top - 30;
+  for (const auto& r : rows) {
+    for (size_t c = 0; c < r.size(); ++c)
+      if (!r[c].empty()) p.line(r[c], x + 150.0 * static_cast<double>(c), y);
+    y -= 20;
+  }
+  return p;
+}
+
+// One mark for two things: two sizes, a door in one place and a window in
+// another, two descriptions in two schedules. A table read twice, door 1
+// beside window 1, and a column of rooms are no such thing.
+TEST(Tags, OneMarkForTwoThings) {
+  const std::vector<std::string> header = {"MARK", "SIZE", "DESCRIPTION", "QTY"};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::vector<std::string>>> sheets;  // per sheet: title row, header, rows
+    std::vector<std::string> conflicts;                         // attribute and severity
+  } cases[] = {
+      {"two sizes",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}},
+        {{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1200", "CASEMENT WINDOW", "2"}}},
+       {"Dimensions high"}},
+      {"a door on one sheet, a window on another",
+       {{{"DOOR SCHEDULE"}, header, {"AG01", "900 x 2100", "", "1"}},
+        {{"WINDOW SCHEDULE"}, header, {"AG01", "", "", "1"}}},
+       {"Mark high"}},
+      {"two descriptions in two schedules",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}},
+        {{"GLAZING SCHEDULE"}, header, {"AG01", "1200 x 1500", "FIXED LIGHT", "2"}}},
+       {"Description medium"}},
+      {"the same words written otherwise",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 X 1500", "CASEMENT WINDOW.", "2"}},
+        {{"GLAZING SCHEDULE"}, header, {"AG01", "1200 x 1500", "Casement window", "2"}}},
+       {}},
+      {"door 1 and window 1",
+       {{{"DOOR SCHEDULE"}, header, {"1", "900 x 2100", "TIMBER DOOR", "1"}},
+        {{"WINDOW SCHEDULE"}, header, {"1", "1200 x 1500", "CASEMENT WINDOW", "1"}}},
+       {}},
+      {"rooms in one schedule's description column",
+       {{{"DOOR SCHEDULE"}, header, {"A", "900 x 2100", "KITCHEN", "1"}, {"A", "900 x 2100", "BEDROOM", "1"}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    Set set;
+    PageMaker plan(0);
+    plan.line("AG01", 300, 1000).line("1", 500, 1000).line("A", 700, 1000);
+    set.add(plan, "A1", "FLOOR PLAN");
+    for (size_t i = 0; i < c.sheets.size(); ++i) {
+      PageMaker p(static_cast<int>(i + 1));
+      std::vector<std::vector<std::string>> rows(c.sheets[i].begin() + 1, c.sheets[i].end());
+      table(p, c.sheets[i][0][0], rows);
+      set.add(p, "A" + std::to_string(i + 6), "SCHEDULES");
+    }
+    std::vector<std::string> got;
+    for (const auto& k : set.count().conflicts)
+      if (k.kind == "cross-sheet") got.push_back(k.attribute + " " + k.severity);
+    EXPECT_EQ(got, c.conflicts) << c.what;
+  }
+
+  // A table under its title and under a note that names it reads twice: once.
+  PageMaker twice(1);
+  table(twice, "WINDOW SCHEDULE", {header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}});
+  twice.line("SEE WINDOW SCHEDULE FOR SIZES", 230, 1485, 8);
+  PageMaker plan(0);
+  plan.line("AG01", 300, 1000).line("AG01", 500, 1000);
+  Counting once = Set().add(plan, "A1", "FLOOR PLAN").add(twice, "A6", "SCHEDULES").count();
+  EXPECT_TRUE(once.conflicts.empty()) << once.conflicts.front().headline;
+  EXPECT_EQ(itemOf(once, "AG01")->quantity, 2);
+
+  // A keynote list that makes a scheduled window a door.
+  PageMaker listed(0);
+  listed.line("AG01", 300, 1000).line("KEYNOTES", 1500, 1300, 9).line("AG01 TIMBER DOOR", 1500, 1285, 6);
+  PageMaker windows(1);
+  table(windows, "WINDOW SCHEDULE", {header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "1"}});
+  Counting both = Set().add(listed, "A1", "FLOOR PLAN").add(windows, "A6", "SCHEDULES").count();
+  ASSERT_EQ(both.conflicts.size(), 1u);
+  EXPECT_EQ(both.conflicts[0].attribute, "Mark");
+  EXPECT_EQ(both.conflicts[0].headline, "AG01 is a window in one place and a door in another");
+}
+
 // Where a plan shows the schedule's marks, one that it does not show is a
 // conflict; a schedule none of whose marks any plan shows stands alone (its
 // plans are in another set): its rows are to verify, with no conflict. A set

@@ -106,6 +106,21 @@ TEST(MarkLists, PlanTagsArePlacements) {
   EXPECT_TRUE(r.conflicts.empty());
 }
 
+// Where the set schedules its doors, a keynote that names a door notes work
+// at doors the schedule lists: its tags are no second count of them.
+TEST(MarkLists, DoorsScheduledElsewhereAreNotCountedTwice) {
+  PageMaker schedule(1);
+  schedule.line("DOOR SCHEDULE", 200, 1500, 12);
+  for (auto [t, x] : {std::pair{"MARK", 200}, {"SIZE", 300}, {"QTY", 400}}) schedule.line(t, x, 1470);
+  schedule.line("101", 200, 1450).line("3'-0\" x 7'-0\"", 300, 1450).line("1", 400, 1450);
+  PageMaker plan = keynotePlan();
+  plan.line("101", 700, 600, 10);
+  Counting r = Set().add(plan, "A1", "LIBRARY FLOOR PLAN").add(schedule, "A6", "SCHEDULES").count();
+  ASSERT_NE(itemOf(r, "101"), nullptr);
+  EXPECT_EQ(itemOf(r, "01.1"), nullptr);
+  EXPECT_EQ(itemOf(r, "01.2"), nullptr);
+}
+
 // On a sheet in metres the same list and tags read, while its lengths (2.60,
 // a width-over-height bubble 1.10 over 2.20) that a list's number matches
 // stay lengths.

@@ -172,9 +172,10 @@ bool showsNamedMark(const CountingSetup& setup, const PageText& page, size_t i, 
 // The kinds of the marks that a schedule or a list names and no tag rule
 // describes, by markKey: from their first schedule row (101A, MD, or the
 // bare 1, 2, 3 of a door schedule), else from the list that names them (a
-// keynote 1.01 TALL GLASS DOOR). A row that counts one unit, or none, numbers
-// one thing (door 101 is one door, however many plans show it); a row of
-// several units, or a list's entry, is a type.
+// keynote 1.01 TALL GLASS DOOR, of a category no schedule of the set lists).
+// A row that counts one unit, or none, numbers one thing (door 101 is one
+// door, however many plans show it); a row of several units, or a list's
+// entry, is a type.
 std::map<std::string, MarkKind> namedOnlyMarks(const CountingSetup& setup) {
   static const std::map<std::string, std::string> descs = {
       {"door", "Door"}, {"window", "Window"}, {"drainage", "Storm structure"}, {"signs", "Sign"}};
@@ -187,8 +188,14 @@ std::map<std::string, MarkKind> namedOnlyMarks(const CountingSetup& setup) {
     std::optional<double> q = r.quantity();
     out[key] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage" || !q || *q <= 1};
   }
+  // Where the set schedules doors (or windows), they are counted from the
+  // schedule: a keynote that names a door there notes work at doors the
+  // schedule already lists, and would count them twice.
+  std::set<std::string> scheduled;
+  for (const auto& r : setup.rows) scheduled.insert(scheduledCategory(r));
   for (const auto& m : setup.listed)
-    if (!tagRuleOf(m.mark)) out.try_emplace(markKey(m.mark), MarkKind{m.category, m.description, false});
+    if (!tagRuleOf(m.mark) && !scheduled.count(m.category))
+      out.try_emplace(markKey(m.mark), MarkKind{m.category, m.description, false});
   return out;
 }
 

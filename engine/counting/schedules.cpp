@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/counting/dimensions.h"
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
@@ -115,6 +116,7 @@ bool isMark(const std::string& text) {
 std::vector<std::string> cellMarks(const std::string& text) {
   std::string t = trim(text);
   if (t.empty() || removeSpace(t) != t) return {};  // W 1 is no mark
+  if (isDimensionValue(t, LengthUnits::decimal)) return {};
   std::vector<std::string> marks = marksOf(t);
   for (const auto& m : marks)
     if (m.empty() || !isMark(m)) return {};

@@ -236,12 +236,14 @@ TEST(Schedules, QuantityHeadings) {
   }
 }
 
-// What a scheduled mark stands for when no tag rule describes it.
+// What a scheduled mark stands for when no tag rule describes it: in a mixed
+// schedule the row's own words decide; in a window schedule its title does.
 TEST(Schedules, CategoryOfAScheduledMark) {
   struct Case {
     const char* title;
     const char* mark;
     const char* category;
+    const char* description = "";
   } cases[] = {
       {"DOOR, FRAME & HARDWARE SCHEDULE", "1", "door"},
       {"WINDOW SCHEDULE", "101A", "window"},
@@ -255,30 +257,17 @@ TEST(Schedules, CategoryOfAScheduledMark) {
       {"OPENING SCHEDULE", "A", "opening"},
       {"OPENING SCHEDULE", "D3", "door"},  // its tag rule decides
       {"DOOR SCHEDULE", "W1", "window"},
+      {"WINDOW AND DOOR SCHEDULE", "AF02", "door", "TIMBER SIDE HUNG DOOR"},
+      {"WINDOW & DOOR SCHEDULE", "AF02", "window", "CASEMENT WINDOW"},
+      {"WINDOW & DOOR SCHEDULE", "AF02", "opening", "DOOR WITH SIDE WINDOW"},
+      {"WINDOW SCHEDULE", "AF02", "window", "TIMBER SIDE HUNG DOOR"},
   };
   for (const auto& c : cases) {
     ScheduleRow r;
     r.mark = c.mark;
     r.schedule = c.title;
-    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark;
-  }
-  // In a mixed schedule the row's own words decide; in a window schedule its title does.
-  struct Own {
-    const char* title;
-    const char* description;
-    const char* category;
-  } own[] = {
-      {"WINDOW AND DOOR SCHEDULE", "TIMBER SIDE HUNG DOOR", "door"},
-      {"WINDOW & DOOR SCHEDULE", "CASEMENT WINDOW", "window"},
-      {"WINDOW & DOOR SCHEDULE", "DOOR WITH SIDE WINDOW", "opening"},
-      {"WINDOW SCHEDULE", "TIMBER SIDE HUNG DOOR", "window"},
-  };
-  for (const auto& c : own) {
-    ScheduleRow r;
-    r.mark = "AF02";
-    r.schedule = c.title;
-    r.cells["description"] = c.description;
-    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.description;
+    if (*c.description) r.cells["description"] = c.description;
+    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark << " " << c.description;
   }
 }
 

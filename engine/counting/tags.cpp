@@ -423,32 +423,33 @@ void oneMarkTwoThings(const CountingSetup& setup, Counting& out) {
       return std::nullopt;
     };
     const std::string& mark = meanings.front().mark;
-    if (auto d = firstDiffering([](const MarkMeaning& m) { return normaliseSize(m.size); })) {
-      auto [a, b] = *d;
-      out.conflicts.push_back(conflict(
-          "cross-sheet", "Dimensions", mark, "high",
-          {{normaliseSize(a->size), a->size + " (" + a->where + ")", {a->loc}},
-           {normaliseSize(b->size), b->size + " (" + b->where + ")", {b->loc}}},
-          mark + " is scheduled both as " + a->size + " and as " + b->size,
-          "One mark, two sizes: whichever is ordered, the other opening gets the wrong unit.", "sizes differ"));
+    // The conflict of two meanings, each value the field compared and shown
+    // with where it stands.
+    auto report = [&](const std::pair<const MarkMeaning*, const MarkMeaning*>& d, const char* attribute,
+                      const char* severity, auto&& value, auto&& shown, std::string headline, const char* why,
+                      const char* delta) {
+      std::vector<ConflictValue> values;
+      for (const MarkMeaning* m : {d.first, d.second})
+        values.push_back({value(*m), shown(*m) + " (" + m->where + ")", {m->loc}});
+      out.conflicts.push_back(
+          conflict("cross-sheet", attribute, mark, severity, std::move(values), std::move(headline), why, delta));
+    };
+    auto size = [](const MarkMeaning& m) { return normaliseSize(m.size); };
+    auto category = [](const MarkMeaning& m) { return m.category == "door" || m.category == "window" ? m.category : ""; };
+    auto words = [](const MarkMeaning& m) { return plainWords(m.description); };
+    if (auto d = firstDiffering(size)) {
+      report(*d, "Dimensions", "high", size, [](const MarkMeaning& m) { return m.size; },
+             mark + " is scheduled both as " + d->first->size + " and as " + d->second->size,
+             "One mark, two sizes: whichever is ordered, the other opening gets the wrong unit.", "sizes differ");
     }
-    if (auto d = firstDiffering([](const MarkMeaning& m) { return m.category == "door" || m.category == "window" ? m.category : ""; });
-        d && !bare) {
-      auto [a, b] = *d;
-      out.conflicts.push_back(conflict(
-          "cross-sheet", "Mark", mark, "high",
-          {{a->category, mark + " is a " + a->category + " (" + a->where + ")", {a->loc}},
-           {b->category, mark + " is a " + b->category + " (" + b->where + ")", {b->loc}}},
-          mark + " is a " + a->category + " in one place and a " + b->category + " in another",
-          "One mark for two things: one of them is priced as the other, or not at all.", "door or window"));
-    } else if (auto e = firstDiffering([](const MarkMeaning& m) { return plainWords(m.description); }, true)) {
-      auto [a, b] = *e;
-      out.conflicts.push_back(conflict(
-          "cross-sheet", "Description", mark, "medium",
-          {{plainWords(a->description), a->description + " (" + a->where + ")", {a->loc}},
-           {plainWords(b->description), b->description + " (" + b->where + ")", {b->loc}}},
-          mark + " is scheduled both as " + a->description + " and as " + b->description,
-          "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ"));
+    if (auto d = firstDiffering(category); d && !bare) {
+      report(*d, "Mark", "high", category, [&](const MarkMeaning& m) { return mark + " is a " + m.category; },
+             mark + " is a " + d->first->category + " in one place and a " + d->second->category + " in another",
+             "One mark for two things: one of them is priced as the other, or not at all.", "door or window");
+    } else if (auto e = firstDiffering(words, true)) {
+      report(*e, "Description", "medium", words, [](const MarkMeaning& m) { return m.description; },
+             mark + " is scheduled both as " + e->first->description + " and as " + e->second->description,
+             "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ");
     }
   }
 }

@@ -76,9 +76,12 @@ std::optional<std::string> knownColumn(const std::string& header) {
   static const std::vector<std::pair<std::string, Regex>> columns = [] {
     std::vector<std::pair<std::string, Regex>> c;
     auto add = [&](const char* name, const char* re) { c.emplace_back(name, Regex(re, true)); };
-    add("width", "^(WIDTH|W|WD\\.?)$");
-    add("height", "^(HEIGHT|H|HT\\.?)$");
-    add("size", "^(SIZE|DIMENSIONS?|ROUGH OPENING|R\\.?O\\.?|FRAME SIZE|UNIT SIZE)$");
+    add("width", "^((OVERALL|FRAME|UNIT)\\s+)?(WIDTH|W|WD\\.?)$");
+    add("height", "^((OVERALL|FRAME|UNIT)\\s+)?(HEIGHT|H|HT\\.?)$");
+    // A structural opening (S.O.) is how British schedules give the rough opening.
+    add("size",
+        "^(SIZE|DIMENSIONS?|ROUGH OPENING|R\\.?O\\.?|STRUCTURAL OPENING|S\\.O\\.|"
+        "(FRAME|UNIT|OVERALL|OPENING|WINDOW|DOOR)\\s+SIZE)$");
     // NO. OFF, QUANTITY REQUIRED: how British and Commonwealth schedules head it.
     add("qty",
         "^(QTY\\.?|QUANTITY|COUNT|EA\\.?|(QTY\\.?|QUANTITY)\\s+REQ(\\.|'D|UIRED)?|(NO\\.?|NUMBER)\\s*(REQ(\\.|'D)?|REQUIRED|OFF))$");
@@ -93,8 +96,12 @@ std::optional<std::string> knownColumn(const std::string& header) {
     return c;
   }();
   if (markHeader().test(header)) return "mark";
-  for (const auto& [name, re] : columns)
-    if (re.test(header)) return name;
+  // The unit after a heading (WIDTH (MM), HEIGHT (IN)) is no part of its name.
+  static const Regex unit("\\s*\\((MM|CM|M|IN\\.?|INCHES|FT\\.?|FEET)\\)$", true);
+  std::string name = header;
+  if (auto m = unit.exec(name)) name = toUtf8(toUtf32(name).substr(0, m->index));
+  for (const auto& [column, re] : columns)
+    if (re.test(name)) return column;
   return std::nullopt;
 }
 
@@ -431,6 +438,7 @@ std::pair<size_t, size_t> readSideRows(const std::vector<std::vector<PlacedLine>
     return best;
   };
   std::optional<std::string> lastName;
+  std::optional<std::pair<std::string, double>> pending;  // a label alone on its line, and its baseline
   size_t known = 0, lastRow = header;
   int misses = 0;
   double lastY = 0;
@@ -448,15 +456,28 @@ std::pair<size_t, size_t> readSideRows(const std::vector<std::vector<PlacedLine>
       if (c) values.push_back({*c, trim(row[i].line->text)});
       aligned = aligned && c;
     }
-    std::optional<std::string> name;
-    if (labelled && label.find_first_of("0123456789") == std::string::npos && !values.empty()) {
-      name = knownColumn(label);
-      if (name == "mark") name.reset();
-      else if (name) ++known;
-      else name = toLower(label);
-    } else if (lastName && !labelled && aligned && !values.empty()) {
-      name = lastName;  // the row above goes on
+    // A label of two lines (QUANTITY over REQUIRED) whose values stand on
+    // either line or between them.
+    auto near = [&] { return pending && pending->second - lead.u.y <= reach.stackSizes * lead.line->size; };
+    const bool labelText = labelled && label.find_first_of("0123456789") == std::string::npos;
+    if (labelText && values.empty()) {
+      pending = {near() ? pending->first + " " + label : label, lead.u.y};
+      continue;
     }
+    auto named = [&](const std::string& text) {
+      std::optional<std::string> n = knownColumn(text);
+      if (n == "mark") return std::optional<std::string>();
+      if (n) ++known;
+      return n ? n : std::optional<std::string>(toLower(text));
+    };
+    std::optional<std::string> name;
+    if (labelText && !values.empty()) {
+      name = near() && knownColumn(pending->first + " " + label) ? named(pending->first + " " + label) : named(label);
+    } else if (!labelled && aligned && !values.empty()) {
+      if (near()) name = named(pending->first);
+      else if (lastName) name = lastName;  // the row above goes on
+    }
+    pending.reset();
     if (!name) {
       if (lastName && ++misses >= reach.misses) break;
       continue;

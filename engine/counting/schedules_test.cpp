@@ -216,6 +216,22 @@ TEST(Schedules, MarksHeadingTheColumns) {
   for (const auto& r : rows)
     for (const auto& [name, text] : r.cells) EXPECT_EQ(text.find("OPENING LIGHT"), std::string::npos) << r.mark;
 
+  // Labels with their unit, of two lines with the values between them, and
+  // in British words.
+  PageMaker doors(0);
+  doors.line("DOOR SCHEDULE", 200, 1650, 14).line("DOOR TYPE", 200, 1600);
+  doors.line("DT01", 500, 1600).line("DT02", 650, 1600);
+  doors.line("WIDTH (MM)", 200, 1300).line("926", 500, 1300).line("826", 650, 1300);
+  doors.line("QUANTITY", 200, 1280).line("2 OFF", 500, 1274).line("1 OFF", 650, 1274).line("REQUIRED", 200, 1268);
+  doors.line("STRUCTURAL OPENING", 200, 1240).line("1010 x 2110", 500, 1240).line("910 x 2110", 650, 1240);
+  auto typed = readSchedules({doors.page}, {sheet(0, "A-21", "DOOR SCHEDULE")});
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(typed[0].mark, "DT01");
+  EXPECT_EQ(typed[0].cell("width"), "926");
+  EXPECT_EQ(typed[0].quantity(), 2);
+  EXPECT_EQ(typed[1].quantity(), 1);
+  EXPECT_EQ(typed[1].size(), "910 x 2110");
+
   // A row of marks without attribute rows beneath it is no schedule; nor is
   // one whose side names no known columns.
   PageMaker bare(0);

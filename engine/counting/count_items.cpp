@@ -40,6 +40,8 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
       "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b", true);
   for (const auto& t : tables)
     if (buildingSchedule.test(t.title)) buildingSheets = true;
+  listed = readMarkLists(pages, sheets);
+  for (const auto& m : listed) listLines.insert({m.page, m.line});
   for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
   for (const auto& page : pages) {
     if (static_cast<int>(blockOf.size()) <= page.page) {

@@ -87,6 +87,52 @@ std::string workOf(std::string_view text) {
 
 std::string normaliseMark(std::string_view text) { return removeSpace(toUpper(text)); }
 
+std::string markKey(std::string_view mark) {
+  std::string in = normaliseMark(mark), out;
+  for (size_t i = 0; i < in.size();) {
+    if (in[i] < '0' || in[i] > '9') {
+      out += in[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < in.size() && in[end] >= '0' && in[end] <= '9') ++end;
+    size_t start = i;
+    while (start + 1 < end && in[start] == '0') ++start;
+    out.append(in, start, end - start);
+    i = end;
+  }
+  return out;
+}
+
+std::vector<std::string> marksOf(std::string_view token) {
+  static const Regex first("^([A-Z]{1,4}-?)(\\d{1,4}[A-Z]?)$");
+  static const Regex whole("^[A-Z]{1,4}-?\\d{1,4}[A-Z]?$");
+  static const Regex tail("^\\d{1,4}[A-Z]?$");
+  std::string t = normaliseMark(token);
+  size_t slash = t.find('/');
+  if (slash == std::string::npos) return {t};
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t next = t.find('/', at);
+    parts.push_back(t.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) break;
+    at = next + 1;
+  }
+  auto head = first.exec(parts[0]);
+  if (!head) return {t};
+  std::vector<std::string> out = {parts[0]};
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (whole.test(parts[i])) {
+      out.push_back(parts[i]);
+    } else if (tail.test(parts[i])) {
+      out.push_back(head->group(1) + parts[i]);
+    } else {
+      return {t};
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> dimensionOf(std::string_view text) {
   // A size: feet and inches (3'-0", 3' 0 1/2") or inches alone with the inch
   // mark (36", 36 1/2"). Bare numbers (36 x 80) are no size.

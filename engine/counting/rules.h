@@ -45,6 +45,16 @@ std::string workOf(std::string_view text);
 // Upper case, every white-space character removed.
 std::string normaliseMark(std::string_view text);
 
+// The form in which two marks are compared: normaliseMark, then every run of
+// digits read as a number, so marks padded differently are one mark (01 and
+// 1, W01 and W1, the plan's 01.1 and the list's 1.01).
+std::string markKey(std::string_view mark);
+
+// The marks one tag carries, normalised: AG03/04 is AG03 and AG04, W1/W2 is
+// W1 and W2; any other token is the one mark it writes. A slash between
+// numbers alone (1/2) or sizes is no pair of marks.
+std::vector<std::string> marksOf(std::string_view token);
+
 // The leftmost width-by-height pair in text ("3'-0\" x 7'-0\""): both sizes as
 // written, joined by " x "; nullopt when there is none.
 std::optional<std::string> dimensionOf(std::string_view text);

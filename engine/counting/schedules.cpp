@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/counting/dimensions.h"
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
@@ -75,10 +76,15 @@ std::optional<std::string> knownColumn(const std::string& header) {
   static const std::vector<std::pair<std::string, Regex>> columns = [] {
     std::vector<std::pair<std::string, Regex>> c;
     auto add = [&](const char* name, const char* re) { c.emplace_back(name, Regex(re, true)); };
-    add("width", "^(WIDTH|W|WD\\.?)$");
-    add("height", "^(HEIGHT|H|HT\\.?)$");
-    add("size", "^(SIZE|DIMENSIONS?|ROUGH OPENING|R\\.?O\\.?|FRAME SIZE|UNIT SIZE)$");
-    add("qty", "^(QTY\\.?|QUANTITY|COUNT|NO\\.? REQ\\.?|EA\\.?)$");
+    add("width", "^((OVERALL|FRAME|UNIT)\\s+)?(WIDTH|W|WD\\.?)$");
+    add("height", "^((OVERALL|FRAME|UNIT)\\s+)?(HEIGHT|H|HT\\.?)$");
+    // A structural opening (S.O.) is how British schedules give the rough opening.
+    add("size",
+        "^(SIZE|DIMENSIONS?|ROUGH OPENING|R\\.?O\\.?|STRUCTURAL OPENING|S\\.O\\.|"
+        "(FRAME|UNIT|OVERALL|OPENING|WINDOW|DOOR)\\s+SIZE)$");
+    // NO. OFF, QUANTITY REQUIRED: how British and Commonwealth schedules head it.
+    add("qty",
+        "^(QTY\\.?|QUANTITY|COUNT|EA\\.?|(QTY\\.?|QUANTITY)\\s+REQ(\\.|'D|UIRED)?|(NO\\.?|NUMBER)\\s*(REQ(\\.|'D)?|REQUIRED|OFF))$");
     add("glazing", "^(GLAZING|GLASS|GLAZ\\.?|GLASS TYPE)$");
     add("type", "^(TYPE|STYLE|OPERATION)$");
     add("material", "^(MATERIAL|FRAME|FINISH|FRAME MATERIAL)$");
@@ -90,8 +96,12 @@ std::optional<std::string> knownColumn(const std::string& header) {
     return c;
   }();
   if (markHeader().test(header)) return "mark";
-  for (const auto& [name, re] : columns)
-    if (re.test(header)) return name;
+  // The unit after a heading (WIDTH (MM), HEIGHT (IN)) is no part of its name.
+  static const Regex unit("\\s*\\((MM|CM|M|IN\\.?|INCHES|FT\\.?|FEET)\\)$", true);
+  std::string name = header;
+  if (auto m = unit.exec(name)) name = toUtf8(toUtf32(name).substr(0, m->index));
+  for (const auto& [column, re] : columns)
+    if (re.test(name)) return column;
   return std::nullopt;
 }
 
@@ -106,6 +116,18 @@ struct Column {
 bool isMark(const std::string& text) {
   static const Regex accepted("^([A-Z]{0,4}-?\\d{1,4}[A-Z]?|[A-Z]{1,2}|[A-Z]{1,2}(\\.[A-Z]{1,2})+\\.?)$", true);
   return accepted.test(text);
+}
+
+// The marks a mark cell writes (W1, or AG03/04 for AG03 and AG04), or none
+// when any of them is no mark.
+std::vector<std::string> cellMarks(const std::string& text) {
+  std::string t = trim(text);
+  if (t.empty() || removeSpace(t) != t) return {};  // W 1 is no mark
+  if (isDimensionValue(t, LengthUnits::decimal)) return {};
+  std::vector<std::string> marks = marksOf(t);
+  for (const auto& m : marks)
+    if (m.empty() || !isMark(m)) return {};
+  return marks;
 }
 
 // The header band: the header row and the rows stacked right above and below
@@ -235,7 +257,13 @@ std::string scheduledCategory(const ScheduleRow& row) {
   if (!doors && glazing.test(t)) return "opening";
   if (structure.test(t)) return "drainage";
   if (sign.test(t)) return "signs";
-  // Mixed openings: the last letter of the mark's letter code (SD, M.D, FW, V).
+  // Mixed openings: what the mark's own cells name (TIMBER DOOR, CASEMENT
+  // WINDOW), else the last letter of its letter code (SD, M.D, FW, V).
+  std::string own;
+  for (const auto& [name, text] : row.cells)
+    if (name != "mark") own += " " + text;
+  bool ownDoor = door.test(own), ownWindow = window.test(own);
+  if (ownDoor != ownWindow) return ownDoor ? "door" : "window";
   char code = 0;
   for (char c : row.mark) {
     if (c >= '0' && c <= '9') break;
@@ -348,6 +376,167 @@ void widen(Box& b, const UprightLine& u) {
   b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
 }
 
+// A schedule drawn on its side, as many window and door schedules are: the
+// marks head the columns (AG01 AG02 AF01, under a label such as WINDOW REF.
+// or none), each column often shows an elevation drawing of its type, and
+// the attributes run down the side below (TYPE, WIDTH, HEIGHT, QUANTITY
+// REQUIRED …), each row's label left of the marks and its values under them.
+struct SideLayout {
+  size_t minMarks = 2;           // marks in the header row
+  size_t minKnownRows = 2;       // attribute rows below it that name known columns
+  double columnSlack = 0.5;      // a value lies within this part of the column spacing of its mark
+};
+
+// The label of a row of marks: WINDOW REF., DOOR TYPE, MARK, TYPE.
+bool sideLabel(const std::string& text) {
+  static const Regex re(
+      "^((WINDOW|DOOR|OPENING|UNIT|FRAME)\\s+)?(MARK|TAG|NO\\.?|NUMBER|ID|REF\\.?|REFERENCE|TYPE)(\\s*(#|NO\\.?))?$", true);
+  return re.test(text);
+}
+
+struct SideColumn {
+  std::vector<std::string> marks;
+  std::string header;  // the mark cell's text
+  UprightLine at;      // the mark cell
+  std::map<std::string, std::string> cells;
+};
+
+// The columns of a row of marks (an optional label first), or none.
+std::vector<SideColumn> sideHeader(const std::vector<PlacedLine>& row, const SideLayout& k) {
+  static const Regex letterAndDigit("^(?=.*[A-Z])(?=.*\\d)", true);
+  size_t first = cellMarks(row.front().line->text).empty() ? 1 : 0;
+  bool labelled = first == 1 && sideLabel(trim(row.front().line->text));
+  if (first == 1 && !labelled) return {};
+  std::vector<SideColumn> columns;
+  for (size_t i = first; i < row.size(); ++i) {
+    std::vector<std::string> marks = cellMarks(row[i].line->text);
+    if (marks.empty()) return {};
+    for (const auto& m : marks)
+      if (!labelled && !letterAndDigit.test(m)) return {};
+    columns.push_back({marks, row[i].line->text, row[i].u, {}});
+  }
+  if (columns.size() < k.minMarks) return {};
+  return columns;
+}
+
+// Reads the attribute rows below the header row `header` into the columns;
+// answers the index of the last row read and how many rows named a known
+// column. Rows before the first attribute row (the elevations) are passed
+// over; after it, a row without a label whose values stand under the marks
+// continues the row above, and the table ends as a schedule's rows do.
+std::pair<size_t, size_t> readSideRows(const std::vector<std::vector<PlacedLine>>& rows, size_t header,
+                                       std::vector<SideColumn>& columns, std::vector<std::string>& names,
+                                       const ScheduleReach& reach, const SideLayout& k) {
+  double spacing = 1e9;
+  for (size_t c = 1; c < columns.size(); ++c) spacing = std::min(spacing, columns[c].at.cx() - columns[c - 1].at.cx());
+  const double slack = k.columnSlack * spacing;
+  auto columnOf = [&](const UprightLine& u) -> std::optional<size_t> {
+    size_t best = 0;
+    for (size_t c = 1; c < columns.size(); ++c)
+      if (std::fabs(columns[c].at.cx() - u.cx()) < std::fabs(columns[best].at.cx() - u.cx())) best = c;
+    if (std::fabs(columns[best].at.cx() - u.cx()) > slack) return std::nullopt;
+    return best;
+  };
+  std::optional<std::string> lastName;
+  std::optional<std::pair<std::string, double>> pending;  // a label alone on its line, and its baseline
+  size_t known = 0, lastRow = header;
+  int misses = 0;
+  double lastY = 0;
+  for (size_t r = header + 1; r < rows.size(); ++r) {
+    const auto& row = rows[r];
+    const PlacedLine& lead = row.front();
+    if (lastName && lastY - lead.u.y > reach.gapSizes * lead.line->size) break;
+    if (!sideHeader(row, k).empty()) break;  // the marks of the next band
+    bool labelled = lead.u.x1 < columns.front().at.cx() - slack;
+    std::string label = trim(lead.line->text);
+    std::vector<std::pair<size_t, std::string>> values;
+    bool aligned = true;
+    for (size_t i = labelled ? 1 : 0; i < row.size(); ++i) {
+      auto c = columnOf(row[i].u);
+      if (c) values.push_back({*c, trim(row[i].line->text)});
+      aligned = aligned && c;
+    }
+    // A label of two lines (QUANTITY over REQUIRED) whose values stand on
+    // either line or between them.
+    auto near = [&] { return pending && pending->second - lead.u.y <= reach.stackSizes * lead.line->size; };
+    const bool labelText = labelled && label.find_first_of("0123456789") == std::string::npos;
+    if (labelText && values.empty()) {
+      pending = {near() ? pending->first + " " + label : label, lead.u.y};
+      continue;
+    }
+    auto named = [&](const std::string& text) {
+      std::optional<std::string> n = knownColumn(text);
+      if (n == "mark") return std::optional<std::string>();
+      if (n) ++known;
+      return n ? n : std::optional<std::string>(toLower(text));
+    };
+    std::optional<std::string> name;
+    if (labelText && !values.empty()) {
+      name = near() && knownColumn(pending->first + " " + label) ? named(pending->first + " " + label) : named(label);
+    } else if (!labelled && aligned && !values.empty()) {
+      if (near()) name = named(pending->first);
+      else if (lastName) name = lastName;  // the row above goes on
+    }
+    pending.reset();
+    if (!name) {
+      if (lastName && ++misses >= reach.misses) break;
+      continue;
+    }
+    misses = 0;
+    if (std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
+    for (const auto& [c, v] : values) {
+      std::string& cell = columns[c].cells[*name];
+      cell += (cell.empty() ? "" : " ") + v;
+    }
+    lastName = name;
+    lastY = lead.u.y;
+    lastRow = r;
+  }
+  return {lastRow, known};
+}
+
+// Reads the title's table when it is drawn on its side; false when it is not
+// (no row of marks with known attribute rows beneath it).
+bool readSideways(const PageText& page, const Sheet* sheet, const std::string& title, const UprightLine& titleAt,
+                  const std::vector<std::vector<PlacedLine>>& rows, const ScheduleReach& reach, Schedules& out) {
+  const SideLayout k;
+  ScheduleTable table{title, page.page, {titleAt.x0, titleAt.y0, titleAt.x1, titleAt.y1}};
+  bool read = false;
+  // A wide schedule goes on in a second band of marks below the first.
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::vector<SideColumn> columns = sideHeader(rows[r], k);
+    if (columns.empty()) continue;
+    std::vector<std::string> names;  // attributes in the order they read
+    auto [last, known] = readSideRows(rows, r, columns, names, reach, k);
+    if (known < k.minKnownRows) continue;
+    read = true;
+    for (size_t i = r; i <= last; ++i)
+      for (const auto& l : rows[i]) widen(table.box, l.u);
+    for (const auto& c : columns) {
+      ScheduleRow s;
+      s.cells = c.cells;
+      s.schedule = title;
+      s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+      std::string text = trim(c.header);
+      s.cells["mark"] = text;
+      for (const auto& n : names)
+        if (auto v = c.cells.find(n); v != c.cells.end()) text += "  " + v->second;
+      Box u{c.at.x0, c.at.y0, c.at.x1, c.at.y1};
+      s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
+      s.ux0 = u.x0;
+      s.ux1 = u.x1;
+      s.uy = (u.y0 + u.y1) / 2;
+      for (const auto& m : c.marks) {
+        s.mark = m;
+        out.rows.push_back(s);
+      }
+    }
+    r = last;
+  }
+  if (read) out.tables.push_back(std::move(table));
+  return read;
+}
+
 }  // namespace
 
 std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
@@ -371,6 +560,7 @@ Schedules pageScheduleTables(const PageText& page, const Sheet* sheet) {
         region.push_back(l);
     }
     auto rows = groupRows(std::move(region));
+    if (readSideways(page, sheet, trim(title.line->text), title.u, rows, reach, out)) continue;
     auto [header, marksInType] = headerRow(rows, reach);
     if (header >= rows.size()) continue;
     auto [bandFirst, bandLast] = headerBand(rows, header, reach.stackSizes);
@@ -402,15 +592,14 @@ Schedules pageScheduleTables(const PageText& page, const Sheet* sheet) {
         std::string& cell = s.cells[columns[best].name];
         cell += (cell.empty() ? "" : " ") + text;
       }
-      std::string mark = trim(s.cell("mark"));
-      if (mark.empty() || !isMark(mark)) {
+      std::vector<std::string> marks = cellMarks(s.cell("mark"));
+      if (marks.empty()) {
         if (++misses >= reach.misses) break;
         continue;
       }
       misses = 0;
       last = ref.u.y;
       if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
-      s.mark = normaliseMark(mark);
       s.schedule = table.title;
       s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
       Box u{row.front().u.x0, row.front().u.y0, row.back().u.x1, row.front().u.y1};
@@ -424,7 +613,10 @@ Schedules pageScheduleTables(const PageText& page, const Sheet* sheet) {
       s.ux0 = u.x0;
       s.ux1 = u.x1;
       s.uy = (u.y0 + u.y1) / 2;
-      out.rows.push_back(std::move(s));
+      for (const auto& m : marks) {
+        s.mark = m;
+        out.rows.push_back(s);
+      }
     }
     out.tables.push_back(std::move(table));
   }

@@ -1,6 +1,8 @@
 // Schedule tables: the window, door, opening, structure and sign schedules of
-// every sheet, read row by row into named columns. Tables are read as the
-// sheet is displayed, so a schedule upright on a rotated sheet reads too.
+// every sheet, read row by row into named columns, or column by column where
+// the marks head the columns and the attributes run down the side. Tables are
+// read as the sheet is displayed, so a schedule upright on a rotated sheet
+// reads too. A mark cell may carry two marks (AG03/04): one row for each.
 #pragma once
 
 #include <map>
@@ -57,8 +59,9 @@ std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const
 
 // What a scheduled mark stands for: its tag rule's category, else what the
 // schedule's title names (a door schedule lists doors, a structure schedule
-// structures); in a schedule of mixed openings, a letter code ending in D is a
-// door and one ending in W or V a window or ventilator. "opening" otherwise.
+// structures); in a schedule of mixed openings, what the row's own cells name
+// (DOOR or WINDOW, one of them), else a letter code ending in D is a door and
+// one ending in W or V a window or ventilator. "opening" otherwise.
 std::string scheduledCategory(const ScheduleRow& row);
 
 // A line with its upright coordinates.

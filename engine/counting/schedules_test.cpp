@@ -193,12 +193,73 @@ TEST(Schedules, SerialHeadingAndUnitsPerFloor) {
   EXPECT_EQ(counted[0].quantity(), 3);
 }
 
-// What a scheduled mark stands for when no tag rule describes it.
+// A schedule drawn on its side: the marks head the columns, the elevations
+// stand between them and the attribute rows, and each column is one row; a
+// column headed AG03/04 is two; a second band of marks goes on below.
+TEST(Schedules, MarksHeadingTheColumns) {
+  PageMaker p(0);
+  testing::sidewaysWindowSchedule(p, 200, 1650, "WINDOW SCHEDULE");
+  auto rows = readSchedules({p.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")});
+  std::vector<std::string> marks;
+  for (const auto& r : rows) marks.push_back(r.mark);
+  ASSERT_EQ(marks, (std::vector<std::string>{"AG01", "AG02", "AG03", "AG04", "AF01", "AF02"}));
+  EXPECT_EQ(rows[0].cell("type"), "CASEMENT");
+  EXPECT_EQ(rows[0].size(), "1200 x 1500");
+  EXPECT_EQ(rows[0].quantity(), 2);  // 2 OFF
+  EXPECT_EQ(rows[0].cell("description"), "TIMBER CASEMENT WINDOW DOUBLE GLAZED");
+  EXPECT_EQ(rows[0].schedule, "WINDOW SCHEDULE");
+  EXPECT_EQ(rows[0].loc.text, "AG01  CASEMENT  1200  1500  2 OFF  TIMBER CASEMENT WINDOW DOUBLE GLAZED");
+  EXPECT_EQ(rows[2].quantity(), 2);
+  EXPECT_EQ(rows[3].size(), "1200 x 1200");
+  EXPECT_EQ(rows[5].size(), "900 x 2100");
+  // The elevations' sizes and pane names are no part of any row.
+  for (const auto& r : rows)
+    for (const auto& [name, text] : r.cells) EXPECT_EQ(text.find("OPENING LIGHT"), std::string::npos) << r.mark;
+
+  // Labels with their unit, of two lines with the values between them, and
+  // in British words.
+  PageMaker doors(0);
+  doors.line("DOOR SCHEDULE", 200, 1650, 14).line("DOOR TYPE", 200, 1600);
+  doors.line("DT01", 500, 1600).line("DT02", 650, 1600);
+  doors.line("WIDTH (MM)", 200, 1300).line("926", 500, 1300).line("826", 650, 1300);
+  doors.line("QUANTITY", 200, 1280).line("2 OFF", 500, 1274).line("1 OFF", 650, 1274).line("REQUIRED", 200, 1268);
+  doors.line("STRUCTURAL OPENING", 200, 1240).line("1010 x 2110", 500, 1240).line("910 x 2110", 650, 1240);
+  auto typed = readSchedules({doors.page}, {sheet(0, "A-21", "DOOR SCHEDULE")});
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(typed[0].mark, "DT01");
+  EXPECT_EQ(typed[0].cell("width"), "926");
+  EXPECT_EQ(typed[0].quantity(), 2);
+  EXPECT_EQ(typed[1].quantity(), 1);
+  EXPECT_EQ(typed[1].size(), "910 x 2110");
+
+  // A row of marks without attribute rows beneath it is no schedule; nor is
+  // one whose side names no known columns.
+  PageMaker bare(0);
+  bare.line("WINDOW SCHEDULE", 200, 1650, 14);
+  bare.line("AG01", 500, 1600).line("AG02", 650, 1600).line("1200", 500, 1560).line("900", 650, 1560);
+  bare.line("COLOUR", 200, 1300).line("WHITE", 500, 1300).line("GREY", 650, 1300);
+  EXPECT_TRUE(readSchedules({bare.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")}).empty());
+}
+
+// Quantity headings of British and Commonwealth schedules.
+TEST(Schedules, QuantityHeadings) {
+  for (const char* heading : {"NO. OFF", "QUANTITY REQUIRED", "NO. REQUIRED", "QTY REQ'D", "NO. REQ'D", "QTY"}) {
+    PageMaker p(0);
+    windowSchedule(p, 200, 1500, {{"MARK", "SIZE", heading}, {"W1", "3'-0\" x 5'-0\"", "2 OFF"}});
+    auto rows = readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")});
+    ASSERT_EQ(rows.size(), 1u) << heading;
+    EXPECT_EQ(rows[0].quantity(), 2) << heading;
+  }
+}
+
+// What a scheduled mark stands for when no tag rule describes it: in a mixed
+// schedule the row's own words decide; in a window schedule its title does.
 TEST(Schedules, CategoryOfAScheduledMark) {
   struct Case {
     const char* title;
     const char* mark;
     const char* category;
+    const char* description = "";
   } cases[] = {
       {"DOOR, FRAME & HARDWARE SCHEDULE", "1", "door"},
       {"WINDOW SCHEDULE", "101A", "window"},
@@ -212,12 +273,17 @@ TEST(Schedules, CategoryOfAScheduledMark) {
       {"OPENING SCHEDULE", "A", "opening"},
       {"OPENING SCHEDULE", "D3", "door"},  // its tag rule decides
       {"DOOR SCHEDULE", "W1", "window"},
+      {"WINDOW AND DOOR SCHEDULE", "AF02", "door", "TIMBER SIDE HUNG DOOR"},
+      {"WINDOW & DOOR SCHEDULE", "AF02", "window", "CASEMENT WINDOW"},
+      {"WINDOW & DOOR SCHEDULE", "AF02", "opening", "DOOR WITH SIDE WINDOW"},
+      {"WINDOW SCHEDULE", "AF02", "window", "TIMBER SIDE HUNG DOOR"},
   };
   for (const auto& c : cases) {
     ScheduleRow r;
     r.mark = c.mark;
     r.schedule = c.title;
-    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark;
+    if (*c.description) r.cells["description"] = c.description;
+    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark << " " << c.description;
   }
 }
 

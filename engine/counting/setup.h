@@ -9,6 +9,7 @@
 
 #include "engine/counting/count_items.h"
 #include "engine/counting/filters.h"
+#include "engine/counting/mark_lists.h"
 #include "engine/counting/schedules.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ struct CountingSetup {
   std::set<std::string> sheetNumbers;
   std::vector<ScheduleRow> rows;
   std::vector<ScheduleTable> tables;              // every schedule printed, read or not
+  std::vector<ListedMark> listed;                 // openings named by keynote and legend lists
+  std::set<std::pair<int, size_t>> listLines;     // page, line of each list entry: no placements
   std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
   std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
   std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position

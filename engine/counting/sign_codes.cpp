@@ -25,14 +25,6 @@ struct SignLabelLayout {
   double neighbourSizeMin = 0.6;  // … when it is about the label's size: smaller or larger text is other
   double neighbourSizeMax = 1.6;  //   drawing content crossing its line (survey notes, street names)
   size_t postSigns = 4;         // a post carries at most this many signs; a longer column is a list
-  // Without a heading that names signs, a sheet shows that it lays out signs
-  // by its posts: one sign group placed this many times (for both directions
-  // of travel, at both ends of a work zone), and groups of numbers from this
-  // many catalogue groups (warning, prohibitory, plates …). Sub-grid labels
-  // 3.10 3.11 at both ends of their grid lines are of one; pairs of spot
-  // levels seldom repeat.
-  size_t layoutRepeats = 2;
-  size_t layoutKinds = 2;
   size_t headingChars = 60;     // longer lines are notes, not headings
 };
 
@@ -110,6 +102,12 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
   const SignLabelLayout k;
   // Floor plans and trade sheets number grid lines, rooms and details, never signs.
   if (sheet && (tradeSheet(*sheet) || sheetKind(sheet->title) == "floor")) return {};
+  // Only a sheet that says it lays out signs: the same numbers are lengths,
+  // levels and spot heights everywhere else, in groups and pairs as often.
+  bool named = sheet && namesSignLayout(sheet->title);
+  for (size_t i = 0; i < page.lines.size() && !named; ++i)
+    named = utf16Length(page.lines[i].text) <= k.headingChars && namesSignLayout(page.lines[i].text);
+  if (!named) return {};
   std::vector<size_t> labels;
   for (size_t i = 0; i < page.lines.size(); ++i) {
     const TextLine& l = page.lines[i];
@@ -128,8 +126,6 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
   for (size_t a = 0; a < labels.size(); ++a) groups[rootOf(parent, a)].push_back(a);
 
   std::map<size_t, std::string> out;
-  std::map<std::set<std::string>, size_t> placed;  // a sign group's numbers -> posts that carry it
-  std::set<char> kinds;                             // catalogue groups of the labels in sign groups
   for (const auto& [root, members] : groups) {
     std::set<std::string> codes;
     for (size_t a : members) codes.insert(page.lines[labels[a]].text);
@@ -139,19 +135,9 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
     bool outOfBand = false;
     for (size_t a : members) outOfBand = outOfBand || !filters.inTitleBand(page, boxOf(page.lines[labels[a]]));
     if (!outOfBand) continue;
-    if (members.size() > 1) {
-      ++placed[codes];
-      for (const auto& c : codes) kinds.insert(c.front());
-    }
     for (size_t a : members) out[labels[a]] = page.lines[labels[a]].text;
   }
 
-  bool named = sheet && namesSignLayout(sheet->title);
-  for (size_t i = 0; i < page.lines.size() && !named; ++i)
-    named = utf16Length(page.lines[i].text) <= k.headingChars && namesSignLayout(page.lines[i].text);
-  size_t repeats = 0;
-  for (const auto& [codes, posts] : placed) repeats = std::max(repeats, posts);
-  if (!named && (repeats < k.layoutRepeats || kinds.size() < k.layoutKinds)) return {};
   return out;
 }
 

@@ -5,11 +5,10 @@
 //
 // Such a number is a length, level or elevation on almost every other sheet,
 // so it is read only on a sheet that lays out signs, never on a floor plan or
-// a trade sheet: its title or a heading names a sign layout, or its labels
-// themselves stand in sign groups (posts labelled with two or more different
-// numbers, one such group placed twice or more, numbers of two or more
-// catalogue groups). A label is
-// never taken from a line with anything else on it (units, ±, a second
+// a trade sheet, and only where its title or a heading names a sign layout:
+// how the numbers stand (in pairs, in groups, repeated) never shows it, since
+// spot levels and width-over-height bubbles stand just so. A label is never
+// taken from a line with anything else on it (units, ±, a second
 // number), from beside other text of its size on its baseline (a table row, a
 // dimension string; the number on the sign's own face may stand there), from
 // a legend, from the title band unless its post reaches out of it, or from a

@@ -103,7 +103,7 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
     PageMaker p(0);
     layout(p);
     c.add(p);
-    EXPECT_EQ(signsOf(Set().add(p, "", "")), c.signs) << c.what;
+    EXPECT_EQ(signsOf(Set().add(p, "", "SIGN LAYOUT")), c.signs) << c.what;
   }
 }
 
@@ -120,7 +120,14 @@ TEST(CatalogueSigns, OnlyOnASheetThatLaysOutSigns) {
     std::map<std::string, double> signs;
   } cases[] = {
       {"one post without a heading", "", {warning}, nullptr, none},
-      {"a post placed for both directions", "", {warning, warning}, nullptr, twice},
+      // However the numbers stand, without a heading they are lengths and levels.
+      {"a post placed for both directions", "", {warning, warning}, nullptr, none},
+      {"width-over-height bubbles of a metric plan",
+       "",
+       {{"1.10", "2.20"}, {"1.10", "2.20"}, {"2.30", "3.50"}, {"4.93", "1.10"}},
+       nullptr,
+       none},
+      {"a heading over posts placed twice", "", {warning, warning}, "SIGNING PLAN", twice},
       {"posts that never repeat: pairs of spot levels", "", {{"1.25", "3.24"}, {"2.95", "3.10"}}, nullptr, none},
       {"sub-grid labels at both ends of their grid lines", "", {{"3.10", "3.11"}, {"3.10", "3.11"}}, nullptr, none},
       {"a title that names signs", "SIGNING AND STRIPING PLAN", {warning}, nullptr, onePost},

@@ -5,7 +5,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
+#include "engine/counting/dimensions.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/sign_codes.h"
@@ -140,25 +142,26 @@ std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>
   return grid;
 }
 
-// Whether line i of a plan sheet shows a scheduled mark that no tag rule
-// describes as a tag: alone on its line (a bare mark exactly as written, since
-// 1. and 1) number notes), or a mark of letters and digits beside one word
-// without digits (101A TYP.); never beside feet or inches, in a block with
-// other lines (a room tag's number, a line of a note), in a legend, in a
-// schedule table or among the sheet's grid labels.
-bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t i, const TagTokens& tokens,
-                        const std::string& mark, std::optional<std::set<size_t>>& grid) {
+// Whether line i of a plan sheet shows a mark that a schedule or a list names
+// and no tag rule describes as a tag: alone on its line (a bare mark written
+// bare, since 1. and 1) number notes), or a mark of letters and digits beside
+// one word without digits (101A TYP.); never a length, never beside feet or
+// inches, in a block with other lines (a room tag's number, a line of a
+// note), in a legend, in a schedule table or among the sheet's grid labels.
+bool showsNamedMark(const CountingSetup& setup, const PageText& page, size_t i, const TagTokens& tokens,
+                    const std::string& key, LengthUnits units, std::optional<std::set<size_t>>& grid) {
   static const Regex feetOrInches("['\"]");
   const TokenGuard guard;
   const TextLine& line = page.lines[i];
   const auto& up = setup.upright[page.page];
-  const bool bare = bareMark(mark);
+  const bool bare = bareMark(key);
   const auto& words = tokens.cleaned;
-  bool alone = words.size() == 1 && (!bare || trim(line.text) == mark);
+  bool alone = words.size() == 1 && (!bare || bareMark(trim(line.text)));
   bool beside =
       words.size() == 2 && !bare &&
-      (normaliseMark(words[0]) == mark ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
-  if (!(alone || beside) || feetOrInches.test(line.text) || setup.blockTextOf(page.page, i) != toUpper(line.text))
+      (markKey(words[0]) == key ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
+  if (!(alone || beside) || feetOrInches.test(line.text) || isDimensionValue(line.text, units) ||
+      setup.blockTextOf(page.page, i) != toUpper(line.text))
     return false;
   if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size)) return false;
   if (!bare) return true;
@@ -166,21 +169,33 @@ bool showsScheduledMark(const CountingSetup& setup, const PageText& page, size_t
   return !grid->count(i);
 }
 
-// The kinds of the scheduled marks that no tag rule describes, from their
-// first schedule row (101A, MD, or the bare 1, 2, 3 of a door schedule). A
-// row that counts one unit, or none, numbers one thing (door 101 is one
-// door, however many plans show it); a row of several units is a type.
-std::map<std::string, MarkKind> scheduledOnlyMarks(const CountingSetup& setup) {
+// The kinds of the marks that a schedule or a list names and no tag rule
+// describes, by markKey: from their first schedule row (101A, MD, or the
+// bare 1, 2, 3 of a door schedule), else from the list that names them (a
+// keynote 1.01 TALL GLASS DOOR, of a category no schedule of the set lists).
+// A row that counts one unit, or none, numbers one thing (door 101 is one
+// door, however many plans show it); a row of several units, or a list's
+// entry, is a type.
+std::map<std::string, MarkKind> namedOnlyMarks(const CountingSetup& setup) {
   static const std::map<std::string, std::string> descs = {
       {"door", "Door"}, {"window", "Window"}, {"drainage", "Storm structure"}, {"signs", "Sign"}};
   std::map<std::string, MarkKind> out;
   for (const auto& r : setup.rows) {
-    if (tagRuleOf(r.mark) || out.count(r.mark)) continue;
+    std::string key = markKey(r.mark);
+    if (tagRuleOf(r.mark) || out.count(key)) continue;
     std::string cat = scheduledCategory(r);
     auto d = descs.find(cat);
     std::optional<double> q = r.quantity();
-    out[r.mark] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage" || !q || *q <= 1};
+    out[key] = {cat, d == descs.end() ? "Opening" : d->second, cat == "drainage" || !q || *q <= 1};
   }
+  // Where the set schedules doors (or windows), they are counted from the
+  // schedule: a keynote that names a door there notes work at doors the
+  // schedule already lists, and would count them twice.
+  std::set<std::string> scheduled;
+  for (const auto& r : setup.rows) scheduled.insert(scheduledCategory(r));
+  for (const auto& m : setup.listed)
+    if (!tagRuleOf(m.mark) && !scheduled.count(m.category))
+      out.try_emplace(markKey(m.mark), MarkKind{m.category, m.description, false});
   return out;
 }
 
@@ -223,7 +238,7 @@ std::set<long long> openingTagSizes(const PageText& page, const TokenGuard& guar
 // marks stay (the others are keynotes and detail numbers of the same digits).
 std::vector<TagHit> keepTagStyle(std::vector<TagHit> hits, const std::vector<std::pair<size_t, long long>>& bare) {
   std::map<long long, std::set<std::string>> marksBySize;
-  for (auto [h, size] : bare) marksBySize[size].insert(hits[h].mark);
+  for (auto [h, size] : bare) marksBySize[size].insert(markKey(hits[h].mark));
   size_t most = 0;
   for (const auto& [size, marks] : marksBySize) most = std::max(most, marks.size());
   std::set<size_t> drop;
@@ -239,68 +254,74 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
   static const Regex reference("\\b(ASTM|AASHTO|ANSI|INDEX|FDOT|SECTION|SPEC|DETAIL|SHEET|SEE)\\b");
   const DimsReach reach;
   const TokenGuard guard;
-  const std::map<std::string, MarkKind> scheduledOnly = scheduledOnlyMarks(setup);
+  const std::map<std::string, MarkKind> namedOnly = namedOnlyMarks(setup);
   std::vector<TagHit> hits;
-  std::vector<std::pair<size_t, long long>> bare;  // hit index, size key: bare scheduled marks
+  std::vector<std::pair<size_t, long long>> bare;  // hit index, size key: bare named marks
   for (const auto& page : setup.pages) {
     const auto& up = setup.upright[page.page];
     const Sheet* sheet = setup.sheetOf(page.page);
     const bool trade = sheet && tradeSheet(*sheet);
     const bool planSheet = showsPlan(page, sheet);
+    const LengthUnits units = lengthUnitsOf(page);
     std::optional<std::set<size_t>> grid;  // found when first asked for
     std::optional<std::set<long long>> tagSizes;  // found when first asked for
     const std::map<size_t, std::string> signLabels = catalogueSignLabels(page, sheet, setup.filters);
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
+      if (setup.listLines.count({page.page, i})) continue;  // a list's own entry names, it places nothing
       TagTokens tokens = tagTokensOf(line.text);
       if (!tokens.readable) continue;
       // The sign reader judges the title band for its labels itself: a
       // post's labels may reach into it.
       if ((setup.filters.inTitleBand(page, boxOf(line)) && !signLabels.count(i)) || setup.filters.boiler(line))
         continue;
+      // What the mark stands for, and whether a schedule or list names it
+      // though no rule describes it; nullopt when it is no tag here.
+      auto kindOf = [&](const std::string& mark) -> std::optional<std::pair<MarkKind, bool>> {
+        if (const TagRule* rule = tagRuleOf(mark)) return std::pair{MarkKind{rule->cat, rule->desc, rule->unique}, false};
+        if (auto c = signLabels.find(i); c != signLabels.end()) return std::pair{MarkKind{"signs", "Sign " + c->second}, false};
+        if (!planSheet) return std::nullopt;
+        const std::string key = markKey(mark);
+        if (auto s = namedOnly.find(key); s != namedOnly.end())
+          return showsNamedMark(setup, page, i, tokens, key, units, grid) ? std::optional{std::pair{s->second, true}}
+                                                                           : std::nullopt;
+        if (auto c = companionKindOf(mark); c && tokens.cleaned.size() == 1 &&
+            (tagSizes ? *tagSizes : *(tagSizes = openingTagSizes(page, guard))).count(sizeKey(line.size, guard)) &&
+            showsNamedMark(setup, page, i, tokens, key, units, grid))
+          return std::pair{*c, false};
+        return std::nullopt;
+      };
       std::optional<std::pair<bool, bool>> glued;
       for (size_t t = 0; t < tokens.cleaned.size(); ++t) {
         const std::string& token = tokens.cleaned[t];
         if (token.empty() || setup.sheetNumbers.count(token)) continue;
-        const TagRule* rule = tagRuleOf(token);
-        MarkKind kind;
-        bool listed = false;  // a scheduled mark that no rule describes
-        if (rule) {
-          kind = {rule->cat, rule->desc, rule->unique};
-        } else if (auto c = signLabels.find(i); c != signLabels.end()) {
-          kind = {"signs", "Sign " + c->second};
-        } else if (auto s = scheduledOnly.find(normaliseMark(token));
-                   s != scheduledOnly.end() && planSheet &&
-                   showsScheduledMark(setup, page, i, tokens, s->first, grid)) {
-          kind = s->second;
-          listed = true;
-        } else if (auto c = companionKindOf(normaliseMark(token));
-                   c && planSheet && !scheduledOnly.count(normaliseMark(token)) && tokens.cleaned.size() == 1 &&
-                   (tagSizes ? *tagSizes : *(tagSizes = openingTagSizes(page, guard))).count(sizeKey(line.size, guard)) &&
-                   showsScheduledMark(setup, page, i, tokens, normaliseMark(token), grid)) {
-          kind = *c;
-        } else {
-          continue;
+        // A length is no mark, except a catalogue number on a sheet whose
+        // heading says it lays out signs (3.24 there is a sign).
+        if (isDimensionValue(token, units) && !signLabels.count(i)) continue;
+        for (const std::string& mark : marksOf(token)) {
+          auto found = kindOf(mark);
+          if (!found) continue;
+          const auto& [kind, named] = *found;
+          if (trade && isBuildingCategory(kind.cat)) continue;
+          if (inScheduleRow(setup, page.page, line, up[i])) continue;
+          // A whole token: not glued to the text before or after it, and not
+          // written after words that do not say what it is (BOBRICK B-221).
+          if (!glued) glued = gluedEnds(page, i, guard);
+          if ((t == 0 && glued->first) || (t + 1 == tokens.cleaned.size() && glued->second)) continue;
+          if (!leadsMark({tokens.cleaned.begin(), tokens.cleaned.begin() + static_cast<long>(t)}, kind)) continue;
+          std::string context = setup.blockTextOf(page.page, i);
+          if (reference.test(context)) continue;
+          std::string dims;
+          for (size_t j = 0; j < page.lines.size() && dims.empty(); ++j) {
+            if (std::fabs(up[j].x - up[i].x) >= reach.across * line.size ||
+                std::fabs(up[j].y - up[i].y) >= reach.up * line.size)
+              continue;
+            if (auto d = dimensionOf(page.lines[j].text)) dims = *d;
+          }
+          if (named && bareMark(markKey(mark))) bare.push_back({hits.size(), sizeKey(line.size, guard)});
+          hits.push_back({mark, kind, makeLocation(page, setup.sheetOf(page.page), line), isExisting(context), dims,
+                          page.page});
         }
-        if (trade && isBuildingCategory(kind.cat)) continue;
-        if (inScheduleRow(setup, page.page, line, up[i])) continue;
-        // A whole token: not glued to the text before or after it, and not
-        // written after words that do not say what it is (BOBRICK B-221).
-        if (!glued) glued = gluedEnds(page, i, guard);
-        if ((t == 0 && glued->first) || (t + 1 == tokens.cleaned.size() && glued->second)) continue;
-        if (!leadsMark({tokens.cleaned.begin(), tokens.cleaned.begin() + static_cast<long>(t)}, kind)) continue;
-        std::string context = setup.blockTextOf(page.page, i);
-        if (reference.test(context)) continue;
-        std::string dims;
-        for (size_t j = 0; j < page.lines.size() && dims.empty(); ++j) {
-          if (std::fabs(up[j].x - up[i].x) >= reach.across * line.size ||
-              std::fabs(up[j].y - up[i].y) >= reach.up * line.size)
-            continue;
-          if (auto d = dimensionOf(page.lines[j].text)) dims = *d;
-        }
-        if (listed && bareMark(normaliseMark(token))) bare.push_back({hits.size(), sizeKey(line.size, guard)});
-        hits.push_back({normaliseMark(token), kind, makeLocation(page, setup.sheetOf(page.page), line),
-                        isExisting(context), dims, page.page});
       }
     }
   }
@@ -316,7 +337,7 @@ std::map<std::string, PlanNote> findPlanNotes(const CountingSetup& setup) {
       if (!m || !tagRuleOf(m->group(1))) continue;
       auto dims = dimensionOf(m->group(2));
       if (!dims) continue;
-      notes[normaliseMark(m->group(1))] = {*dims, makeLocation(page, setup.sheetOf(page.page), line)};
+      notes[markKey(m->group(1))] = {*dims, makeLocation(page, setup.sheetOf(page.page), line)};
     }
   }
   return notes;
@@ -351,30 +372,117 @@ void appendOnce(std::vector<std::string>& list, const std::string& s) {
   if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
 }
 
+// What one schedule row or list entry says a mark is.
+struct MarkMeaning {
+  std::string mark, size, description, category, where;  // where: the schedule or list and its sheet
+  Location loc;
+};
+
+std::string plainWords(const std::string& s) {
+  std::string out;
+  for (char32_t c : toUtf32(toUpper(s))) appendUtf8(out, isAsciiWord(c) || c > 0x7F ? c : U' ');
+  return squish(out);
+}
+
+// Every meaning the set gives each mark, by markKey, in schedule then list
+// order; a row read twice (a table under two titles) counts once.
+std::map<std::string, std::vector<MarkMeaning>> meaningsOf(const CountingSetup& setup) {
+  std::map<std::string, std::vector<MarkMeaning>> out;
+  std::set<std::tuple<std::string, int, long long>> seen;  // key, page, row band
+  for (const auto& r : setup.rows) {
+    std::string key = markKey(r.mark);
+    if (!seen.insert({key, r.loc.page, static_cast<long long>(roundWhole(r.uy))}).second) continue;
+    out[key].push_back({r.mark, r.size(), descriptionOf(&r, ""), scheduledCategory(r), r.schedule + " on " + r.sheet,
+                        r.loc});
+  }
+  for (const auto& m : setup.listed)
+    out[markKey(m.mark)].push_back({m.mark, "", "", m.category, m.heading + " on " + m.loc.sheet, m.loc});
+  return out;
+}
+
+// One mark for two things: a mark that the set's schedules give two sizes,
+// that two schedules describe differently (within one schedule a column of
+// rooms or locations may read as its description), or that one schedule or
+// list makes a door and another a window. Door 1 and window 1 of two
+// schedules numbered apart are no such thing: a bare number or letter is
+// compared only among the schedules of one category.
+void oneMarkTwoThings(const CountingSetup& setup, Counting& out) {
+  for (const auto& [key, meanings] : meaningsOf(setup)) {
+    const bool bare = bareMark(key);
+    // The first two meanings that give the field differently; `apart`: only
+    // of two different schedules or lists.
+    auto firstDiffering = [&](auto&& field,
+                              bool apart = false) -> std::optional<std::pair<const MarkMeaning*, const MarkMeaning*>> {
+      for (size_t a = 0; a < meanings.size(); ++a)
+        for (size_t b = a + 1; b < meanings.size(); ++b) {
+          if (apart && meanings[a].where == meanings[b].where) continue;
+          if (bare && meanings[a].category != meanings[b].category) continue;
+          std::string x = field(meanings[a]), y = field(meanings[b]);
+          if (!x.empty() && !y.empty() && x != y) return std::pair{&meanings[a], &meanings[b]};
+        }
+      return std::nullopt;
+    };
+    const std::string& mark = meanings.front().mark;
+    // The conflict of two meanings, each value the field compared and shown
+    // with where it stands.
+    auto report = [&](const std::pair<const MarkMeaning*, const MarkMeaning*>& d, const char* attribute,
+                      const char* severity, auto&& value, auto&& shown, std::string headline, const char* why,
+                      const char* delta) {
+      std::vector<ConflictValue> values;
+      for (const MarkMeaning* m : {d.first, d.second})
+        values.push_back({value(*m), shown(*m) + " (" + m->where + ")", {m->loc}});
+      out.conflicts.push_back(
+          conflict("cross-sheet", attribute, mark, severity, std::move(values), std::move(headline), why, delta));
+    };
+    auto size = [](const MarkMeaning& m) { return normaliseSize(m.size); };
+    auto category = [](const MarkMeaning& m) { return m.category == "door" || m.category == "window" ? m.category : ""; };
+    auto words = [](const MarkMeaning& m) { return plainWords(m.description); };
+    if (auto d = firstDiffering(size)) {
+      report(*d, "Dimensions", "high", size, [](const MarkMeaning& m) { return m.size; },
+             mark + " is scheduled both as " + d->first->size + " and as " + d->second->size,
+             "One mark, two sizes: whichever is ordered, the other opening gets the wrong unit.", "sizes differ");
+    }
+    if (auto d = firstDiffering(category); d && !bare) {
+      report(*d, "Mark", "high", category, [&](const MarkMeaning& m) { return mark + " is a " + m.category; },
+             mark + " is a " + d->first->category + " in one place and a " + d->second->category + " in another",
+             "One mark for two things: one of them is priced as the other, or not at all.", "door or window");
+    } else if (auto e = firstDiffering(words, true)) {
+      report(*e, "Description", "medium", words, [](const MarkMeaning& m) { return m.description; },
+             mark + " is scheduled both as " + e->first->description + " and as " + e->second->description,
+             "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ");
+    }
+  }
+}
+
 }  // namespace
 
 void countTags(const CountingSetup& setup, Counting& out) {
   std::vector<TagHit> hits = findTags(setup);
   std::map<std::string, PlanNote> notes = findPlanNotes(setup);
 
+  // Marks are compared by markKey: the plan's 01 is the schedule's 1.
   std::map<std::string, const ScheduleRow*> entry;
   std::set<std::string> scheduledCats;
   for (const auto& r : setup.rows) {
-    entry.emplace(r.mark, &r);
+    entry.emplace(markKey(r.mark), &r);
     if (const TagRule* rule = tagRuleOf(r.mark)) scheduledCats.insert(rule->cat);
   }
+  std::map<std::string, const ListedMark*> listedAs;
+  for (const auto& m : setup.listed) listedAs.emplace(markKey(m.mark), &m);
 
-  std::vector<std::string> marks;
+  std::vector<std::string> keys;
   std::map<std::string, std::vector<const TagHit*>> byMark;
   for (const auto& h : hits) {
-    if (!byMark.count(h.mark)) marks.push_back(h.mark);
-    byMark[h.mark].push_back(&h);
+    std::string key = markKey(h.mark);
+    if (!byMark.count(key)) keys.push_back(key);
+    byMark[key].push_back(&h);
   }
 
-  for (const auto& mark : marks) {
-    const auto& mh = byMark[mark];
+  for (const auto& key : keys) {
+    const auto& mh = byMark[key];
+    const std::string& mark = mh.front()->mark;
     const MarkKind& rule = mh.front()->kind;
-    auto e = entry.find(mark);
+    auto e = entry.find(key);
     const ScheduleRow* row = e == entry.end() ? nullptr : e->second;
 
     std::vector<int> pages;  // in order of first hit
@@ -418,7 +526,7 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
     std::string planDims;
     std::vector<Location> planDimLocs;
-    if (auto n = notes.find(mark); n != notes.end()) {
+    if (auto n = notes.find(key); n != notes.end()) {
       planDims = n->second.dims;
       planDimLocs.push_back(n->second.loc);
     } else {
@@ -444,7 +552,9 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
     item.key = item.mark = mark;
     item.category = existing ? "reference" : cat;
-    item.description = descriptionOf(row, rule.desc + (existing ? " (existing)" : ""));
+    auto l = listedAs.find(key);
+    const std::string& desc = l == listedAs.end() ? rule.desc : l->second->description;
+    item.description = descriptionOf(row, desc + (existing ? " (existing)" : ""));
     item.dimensions = dimensions;
     item.spec = row ? row->spec() : "";
     item.quantity = c;
@@ -493,11 +603,11 @@ void countTags(const CountingSetup& setup, Counting& out) {
 
   std::set<std::pair<std::string, std::string>> placedSchedules;  // sheet, title of a schedule with a placed mark
   for (const auto& r : setup.rows)
-    if (byMark.count(r.mark)) placedSchedules.insert({r.sheet, r.schedule});
+    if (byMark.count(markKey(r.mark))) placedSchedules.insert({r.sheet, r.schedule});
   for (const auto& r : setup.rows) {
     const TagRule* rule = tagRuleOf(r.mark);
     std::optional<double> q = r.quantity();
-    if (!byMark.count(r.mark)) {
+    if (!byMark.count(markKey(r.mark))) {
       TakeoffItem item;
       item.key = item.mark = r.mark;
       item.category = scheduledCategory(r);
@@ -533,13 +643,14 @@ void countTags(const CountingSetup& setup, Counting& out) {
                                        "size missing"));
       const std::string reason = "schedule row has no size";
       for (auto& item : out.items) {
-        if (item.key != r.mark) continue;
+        if (markKey(item.key) != markKey(r.mark)) continue;
         if (item.reason.find("dimensions") == std::string::npos && item.reason.find(reason) == std::string::npos)
           addReason(item, reason);
         break;
       }
     }
   }
+  oneMarkTwoThings(setup, out);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/counting/count_items.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/test_pages.h"
@@ -11,17 +13,8 @@ using testing::PageMaker;
 using testing::sheet;
 using Set = testing::PlanSet;
 
-const TakeoffItem* itemOf(const Counting& c, const std::string& key) {
-  for (const auto& i : c.items)
-    if (i.key == key) return &i;
-  return nullptr;
-}
-
-std::vector<std::string> keysOf(const Counting& c) {
-  std::vector<std::string> out;
-  for (const auto& i : c.items) out.push_back(i.key);
-  return out;
-}
+using testing::itemOf;
+using testing::keysOf;
 
 TEST(SheetKind, FromTheTitle) {
   struct Case {
@@ -405,6 +398,153 @@ TEST(Tags, ScheduledMarksOnPlans) {
     ASSERT_NE(itemOf(r, mark), nullptr) << mark;
     EXPECT_EQ(itemOf(r, mark)->sheets, std::vector<std::string>{"A1"}) << mark;
   }
+}
+
+// A window and door schedule drawn on its side, against a plan in millimetres
+// that tags the types: marks padded otherwise (AG1 for AG01) and one tag
+// carrying two marks (AG03/04) count, a type named a door in its own column
+// is a door, and the one scheduled type that no plan places is the only
+// disagreement. The plan's dimension strings give nothing.
+TEST(Tags, ScheduleDrawnOnItsSideAgainstThePlan) {
+  PageMaker schedule(1);
+  testing::sidewaysWindowSchedule(schedule, 200, 1650, "WINDOW AND DOOR SCHEDULE", "TIMBER SIDE HUNG DOOR");
+  PageMaker plan(0);
+  plan.line("AG01", 300, 1000).line("AG1", 500, 1000).line("AG03/04", 700, 1000).line("AG03", 900, 1000);
+  plan.line("AG04", 1100, 1000).line("AF01", 1300, 1000).line("AF02", 1500, 1000);
+  plan.line("1200 900 1200", 300, 1200).line("3300", 600, 1250).line("2100", 800, 1250);
+  Counting r = Set().add(plan, "A1", "GROUND FLOOR PLAN").add(schedule, "A20", "SCHEDULES").count();
+  struct Expected {
+    const char* mark;
+    double quantity;
+    const char* category;
+    const char* dimensions;
+    const char* status;
+  } expected[] = {
+      {"AG01", 2, "window", "1200 x 1500", "OK"},
+      {"AG03", 2, "window", "1200 x 1200", "OK"},
+      {"AG04", 2, "window", "1200 x 1200", "OK"},
+      {"AF01", 1, "window", "600 x 450", "OK"},
+      {"AF02", 1, "door", "900 x 2100", "OK"},
+      {"AG02", 1, "window", "900 x 1050", "VERIFY"},
+  };
+  ASSERT_EQ(r.items.size(), std::size(expected)) << ::testing::PrintToString(keysOf(r));
+  for (const auto& e : expected) {
+    const TakeoffItem* item = itemOf(r, e.mark);
+    ASSERT_NE(item, nullptr) << e.mark;
+    EXPECT_EQ(item->quantity, e.quantity) << e.mark;
+    EXPECT_EQ(item->category, e.category) << e.mark;
+    EXPECT_EQ(item->dimensions, e.dimensions) << e.mark;
+    EXPECT_EQ(item->status, e.status) << e.mark << ": " << item->reason;
+    EXPECT_EQ(item->source, "schedule") << e.mark;
+  }
+  EXPECT_EQ(itemOf(r, "AG01")->locs.size(), 2u);
+  ASSERT_EQ(r.conflicts.size(), 1u);
+  EXPECT_EQ(r.conflicts[0].kind, "not-on-plans");
+  EXPECT_EQ(r.conflicts[0].subject, "AG02");
+  EXPECT_EQ(r.conflicts[0].severity, "medium");
+}
+
+// A floor plan in metres, as a European permit set draws it: room dimensions
+// along the walls (turned with them), width-over-height bubbles at every
+// opening (4.93 over 0.90, side by side as the sheet is turned), a
+// dimension string, levels and an area. None of it is an item, however the
+// pairs repeat.
+TEST(Tags, MetricFloorPlanGivesNoItem) {
+  PageMaker p(0, 842, 1191, 90);
+  double x = 300;
+  for (const char* d : {"2.60", "1.10", "3.45", "2.20", "3.50", "2.30"}) p.line(d, x += 40, 900, 9, 90);
+  for (auto [w, h, y] : {std::tuple{"4.93", "0.90", 520.0}, {"1.10", "2.20", 700.0}, {"1.10", "2.20", 880.0},
+                         {"3.40", "0.90", 660.0}, {"2.28", "2.30", 470.0}, {"2.28", "2.30", 1080.0}}) {
+    p.line(w, 619, y, 4.75, 90).line(h, 613, y, 4.75, 90);
+  }
+  p.line("2.60 1.10 3.45", 200, 400, 9, 90).line("±0.00", 250, 600, 9, 90).line("Ε = 12.15 m", 490, 770, 9, 90);
+  p.line("ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ", 510, 250, 6, 90);
+  EXPECT_EQ(keysOf(Set().add(p, "", "").count()), std::vector<std::string>{});
+}
+
+// A schedule of the given title and header, rows 20 points apart, at (x, top).
+PageMaker& table(PageMaker& p, const std::string& title, const std::vector<std::vector<std::string>>& rows,
+                 double x = 200, double top = 1500) {
+  p.line(title, x, top, 12);
+  double y = top - 30;
+  for (const auto& r : rows) {
+    for (size_t c = 0; c < r.size(); ++c)
+      if (!r[c].empty()) p.line(r[c], x + 150.0 * static_cast<double>(c), y);
+    y -= 20;
+  }
+  return p;
+}
+
+// One mark for two things: two sizes, a door in one place and a window in
+// another, two descriptions in two schedules. A table read twice, door 1
+// beside window 1, and a column of rooms are no such thing.
+TEST(Tags, OneMarkForTwoThings) {
+  const std::vector<std::string> header = {"MARK", "SIZE", "DESCRIPTION", "QTY"};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::vector<std::string>>> sheets;  // per sheet: title row, header, rows
+    std::vector<std::string> conflicts;                         // attribute and severity
+  } cases[] = {
+      {"two sizes",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}},
+        {{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1200", "CASEMENT WINDOW", "2"}}},
+       {"Dimensions high"}},
+      {"a door on one sheet, a window on another",
+       {{{"DOOR SCHEDULE"}, header, {"AG01", "900 x 2100", "", "1"}},
+        {{"WINDOW SCHEDULE"}, header, {"AG01", "", "", "1"}}},
+       {"Mark high"}},
+      {"two descriptions in two schedules",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}},
+        {{"GLAZING SCHEDULE"}, header, {"AG01", "1200 x 1500", "FIXED LIGHT", "2"}}},
+       {"Description medium"}},
+      {"the same words written otherwise",
+       {{{"WINDOW SCHEDULE"}, header, {"AG01", "1200 X 1500", "CASEMENT WINDOW.", "2"}},
+        {{"GLAZING SCHEDULE"}, header, {"AG01", "1200 x 1500", "Casement window", "2"}}},
+       {}},
+      {"door 1 and window 1",
+       {{{"DOOR SCHEDULE"}, header, {"1", "900 x 2100", "TIMBER DOOR", "1"}},
+        {{"WINDOW SCHEDULE"}, header, {"1", "1200 x 1500", "CASEMENT WINDOW", "1"}}},
+       {}},
+      {"rooms in one schedule's description column",
+       {{{"DOOR SCHEDULE"}, header, {"A", "900 x 2100", "KITCHEN", "1"}, {"A", "900 x 2100", "BEDROOM", "1"}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    Set set;
+    PageMaker plan(0);
+    plan.line("AG01", 300, 1000).line("1", 500, 1000).line("A", 700, 1000);
+    set.add(plan, "A1", "FLOOR PLAN");
+    for (size_t i = 0; i < c.sheets.size(); ++i) {
+      PageMaker p(static_cast<int>(i + 1));
+      std::vector<std::vector<std::string>> rows(c.sheets[i].begin() + 1, c.sheets[i].end());
+      table(p, c.sheets[i][0][0], rows);
+      set.add(p, "A" + std::to_string(i + 6), "SCHEDULES");
+    }
+    std::vector<std::string> got;
+    for (const auto& k : set.count().conflicts)
+      if (k.kind == "cross-sheet") got.push_back(k.attribute + " " + k.severity);
+    EXPECT_EQ(got, c.conflicts) << c.what;
+  }
+
+  // A table under its title and under a note that names it reads twice: once.
+  PageMaker twice(1);
+  table(twice, "WINDOW SCHEDULE", {header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "2"}});
+  twice.line("SEE WINDOW SCHEDULE FOR SIZES", 230, 1485, 8);
+  PageMaker plan(0);
+  plan.line("AG01", 300, 1000).line("AG01", 500, 1000);
+  Counting once = Set().add(plan, "A1", "FLOOR PLAN").add(twice, "A6", "SCHEDULES").count();
+  EXPECT_TRUE(once.conflicts.empty()) << once.conflicts.front().headline;
+  EXPECT_EQ(itemOf(once, "AG01")->quantity, 2);
+
+  // A keynote list that makes a scheduled window a door.
+  PageMaker listed(0);
+  listed.line("AG01", 300, 1000).line("KEYNOTES", 1500, 1300, 9).line("AG01 TIMBER DOOR", 1500, 1285, 6);
+  PageMaker windows(1);
+  table(windows, "WINDOW SCHEDULE", {header, {"AG01", "1200 x 1500", "CASEMENT WINDOW", "1"}});
+  Counting both = Set().add(listed, "A1", "FLOOR PLAN").add(windows, "A6", "SCHEDULES").count();
+  ASSERT_EQ(both.conflicts.size(), 1u);
+  EXPECT_EQ(both.conflicts[0].attribute, "Mark");
+  EXPECT_EQ(both.conflicts[0].headline, "AG01 is a window in one place and a door in another");
 }
 
 // Where a plan shows the schedule's marks, one that it does not show is a

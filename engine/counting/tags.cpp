@@ -199,40 +199,6 @@ std::map<std::string, MarkKind> namedOnlyMarks(const CountingSetup& setup) {
   return out;
 }
 
-// Marks of a door or window that no rule and no schedule names (V2 for a
-// ventilator, FW2): letters ending in D, W or V and a number, standing alone
-// on a plan sheet in the text size of the door and window tags that the rules
-// do recognise on the same page. The tag style vouches for them; without it
-// such codes (a floor drain, a hold-down) are left alone.
-struct CompanionRule {
-  size_t minStyleMarks = 2;  // distinct recognised door/window marks that set the page's tag style
-};
-
-std::optional<MarkKind> companionKindOf(const std::string& mark) {
-  static const Regex code("^[A-Z]{0,2}([DWV])\\d{1,2}$");
-  auto m = code.exec(mark);
-  if (!m) return std::nullopt;
-  if (m->group(1) == "D") return MarkKind{"door", "Door"};
-  return MarkKind{"window", "Window"};
-}
-
-// The size keys of the page's door and window tags that the rules recognise,
-// alone on their lines, with at least CompanionRule::minStyleMarks marks each.
-std::set<long long> openingTagSizes(const PageText& page, const TokenGuard& guard) {
-  std::map<long long, std::set<std::string>> marks;
-  for (const auto& line : page.lines) {
-    TagTokens tokens = tagTokensOf(line.text);
-    if (!tokens.readable || tokens.cleaned.size() != 1) continue;
-    const TagRule* rule = tagRuleOf(tokens.cleaned[0]);
-    if (rule && (rule->cat == "door" || rule->cat == "window"))
-      marks[sizeKey(line.size, guard)].insert(normaliseMark(tokens.cleaned[0]));
-  }
-  std::set<long long> out;
-  for (const auto& [size, m] : marks)
-    if (m.size() >= CompanionRule{}.minStyleMarks) out.insert(size);
-  return out;
-}
-
 // The tags of one schedule are drawn in one style: of the bare scheduled
 // marks read, only those in the text size that carries the most different
 // marks stay (the others are keynotes and detail numbers of the same digits).
@@ -264,7 +230,6 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
     const bool planSheet = showsPlan(page, sheet);
     const LengthUnits units = lengthUnitsOf(page);
     std::optional<std::set<size_t>> grid;  // found when first asked for
-    std::optional<std::set<long long>> tagSizes;  // found when first asked for
     const std::map<size_t, std::string> signLabels = catalogueSignLabels(page, sheet, setup.filters);
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
@@ -282,13 +247,12 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
         if (auto c = signLabels.find(i); c != signLabels.end()) return std::pair{MarkKind{"signs", "Sign " + c->second}, false};
         if (!planSheet) return std::nullopt;
         const std::string key = markKey(mark);
+        // A code that no rule describes is a mark only where the set names it
+        // (V2 or FW2 alone, however it is drawn, may be a vent, a valve or a
+        // floor drain).
         if (auto s = namedOnly.find(key); s != namedOnly.end())
           return showsNamedMark(setup, page, i, tokens, key, units, grid) ? std::optional{std::pair{s->second, true}}
                                                                            : std::nullopt;
-        if (auto c = companionKindOf(mark); c && tokens.cleaned.size() == 1 &&
-            (tagSizes ? *tagSizes : *(tagSizes = openingTagSizes(page, guard))).count(sizeKey(line.size, guard)) &&
-            showsNamedMark(setup, page, i, tokens, key, units, grid))
-          return std::pair{*c, false};
         return std::nullopt;
       };
       std::optional<std::pair<bool, bool>> glued;

@@ -635,12 +635,11 @@ TEST(Tags, TagsAreWholeTokens) {
   }
 }
 
-// Door and window marks that no rule and no schedule names count where the
-// plan draws them in the style of the door and window tags it does
-// recognise: alone on their line, in the same text size, beside two or more
-// such tags. A code of another kind (a hose bibb HB1), a mark in another size
-// or one on a sheet that is no plan is left alone.
-TEST(Tags, MarksInTheStyleOfTheDoorAndWindowTags) {
+// Codes that no tag rule describes and nothing in the set names are no items,
+// however they are drawn: V2 and FW2 alone in the size of the door and window
+// tags beside them may as well be a vent, a valve or a floor drain. Named by
+// the set's schedule, or by a list that calls them windows, they count.
+TEST(Tags, CodesNothingNamesAreNoItems) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, double>> lines;  // text and size, beside D1 and W1 in size 10
@@ -648,13 +647,10 @@ TEST(Tags, MarksInTheStyleOfTheDoorAndWindowTags) {
     const char* title;
     std::vector<std::string> keys;
   } cases[] = {
-      {"a ventilator and a fixed window", {{"V2", 10}, {"FW2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1", "V2", "FW2"}},
-      {"a main door", {{"MD3", 10}}, "A1", "FLOOR PLAN", {"D1", "W1", "MD3"}},
-      {"another size", {{"V2", 6}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
-      {"no number", {{"SD", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"a ventilator and a fixed window", {{"V2", 10}, {"FW2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"a main door", {{"MD3", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
+      {"a floor drain and a hold-down", {{"FD1", 10}, {"HD2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
       {"another kind of code", {{"HB1", 10}, {"P2", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
-      {"in words", {{"V2 TYP. AT TOILETS", 10}}, "A1", "FLOOR PLAN", {"D1", "W1"}},
-      {"not a plan", {{"V2", 10}}, "A5", "NORTH ELEVATION", {"D1", "W1"}},
   };
   for (const auto& c : cases) {
     PageMaker p(0);
@@ -663,10 +659,25 @@ TEST(Tags, MarksInTheStyleOfTheDoorAndWindowTags) {
     for (const auto& [text, size] : c.lines) p.line(text, 400, y -= 100, size);
     EXPECT_EQ(keysOf(Set().add(p, c.number, c.title).count()), c.keys) << c.what;
   }
-  // One recognised tag sets no style.
-  PageMaker lone(0);
-  lone.line("D1", 300, 1000, 10).line("V2", 400, 700, 10);
-  EXPECT_EQ(keysOf(Set().add(lone, "A1", "FLOOR PLAN").count()), (std::vector<std::string>{"D1"}));
+
+  auto plan = [] {
+    PageMaker p(0);
+    p.line("D1", 300, 1000, 10).line("W1", 600, 1000, 10).line("V2", 400, 600, 10).line("FW2", 400, 500, 10);
+    return p;
+  };
+  PageMaker schedule(1);
+  table(schedule, "OPENING SCHEDULE",
+        {{"TYPE", "SIZE", "DESCRIPTION"}, {"V2", "2'-0\" x 1'-6\"", "VENTILATOR"}, {"FW2", "2'-0\" x 24'-0\"", "FIXED GLASS"}});
+  Counting scheduled = Set().add(plan(), "A1", "FLOOR PLAN").add(schedule, "A6", "SCHEDULES").count();
+  ASSERT_NE(itemOf(scheduled, "V2"), nullptr);
+  EXPECT_EQ(itemOf(scheduled, "V2")->category, "window");
+  ASSERT_NE(itemOf(scheduled, "FW2"), nullptr);
+  PageMaker keyed = plan();
+  keyed.line("LEGEND", 1500, 1300, 9).line("V2 TOP HUNG WINDOW", 1500, 1285, 6);
+  Counting listed = Set().add(keyed, "A1", "FLOOR PLAN").count();
+  ASSERT_NE(itemOf(listed, "V2"), nullptr);
+  EXPECT_EQ(itemOf(listed, "V2")->description, "TOP HUNG WINDOW");
+  EXPECT_EQ(itemOf(listed, "FW2"), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/counting/quantity_tables.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
 #include "engine/sheet/location.h"
@@ -111,10 +112,19 @@ std::vector<QuantityMatch> quantityMatches(const std::string& upper) {
   return out;
 }
 
-void countQuantities(const CountingSetup& setup, const PageText& page, std::set<std::string>& keys, Counting& out) {
+// A block of a summary of quantities, whose rows that table gives.
+bool inSummary(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block) {
+  for (const auto& l : block.lines)
+    if (inQuantityTable(tables, page.page, uprightOf(page, l))) return true;
+  return false;
+}
+
+void countQuantities(const CountingSetup& setup, const PageText& page, const std::vector<QuantityTable>& summaries,
+                     std::set<std::string>& keys, Counting& out) {
   static const Regex threeLetters("[A-Z]{3}"), removeWord("\\bREMOVE"),
       instruction("\\b(INSTALL|PROVIDE|CONTRACTOR|PLACE|CONSTRUCT|REMOVE)\\b");
   for (const auto& block : page.blocks) {
+    if (inSummary(summaries, page, block)) continue;
     std::string upper = toUpper(block.text);
     if (upper.find(':') != std::string::npos) continue;  // label-and-value text: the site-data table's
     for (const auto& m : quantityMatches(upper)) {
@@ -241,19 +251,21 @@ bool marksKeywordExisting(const KeywordRule& rule, const std::string& upper, siz
   return isExisting(near + m->text) || remains.test(toUtf8(text.substr(m->index + toUtf32(m->text).size())));
 }
 
-// The keyword phrases the set's quantity call-outs of new work state a
-// quantity for (992 LF OF SILT FENCE states SILT FENCE).
-std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<TakeoffItem>& items) {
+// The keyword phrases the given rows of new work (keys beginning `prefix`)
+// state a quantity for (992 LF OF SILT FENCE states SILT FENCE).
+std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<TakeoffItem>& items,
+                                    const char* prefix = "Q:") {
   std::set<std::string> out;
   for (const auto& r : items) {
-    if (!startsWith(r.key, "Q:") || r.work != "new") continue;
+    if (!startsWith(r.key, prefix) || r.work != "new") continue;
     std::string phrase = phraseOf(rule, toUpper(r.description));
     if (!phrase.empty()) out.insert(phrase);
   }
   return out;
 }
 
-void countKeywords(const CountingSetup& setup, Counting& out) {
+void countKeywords(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,
+                   const std::vector<TakeoffItem>& summarized, Counting& out) {
   static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
   static const Regex existingTitle("EXISTING|SURVEY", true);
   static const Regex namesPlan("\\bPLANS?\\b", true);
@@ -281,7 +293,7 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
     // plan. A sheet of details with a small plan on it is neither.
     if (sheetKind(title) == "other" && !(namesPlan.test(title) && showsPlan(page, sheet))) continue;
     for (const auto& block : page.blocks) {
-      if (utf16Length(block.text) > limits.keywordBlockChars) continue;
+      if (utf16Length(block.text) > limits.keywordBlockChars || inSummary(summaries, page, block)) continue;
       bool filtered = false;
       for (const auto& l : block.lines)
         filtered = filtered || setup.filters.inLegend(page, boxOf(l)) || setup.filters.boiler(l) ||
@@ -309,9 +321,25 @@ void countKeywords(const CountingSetup& setup, Counting& out) {
   auto existingHit = [&](const KeywordHit& h) { return h.existingWork || existingTexts.count(h.text) > 0; };
   for (const auto& g : groups) {
     const KeywordRule& rule = *g.rule;
+    // What a summary of quantities states is counted there, not again from
+    // the plans' call-outs: a count of the item at all, a run by its phrase.
+    std::set<std::string> tabled = statedPhrases(rule, summarized, "A:");
+    auto inTable = [&](const KeywordHit& h) {
+      return rule.run ? tabled.count(phraseOf(rule, h.text)) > 0 : !tabled.empty();
+    };
     std::map<int, std::vector<const KeywordHit*>> proposedOn, existingOn;
-    for (int p : g.pages)
-      for (const auto& h : g.bySheet.at(p)) (existingHit(h) ? existingOn : proposedOn)[p].push_back(&h);
+    bool proposed = false;
+    for (int p : g.pages) {
+      for (const auto& h : g.bySheet.at(p)) {
+        if (existingHit(h)) {
+          existingOn[p].push_back(&h);
+          continue;
+        }
+        proposed = true;
+        if (!inTable(h)) proposedOn[p].push_back(&h);
+      }
+    }
+    if (proposed && proposedOn.empty()) continue;
     // The busiest page of what is proposed; of what is existing when nothing is.
     const auto& counted = proposedOn.empty() ? existingOn : proposedOn;
     int busiest = counted.begin()->first;
@@ -496,15 +524,20 @@ void addTreeRow(const CountingSetup& setup, Counting& out) {
 
 void countCallouts(const CountingSetup& setup, Counting& out) {
   countPonds(setup, out);
+  // Summaries of quantities are read first: their rows are counted from the
+  // table alone, not again as call-outs or named items.
+  QuantityTables summaries = readQuantityTables(setup);
+  std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows);
   std::set<std::string> quantityKeys;
   std::vector<SiteDataRow> siteData;
   for (const auto& page : setup.pages) {
-    countQuantities(setup, page, quantityKeys, out);
+    countQuantities(setup, page, summaries.tables, quantityKeys, out);
     readSiteData(setup, page, siteData);
   }
-  countKeywords(setup, out);
+  countKeywords(setup, summaries.tables, summarized, out);
   foldQuantities(out.items);
   addSiteTableRows(siteData, out);
+  for (auto& r : summarized) out.items.push_back(std::move(r));
   addTreeRow(setup, out);
 
   std::set<std::tuple<std::string, double, std::string>> seen;

@@ -131,8 +131,17 @@ bool inScheduleTable(const CountingSetup& setup, int page, const UprightLine& u,
 }
 
 Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+  // Nothing on a scanned sheet is counted: what text it has is a stamp, a
+  // title block or a machine reading of the image, not the drawing's own.
+  std::vector<PageText> readable;
+  bool scans = std::any_of(pages.begin(), pages.end(), [](const PageText& p) { return p.kind == "raster"; });
+  if (scans) {
+    readable = pages;
+    for (auto& p : readable)
+      if (p.kind == "raster") p.lines.clear(), p.blocks.clear();
+  }
   Counting out;
-  CountingSetup setup(pages, sheets);
+  CountingSetup setup(scans ? readable : pages, sheets);
   countTags(setup, out);
   countSizeCallouts(setup, out);
   countCallouts(setup, out);

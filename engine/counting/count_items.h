@@ -16,7 +16,8 @@ struct Counting {
   std::vector<std::string> notes;
 };
 
-// `sheets` holds the Sheet of page p at index p.
+// `sheets` holds the Sheet of page p at index p. A page of kind raster (a
+// scan) is counted as if it had no text.
 Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
 
 }  // namespace engine

@@ -81,7 +81,8 @@ bool isExisting(std::string_view upperText) {
 }
 
 std::string workOf(std::string_view text) {
-  static const Regex re("\\b(REMOVE|REMOVED|REMOVAL|DEMOLISH|DEMOLITION|SAWCUT|MILL(?:ING)?|ABANDON)\\b");
+  // PLANING is a highway summary's word for milling.
+  static const Regex re("\\b(REMOVE|REMOVED|REMOVAL|DEMOLISH|DEMOLITION|SAWCUT|MILL(?:ING)?|PLANING|ABANDON)\\b");
   return re.test(toUpper(text)) ? "removal" : "new";
 }
 

@@ -127,6 +127,7 @@ TEST(SharedPatterns, ExistingWorkSizesAndRemoval) {
 
   EXPECT_EQ(workOf("sawcut and remove curb"), "removal");
   EXPECT_EQ(workOf("MILLING 2\""), "removal");
+  EXPECT_EQ(workOf("PAVEMENT PLANING, ASPHALT CONCRETE"), "removal");
   EXPECT_EQ(workOf("REMOVABLE BOLLARD"), "new");
   EXPECT_EQ(normaliseMark(" w 1a\t"), "W1A");
   EXPECT_EQ(pondNameOf("Pond 2a"), "POND 2A");

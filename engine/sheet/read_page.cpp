@@ -72,9 +72,10 @@ double measureImageCoverage(const SourcePage& page, double pageArea, const Image
   return std::min(1.0, meter.sum());
 }
 
-std::string pageKind(double coverage, size_t characters) {
-  if (coverage > 0.5) return characters == 0 ? "raster" : "mixed";
-  return "vector";
+std::string pageKind(double coverage, size_t characters, double drawnPerimeters, const PageKindRules& rules) {
+  if (!(coverage > rules.imageShare)) return "vector";
+  bool scan = characters < rules.scanCharacters && drawnPerimeters < rules.drawingPerimeters;
+  return scan ? "raster" : "mixed";
 }
 
 PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps) {
@@ -91,7 +92,9 @@ PageText readPage(const SourcePage& page, int index, const ImageOps& imageOps) {
   size_t characters = 0;
   for (const auto& l : pt.lines)
     for (char32_t c : toUtf32(l.text)) characters += !isSpace(c) && c != U'\uFFFD';
-  pt.kind = pageKind(pt.imageCoverage, characters);
+  double perimeter = 2 * (pt.width + pt.height);
+  double drawn = page.drawnLength && perimeter > 0 ? *page.drawnLength / perimeter : 0;
+  pt.kind = pageKind(pt.imageCoverage, characters, drawn);
   return pt;
 }
 

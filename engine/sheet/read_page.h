@@ -29,6 +29,9 @@ struct SourcePage {
   // The page's vector paths when the reader collected them in the same pass
   // (for the site model; engine/site/site_lines.h); null otherwise.
   std::shared_ptr<DrawnPaths> paths;
+  // The length of the line work the same pass read into those paths
+  // (points); absent when the reader collected none.
+  std::optional<double> drawnLength;
   // Why the reader left the page unread (it went past a bound of reading a
   // page), as a clause: "its drawing …". Empty when it was read; an unread
   // page has no runs and no operators, as a scanned sheet has no text.
@@ -73,11 +76,27 @@ class CoverageMeter {
   double sum_ = 0;
 };
 
-// raster, mixed or vector from coverage and the count of readable
-// characters (not white space, not U+FFFD). Only a page painted mostly with
-// images and without a readable character is raster, a scan: text that was
-// read, however little and whatever image lies under it (an aerial photo
-// under a site plan), makes it mixed.
-std::string pageKind(double coverage, size_t characters);
+// What tells a scanned sheet from a drawing.
+struct PageKindRules {
+  // A page painted over more than this share with images is a scan or a
+  // drawing over an image.
+  double imageShare = 0.5;
+  // A scan carries at most a stamp, a title block or a thin text layer of
+  // fewer characters than this; a drawing over a photo names far more.
+  size_t scanCharacters = 400;
+  // Line work of at least this many times the page's perimeter is a vector
+  // drawing over an image underlay (a site plan over an aerial photo), not a
+  // scan. A border and title block draw one to three perimeters, the scanned
+  // corpus pages none to two; a plan's own line work draws from about seven
+  // to hundreds.
+  double drawingPerimeters = 5;
+};
+
+// raster, mixed or vector from the image coverage, the count of readable
+// characters (not white space, not U+FFFD) and the page's line work in
+// perimeters of the page. A page painted mostly with images is raster, a
+// scan, when it has fewer than 400 characters and does not draw a vector
+// drawing over the image; otherwise mixed.
+std::string pageKind(double coverage, size_t characters, double drawnPerimeters, const PageKindRules& rules = {});
 
 }  // namespace engine

@@ -285,8 +285,11 @@ TEST(ReadPage, CoverageAndKind) {
        "raster"},
       {"a scan whose only text reads as nothing", 1, "\uFFFD \uFFFD", {op(C::Transform, full), op(C::PaintImage)}, 1,
        "raster"},
-      {"one readable character over a full image", 1, "7", {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
-      {"a drawing's text over a photo", 59, "x", {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
+      {"a scan with a stamp", 1, "APPROVED 03/14", {op(C::Transform, full), op(C::PaintImage)}, 1, "raster"},
+      {"a scan with 399 characters", 59, std::string(51, 'x'), {op(C::Transform, full), op(C::PaintImage)}, 1,
+       "raster"},
+      {"a scan with 400 characters", 59, std::string(52, 'x'), {op(C::Transform, full), op(C::PaintImage)}, 1,
+       "mixed"},
       {"exactly half", 0, "", {op(C::Transform, {500, 0, 0, 1000, 0, 0}), op(C::PaintInlineImage)}, 0.5, "vector"},
       {"two images of 60%", 0, "",
        {op(C::Save), op(C::Transform, {600, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::Restore),
@@ -323,6 +326,31 @@ TEST(ReadPage, CoverageAndKind) {
     EXPECT_EQ(again.kind, c.kind) << c.name;
     EXPECT_EQ(fetches, 0) << c.name;
   }
+}
+
+// A vector drawing over an image underlay (a site plan over an aerial photo)
+// draws far more line work than a scan's border and title block.
+TEST(ReadPage, LineWorkOverAnImageIsADrawingNotAScan) {
+  const double perimeter = 4000;  // of the 1000 x 1000 test page
+  struct Case {
+    const char* name;
+    std::optional<double> drawn;
+    const char* kind;
+  } cases[] = {
+      {"no paths collected", std::nullopt, "raster"},
+      {"a border and title block over a scan", 2.5 * perimeter, "raster"},
+      {"just short of a drawing", 4.99 * perimeter, "raster"},
+      {"a site plan over an aerial photo", 5 * perimeter, "mixed"},
+  };
+  for (const auto& c : cases) {
+    SourcePage p = pageWithLines(3, "PARKING", {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}),
+                                                op(pdf::OpCode::PaintImage)});
+    p.drawnLength = c.drawn;
+    EXPECT_EQ(readPage(p, 0, readerImageOps()).kind, c.kind) << c.name;
+  }
+  // Without a large image line work changes nothing.
+  EXPECT_EQ(pageKind(0.4, 10, 0), "vector");
+  EXPECT_EQ(pageKind(0.4, 10, 50), "vector");
 }
 
 TEST(ReadPage, DenseSheetsSkipTheOperatorList) {

@@ -35,6 +35,15 @@ double polylineLength(const std::vector<double>& pts) {
   return len;
 }
 
+double drawnLength(const DrawnPaths& drawn) {
+  double len = 0;
+  for (const DrawnPaths::Span& s : drawn.spans) {
+    const double* p = drawn.pts.data() + s.first;
+    for (uint32_t k = 1; k < s.points; ++k, p += 2) len += std::hypot(p[2] - p[0], p[3] - p[1]);
+  }
+  return len;
+}
+
 VectorPathReader::VectorPathReader(PathOps ops, size_t maxHeldBytes, DrawnPaths reuse)
     : ops_(ops), maxHeld_(maxHeldBytes) {
   out_.pts = std::move(reuse.pts);

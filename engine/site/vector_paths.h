@@ -157,4 +157,8 @@ PagePaths readPagePaths(const pdf::Document& doc, int pageIndex, pdf::FontCache&
 // Length of a polyline x, y, x, y …
 double polylineLength(const std::vector<double>& pts);
 
+// The length of all the line work of a flat read: every path's polyline
+// added up, in page points.
+double drawnLength(const DrawnPaths& drawn);
+
 }  // namespace engine

@@ -62,6 +62,7 @@ class PdfSource : public PageSource {
     page.runs = std::move(sink.runs);
     page.coverage = sink.meter.sum();
     drawn_ = std::make_shared<DrawnPaths>(sink.paths.finishDrawn());
+    page.drawnLength = drawnLength(*drawn_);
     page.paths = drawn_;
     page.operators = [this, index] { return operators(index); };
     return page;

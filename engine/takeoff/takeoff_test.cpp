@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,50 @@ TEST(Takeoff, ThePdfReaderReadsPathsInItsPassAndKeepsThoseBeforeABound) {
   EXPECT_TRUE(cut.cutShort);
   EXPECT_EQ(cut.reason, pdf::reasonFor(pdf::PageLimit::Operators));
   EXPECT_EQ(cut.paths.size(), 2u);
+}
+
+// A scanned sheet carries an image over the whole sheet, a border and a
+// little text (a stamp, the title block, a machine reading of a call-out);
+// a site plan drawn over an aerial photo carries the photo and its own line
+// work. The first is scanned and nothing on it is counted; the second is read.
+TEST(Takeoff, AScanWithAStampIsScannedAndASitePlanOverAPhotoIsRead) {
+  const std::string photo = "q 2592 0 0 1728 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID x EI Q ";
+  auto sheet = [](const char* number, const char* title) {
+    return std::string("BT /F1 16 Tf 2250 160 Td (") + title + ") Tj ET BT /F1 24 Tf 2450 60 Td (" + number +
+           ") Tj ET 1 w 10 10 2572 1708 re S ";
+  };
+  std::string scan = photo + sheet("C-3", "UTILITY PLAN") +
+                     "BT /F1 20 Tf 1800 300 Td (APPROVED FOR CONSTRUCTION) Tj ET "
+                     "BT /F1 10 Tf 600 900 Td (INSTALL 250 LF OF 18 INCH RCP) Tj ET";
+  // Curbs, stalls and the property line of a parking lot, as drawn over the photo.
+  std::string lines = "0.5 w ";
+  for (int i = 0; i < 20; ++i)
+    lines += "100 " + std::to_string(200 + 60 * i) + " m 2500 " + std::to_string(200 + 60 * i) + " l S ";
+  for (int i = 0; i < 120; ++i)
+    lines += std::to_string(150 + 18 * i) + " 400 m " + std::to_string(150 + 18 * i) + " 465 l S ";
+  lines += "80 80 m 2520 80 l 2520 1650 l 80 1650 l h S ";
+  std::string sitePlan = photo + lines + sheet("C-2", "SITE PLAN") +
+                         "BT /F1 10 Tf 700 1200 Td (SILT FENCE) Tj ET BT /F1 10 Tf 1500 700 Td (SILT FENCE) Tj ET";
+  auto messages = run("Lot_7.pdf", tinyPdf({{sitePlan, 0}, {scan, 0}}));
+  const Json& done = messages.back();
+  ASSERT_EQ(done["type"], "done") << done.dump();
+  const Json& result = done["result"];
+  ASSERT_EQ(result["sheets"].size(), 2u);
+  EXPECT_EQ(result["sheets"][0]["kind"], "mixed");
+  EXPECT_EQ(result["sheets"][1]["kind"], "raster");
+  EXPECT_EQ(result["sheets"][1]["label"], "C-3");
+  bool silt = false;
+  for (const Json& item : result["items"]) {
+    for (const Json& s : item["sheets"]) EXPECT_NE(s, "C-3") << item.dump();
+    silt = silt || (item["description"] == "Silt fence" && item["sheets"][0] == "C-2");
+  }
+  EXPECT_TRUE(silt) << result["items"].dump();
+  std::vector<std::string> notes = result["notes"];
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "1 sheet is scanned images (C-3): text on it cannot be read, so nothing on it is counted — "
+                      "review it by eye."),
+            notes.end())
+      << result["notes"].dump();
 }
 
 TEST(Takeoff, AFileTheReaderCannotOpenIsAnError) {

@@ -45,12 +45,16 @@ std::string categoryOfDescription(std::string_view text) {
       {"pipe", Regex("\\b(?:PIPE|RCP|HDPE|DIP|PVC)\\b|CULVERT|STORM DRAIN")},
       {"sidewalk", Regex("SIDEWALK|\\bWALK\\b|DETECTABLE WARNING|ADA RAMP|CURB RAMP")},
       {"curb", Regex("CURB|GUTTER")},
-      {"asphalt", Regex("ASPHALT|PAVEMENT(?! MARKING)|PAVING|MILL|OVERLAY|BASE COURSE|LIMEROCK|CONCRETE PAVE")},
-      {"striping", Regex("STRIP|THERMOPLASTIC|PAVEMENT MARKING|STOP BAR|CROSSWALK|PARKING SPACE|\\bSTALL|\\bSPACES\\b")},
+      {"asphalt", Regex("ASPHALT|PAVEMENT(?! MARK)|PAVING|MILL|OVERLAY|BASE COURSE|LIMEROCK|CONCRETE PAVE|"
+                        "MICRO-?SURFAC")},
+      // Markings as a highway summary names them (EDGE LINE, 4"; RAISED
+      // PAVEMENT MARKER; RPM).
+      {"striping", Regex("STRIP|THERMOPLASTIC|PAVEMENT MARK|STOP BAR|CROSSWALK|PARKING SPACE|\\bSTALL|\\bSPACES\\b|"
+                         "\\b(?:EDGE|CENTER|LANE|STOP|CHANNELIZING|DOTTED) ?LINES?\\b|\\bRPMS?\\b")},
       {"signs", Regex("\\bSIGNS?\\b|MUTCD")},
       {"trees", Regex("\\bTREE|PALM|\\b(?:OAK|PINE)\\b|CAMPHOR|MITIGAT|BARRICADE")},
       {"erosion", Regex("SILT FENCE|EROSION|TURBIDITY|CONSTRUCTION ENTRANCE|INLET PROTECTION|\\b(?:SOD|SEED|MULCH)\\b|"
-                        "HAY BALE")},
+                        "HAY BALE|\\b(?:SEEDING|MULCHING|SODDING)\\b")},
   };
   std::string upper = toUpper(text);
   for (const auto& [category, re] : rules)

@@ -22,6 +22,12 @@ TEST(Vocabulary, CategoryOfDescriptionTriesRulesInOrder) {
       {"PARKING STALLS", "striping"},    {"4 SPACES", "striping"},
       {"STOP SIGN", "signs"},            {"MILL 2\"", "asphalt"},
       {"", "other"},
+      // A highway summary's words for markings, surfacing and seeding.
+      {"RAISED PAVEMENT MARKER", "striping"},
+      {"RPM", "striping"},               {"EDGE LINE, 4\"", "striping"},
+      {"CENTER LINE", "striping"},       {"LANE LINE, 6\"", "striping"},
+      {"MICROSURFACING", "asphalt"},     {"PAVEMENT REMOVED", "asphalt"},
+      {"SEEDING AND MULCHING", "erosion"},
   };
   for (const auto& c : cases) EXPECT_EQ(categoryOfDescription(c.text), c.category) << c.text;
 }

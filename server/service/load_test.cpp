@@ -87,20 +87,13 @@ json verify(const ServerProcess& s, const std::string& token, int* status) {
 }
 
 TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesAKill) {
-  fs::path dir = fs::temp_directory_path() / fmt::format("varnolt-load-{}", getpid());
-  fs::remove_all(dir);
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() { fs::remove_all(dir); }
-  } cleanup{dir};
-  fs::create_directories(dir / "web");
-  std::ofstream(dir / "web" / "index.html") << "<!doctype html>";
-  fs::path data = dir / "data";
+  server_testing::ScratchSite site("varnolt-load");
+  const fs::path& data = site.data;
   auto address = [](const char* kind, int i) { return fmt::format("{}{}@load.example.com", kind, i); };
 
   std::map<std::string, std::string> firstTokens;
   {
-    ServerProcess server(data, dir / "web", kLoadAnonKey);
+    ServerProcess server(data, site.web, kLoadAnonKey);
     std::vector<int> status(kClients);
     concurrently(kClients, [&](int i) { status[i] = startLink(server, address("a", i)); });
     for (int i = 0; i < kClients; ++i) EXPECT_EQ(status[i], 200) << "request " << i;
@@ -129,7 +122,7 @@ TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesA
   // Kill the server once a quarter of a second burst has been answered.
   std::vector<int> status(kClients, -1);
   {
-    ServerProcess server(data, dir / "web", kLoadAnonKey);
+    ServerProcess server(data, site.web, kLoadAnonKey);
     std::atomic<int> answered{0};
     std::thread killer([&] {
       while (answered.load() < kClients / 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -151,7 +144,7 @@ TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesA
   sqlite3_finalize(st);
   sqlite3_close(db);
 
-  ServerProcess restarted(data, dir / "web", kLoadAnonKey);
+  ServerProcess restarted(data, site.web, kLoadAnonKey);
   auto tokens = tokensByAddress(restarted);
   int confirmed = 0;
   for (int i = 0; i < kClients; ++i) {

@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "server/service/test_server_process.h"
@@ -17,19 +16,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 TEST(ServerProcess, AHandlerThatThrowsGetsA500AndTheServerGoesOnAnswering) {
-  fs::path dir = fs::temp_directory_path() / fmt::format("varnolt-failing-handler-{}", getpid());
-  fs::remove_all(dir);
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() { fs::remove_all(dir); }
-  } cleanup{dir};
-  fs::create_directories(dir / "web");
-  std::ofstream(dir / "web" / "index.html") << "<!doctype html>";
-  server_testing::ServerProcess server(dir / "data", dir / "web", "failing-anon-key");
+  server_testing::ScratchSite site("varnolt-failing-handler");
+  server_testing::ServerProcess server(site.data, site.web, "failing-anon-key");
 
   const std::string signUp =
       json{{"name", "Ann"}, {"org_name", ""}, {"email", "ann@example.com"}, {"seat_band", "1-2"}, {"ref", nullptr}}.dump();
-  fs::path outbox = dir / "data" / "outbox";
+  fs::path outbox = site.data / "outbox";
   fs::remove_all(outbox);
   std::ofstream(outbox) << "not a folder";
   for (int i = 0; i < 3; ++i) {

@@ -80,6 +80,19 @@ httplib::Result postJson(const RunningService& s, const std::string& path, const
   return s.client().Post(path.c_str(), h, body.dump(), "application/json");
 }
 
+// Expects /api/accept's answer to each account id and set of headers.
+struct AcceptCase {
+  json accountId;
+  httplib::Headers headers;
+  int status;
+};
+void expectAccepts(const RunningService& s, const std::vector<AcceptCase>& cases) {
+  for (const AcceptCase& c : cases) {
+    auto r = postJson(s, "/api/accept", {{"account_id", c.accountId}}, c.headers);
+    EXPECT_EQ(r->status, c.status) << c.accountId.dump() << ": " << r->body;
+  }
+}
+
 // Asks for a link and reads it back from the outbox: {t, account}.
 std::pair<std::string, std::string> linkFor(const RunningService& s, const std::string& email) {
   auto r = postJson(s, "/api/start", {{"name", "Ann"}, {"org_name", "Smith Paving"}, {"email", email},
@@ -160,23 +173,15 @@ TEST_F(ServiceTest, ALinkSignsInOnceAndOpensOnlyItsOwnAccount) {
   ASSERT_EQ(user->status, 200);
   EXPECT_EQ(json::parse(user->body)["id"], session["user"]["id"]);
 
-  struct Case {
-    json accountId;
-    httplib::Headers headers;
-    int status;
-  };
-  for (const Case& c : std::vector<Case>{
-           {account, bearer(access), 200},
-           {nullptr, bearer(access), 200},
-           {bobAccount, bearer(access), 403},
-           {"no-such-account", bearer(access), 403},
-           {account, {}, 401},
-           {account, bearer(access + "x"), 401},
-           {account, bearer(std::string(session["refresh_token"])), 401},
-       }) {
-    auto r = postJson("/api/accept", {{"account_id", c.accountId}}, c.headers);
-    EXPECT_EQ(r->status, c.status) << c.accountId.dump() << ": " << r->body;
-  }
+  expectAccepts(*running_, {
+      {account, bearer(access), 200},
+      {nullptr, bearer(access), 200},
+      {bobAccount, bearer(access), 403},
+      {"no-such-account", bearer(access), 403},
+      {account, {}, 401},
+      {account, bearer(access + "x"), 401},
+      {account, bearer(std::string(session["refresh_token"])), 401},
+  });
 
   // Refreshing rotates the refresh token; signing out ends the session.
   auto next = postJson("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", refresh}}, anon());
@@ -367,21 +372,13 @@ TEST(HostedSignIn, ThePageIsHandedTheServiceWhoseLinksTheApiMailsAndWhoseSession
   EXPECT_EQ(session["user"]["user_metadata"], (json{{"name", "Ann"}, {"org_name", "Smith Paving"}}));
   std::string access = session["access_token"];
 
-  struct Case {
-    json accountId;
-    httplib::Headers headers;
-    int status;
-  };
-  for (const Case& c : std::vector<Case>{
-           {account, bearer(access), 200},
-           {nullptr, bearer(access), 200},
-           {bobAccount, bearer(access), 403},
-           {account, {}, 401},
-           {account, bearer(access + "x"), 401},
-       }) {
-    auto r = postJson(page, "/api/accept", {{"account_id", c.accountId}}, c.headers);
-    EXPECT_EQ(r->status, c.status) << c.accountId.dump() << ": " << r->body;
-  }
+  expectAccepts(page, {
+      {account, bearer(access), 200},
+      {nullptr, bearer(access), 200},
+      {bobAccount, bearer(access), 403},
+      {account, {}, 401},
+      {account, bearer(access + "x"), 401},
+  });
 
   // The service out of reach: the API says so, and mails nothing.
   hosted.stop();

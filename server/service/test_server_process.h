@@ -1,6 +1,7 @@
 // For tests: the built varnolt-server (VARNOLT_BIN, the build's bin folder)
 // started as its own process on a free loopback port, its address read from
-// the first line it prints; ended with SIGTERM when the object goes.
+// the first line it prints, ended with SIGTERM when the object goes; and a
+// scratch folder with a page for it to serve.
 #pragma once
 
 #include <httplib.h>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -19,6 +21,24 @@
 extern char** environ;
 
 namespace server_testing {
+
+// A folder of the test's own, named after it, with a page to serve in `web`
+// and room for a data folder; removed when the object goes.
+struct ScratchSite {
+  explicit ScratchSite(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))),
+        web(dir / "web"),
+        data(dir / "data") {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(web);
+    std::ofstream(web / "index.html") << "<!doctype html>";
+  }
+  ~ScratchSite() { std::filesystem::remove_all(dir); }
+  ScratchSite(const ScratchSite&) = delete;
+  ScratchSite& operator=(const ScratchSite&) = delete;
+
+  std::filesystem::path dir, web, data;
+};
 
 class ServerProcess {
  public:

@@ -4,6 +4,7 @@ reader to hold or do is not. Prints one line per file: name, size, intent."""
 
 import os
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pdfgen import FONT, Pdf, one_page  # noqa: E402
@@ -107,9 +108,76 @@ def too_many_operators(path):
     return pdf.write(path)
 
 
-def decode_bomb(path):
-    # A content stream that inflates to 1 GB of zeros.
-    return one_page(path, [b"\0" * MB] * 1024)
+def flate_bomb(megabytes):
+    # A content stream that inflates to that many megabytes of zeros.
+    def write(path):
+        return one_page(path, [b"\0" * MB] * megabytes)
+    return write
+
+
+def lzw_zeros(megabytes):
+    """LZW codes (9 to 12 bits, early change) that decode to at least that
+    many megabytes of zeros: each table's codes stand for ever longer runs."""
+    codes, width = [], 9
+    out = 0
+    while out < megabytes * MB:
+        codes.append((256, width))  # a clear code, written at the width before it
+        width, nxt = 9, 258
+        codes.append((0, width))
+        out += 1
+        while nxt < 4096:
+            codes.append((nxt, width))  # the code being defined: the last run and one more zero
+            out += nxt - 256
+            nxt += 1
+            if nxt + 1 >= 1 << width and width < 12:
+                width += 1
+    codes.append((257, width))
+    acc = nbits = 0
+    data = bytearray()
+    for code, w in codes:
+        acc = (acc << w) | code
+        nbits += w
+        while nbits >= 8:
+            nbits -= 8
+            data.append((acc >> nbits) & 0xFF)
+        acc &= (1 << nbits) - 1
+    if nbits:
+        data.append((acc << (8 - nbits)) & 0xFF)
+    return bytes(data)
+
+
+def lzw_bomb(megabytes):
+    def write(path):
+        return one_page(path, lzw_zeros(megabytes), compress=False, content_extra="/Filter /LZWDecode")
+    return write
+
+
+def run_length_bomb(megabytes):
+    # Runs of 128 zeros, two bytes each, themselves deflated: the run-length
+    # stage is the one that grows.
+    def write(path):
+        z = zlib.compressobj(9)
+        runs = b"\x81\0" * (MB // 2)  # 64 MB once decoded
+        data = b"".join(z.compress(runs) for _ in range(max(1, megabytes // 64))) + z.flush()
+        return one_page(path, data, compress=False, content_extra="/Filter [/FlateDecode /RunLengthDecode]")
+    return write
+
+
+def form_loop(path):
+    # A form that draws itself.
+    def more(pdf):
+        pdf.stream(10, "0 0 m 1 1 l S /X Do",
+                   "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /X 10 0 R >> >>")
+    return one_page(path, "/X Do", "/XObject << /X 10 0 R >>", more)
+
+
+def page_tree_loop(path):
+    # The root's only kid lists the root as its kid.
+    pdf = Pdf()
+    pdf.add(1, "<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>")
+    return pdf.write(path)
 
 
 def deep_nesting(path):
@@ -185,7 +253,11 @@ FILES = [
     ("long-line.pdf", long_line, "300,000 runs on one line"),
     ("form-of-runs.pdf", many_runs_in_a_form, "2,000 uses of a form of 1,000 runs"),
     ("operators-5m.pdf", too_many_operators, "three sheets, the middle one of 5.1 M operators"),
-    ("decode-bomb.pdf", decode_bomb, "content that inflates to 1 GB"),
+    ("decode-bomb.pdf", flate_bomb(1024), "content that inflates to 1 GB"),
+    ("lzw-bomb.pdf", lzw_bomb(1024), "content whose LZW codes decode to 1 GB"),
+    ("run-length-bomb.pdf", run_length_bomb(1024), "deflated runs that decode to 1 GB"),
+    ("form-loop.pdf", form_loop, "a form that draws itself"),
+    ("page-tree-loop.pdf", page_tree_loop, "a page tree whose node lists the root as its kid"),
     ("deep-nesting.pdf", deep_nesting, "2 M nested arrays"),
     ("many-saves.pdf", many_saves, "a million unbalanced saves"),
     ("shared-resources.pdf", shared_resources, "1,000 pages sharing resources of 100 k fonts"),

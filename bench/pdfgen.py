@@ -49,15 +49,16 @@ FONT = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
 
 
 def one_page(path, content, resources="/Font << /F1 5 0 R >>", more=None, page_extra="",
-             contents="4 0 R", compress=True):
+             contents="4 0 R", compress=True, content_extra=""):
     """A one-page file (36 x 24 in) drawing `content`; `more(pdf)` adds
-    objects numbered 10 and up."""
+    objects numbered 10 and up; `content_extra` goes into the content
+    stream's dictionary (a /Filter of content encoded already)."""
     pdf = Pdf()
     pdf.add(1, "<< /Type /Catalog /Pages 2 0 R >>")
     pdf.add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
     pdf.add(3, f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Resources << {resources} >> "
                f"/Contents {contents} {page_extra} >>")
-    pdf.stream(4, content, compress=compress)
+    pdf.stream(4, content, content_extra, compress=compress)
     pdf.add(5, FONT)
     if more:
         more(pdf)

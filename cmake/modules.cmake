@@ -7,16 +7,17 @@
 # - no precompiled headers: GCC 12's lose the system headers' diagnostic
 #   pragmas, which brings their suppressed warnings back (GCC bug 64117), and
 #   the WebAssembly build's time is code generation, not parsing.
-# - native builds link with LLVM's lld when there is one (Debian's lld):
-#   about a second less per test binary than GNU ld, more with the sanitizers.
+# - native builds link with GNU ld, named so that no other default is taken.
+#   Not with lld 14 (Debian 12's): GCC splits functions into hot and cold
+#   parts and leaves some cold parts empty, each with an FDE of length 0 at
+#   the address where the next cold part starts; lld's .eh_frame_hdr keeps one
+#   entry per address, that empty FDE, so the unwinder finds no frame for the
+#   real cold part and aborts any exception thrown or passed through it
+#   (unwind_tables_test.py checks the shipped programs for this).
 # None of them changes the code the libraries are built into.
 option(VARNOLT_UNITY_TESTS "Compile each module's test files as unity files" ON)
 if(NOT EMSCRIPTEN)
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX -fuse-ld=lld VARNOLT_HAVE_LLD)
-  if(VARNOLT_HAVE_LLD)
-    add_link_options(-fuse-ld=lld)
-  endif()
+  add_link_options(-fuse-ld=bfd)
 endif()
 
 # Test code only calls the code under test, so it is not worth optimising

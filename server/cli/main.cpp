@@ -1,9 +1,13 @@
 // varnolt-server: the hosted origin on this machine — the built page, the web
-// application's API and the sign-in service, over one SQLite database.
+// application's API and, unless --auth-url names a hosted one, the sign-in
+// service, over one SQLite database.
 //
 //   varnolt-server [--port N] [--host ADDR] [--data DIR] [--web DIR]
 //                  [--origin URL] [--anon-key KEY]
+//                  [--auth-url URL | --allow-origin URL...]
 //
+// The sign-in service's secret key is read from VARNOLT_SERVICE_KEY only,
+// never from the command line (which other users of the machine can read).
 // Prints the address to open once it listens; SIGINT or SIGTERM stop it.
 #include <httplib.h>
 #include <signal.h>
@@ -16,8 +20,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "server/service/cors.h"
 #include "server/service/crypto.h"
+#include "server/service/hosted_auth.h"
 #include "server/service/service.h"
 
 namespace fs = std::filesystem;
@@ -26,14 +33,21 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varnolt-server [--port N] [--host ADDR] [--data DIR] [--web DIR] [--origin URL] [--anon-key KEY]\n"
-    "  --port N        port to listen on (default 5180; 0 picks a free one)\n"
-    "  --host ADDR     address to listen on (default 127.0.0.1, this machine only)\n"
-    "  --data DIR      folder of the database and the outbox\n"
-    "                  (default $XDG_DATA_HOME/varnolt/server, else ~/.local/share/varnolt/server)\n"
-    "  --web DIR       the built page (default: the source tree's web/dist)\n"
-    "  --origin URL    the address links point at (default http://HOST:PORT)\n"
-    "  --anon-key KEY  the sign-in service's public key (default $VARNOLT_ANON_KEY,\n"
-    "                  else one made on first start and kept in the data folder)\n";
+    "                      [--auth-url URL | --allow-origin URL...]\n"
+    "  --port N            port to listen on (default 5180; 0 picks a free one)\n"
+    "  --host ADDR         address to listen on (default 127.0.0.1, this machine only)\n"
+    "  --data DIR          folder of the database and the outbox\n"
+    "                      (default $XDG_DATA_HOME/varnolt/server, else ~/.local/share/varnolt/server)\n"
+    "  --web DIR           the built page (default: the source tree's web/dist)\n"
+    "  --origin URL        the address links point at (default http://HOST:PORT)\n"
+    "  --anon-key KEY      the sign-in service's public key (default $VARNOLT_ANON_KEY; standing in,\n"
+    "                      else one made on first start and kept in the data folder)\n"
+    "  --auth-url URL      a hosted sign-in service (a Supabase project's URL, https) to hand the page\n"
+    "                      instead of standing in for one; needs its public key (--anon-key) and its\n"
+    "                      secret key in $VARNOLT_SERVICE_KEY\n"
+    "  --allow-origin URL  a page origin whose cross-origin calls the stand-in answers (repeatable)\n"
+    "Standing in, the admin route takes $VARNOLT_SERVICE_KEY, else a key made on first start and\n"
+    "kept in the data folder (service-key).\n";
 
 struct Args {
   int port = 5180;
@@ -42,7 +56,14 @@ struct Args {
   fs::path web = VARNOLT_DEFAULT_WEB_DIR;
   std::string origin;
   std::string anonKey;
+  std::string authUrl;
+  std::vector<std::string> allowOrigins;
 };
+
+std::string serviceKeySetting() {
+  const char* key = std::getenv("VARNOLT_SERVICE_KEY");
+  return key ? key : "";
+}
 
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "varnolt-server: " << problem << "\n" << kUsage;
@@ -83,6 +104,16 @@ Args parse(int argc, char** argv) {
       a.origin = v;
     } else if (k == "--anon-key") {
       a.anonKey = v;
+    } else if (k == "--auth-url") {
+      auto url = server::parseServiceUrl(v);
+      if (!url) usage("--auth-url " + v + " is not an http(s) address");
+      // Its secret key goes there: in the clear only to this machine.
+      if (!url->loopback && v.rfind("https://", 0) != 0) usage("--auth-url must be https beyond this machine");
+      a.authUrl = url->origin + url->path;
+    } else if (k == "--allow-origin") {
+      if (!v.empty() && v.back() == '/') v.pop_back();
+      if (!server::isWebOrigin(v)) usage("--allow-origin " + v + " is not an origin (scheme://host[:port])");
+      a.allowOrigins.push_back(v);
     } else {
       usage("unknown option " + k);
     }
@@ -90,6 +121,11 @@ Args parse(int argc, char** argv) {
   if (a.data.empty()) a.data = defaultDataDir();
   if (a.anonKey.empty()) {
     if (const char* env = std::getenv("VARNOLT_ANON_KEY")) a.anonKey = env;
+  }
+  if (!a.authUrl.empty()) {
+    if (!a.allowOrigins.empty()) usage("--allow-origin is for the stand-in's routes, which --auth-url leaves to the hosted service");
+    if (a.anonKey.empty()) usage("--auth-url needs the hosted service's public key: --anon-key KEY or $VARNOLT_ANON_KEY");
+    if (serviceKeySetting().empty()) usage("--auth-url needs the hosted service's secret key in $VARNOLT_SERVICE_KEY");
   }
   return a;
 }
@@ -150,8 +186,14 @@ int main(int argc, char** argv) {
     server::ServiceOptions options;
     options.webRoot = args.web;
     options.origin = origin;
+    options.authUrl = args.authUrl;
+    options.allowOrigins = args.allowOrigins;
     options.anonKey = args.anonKey.empty() ? keptSecret(args.data / "anon-key") : args.anonKey;
-    options.jwtSecret = keptSecret(args.data / "jwt-secret");
+    options.serviceKey = serviceKeySetting();
+    if (args.authUrl.empty()) {
+      if (options.serviceKey.empty()) options.serviceKey = keptSecret(args.data / "service-key");
+      options.jwtSecret = keptSecret(args.data / "jwt-secret");
+    }
     server::Service service(std::move(options), store, outbox);
     service.install(http);
 
@@ -165,7 +207,9 @@ int main(int argc, char** argv) {
     if (!isLoopbackHost(args.host)) {
       std::cerr << "varnolt-server: warning: listening on " << args.host << ", beyond this machine\n";
     }
-    std::cout << "Varnolt is at " << origin << "/ (data in " << args.data.string() << ")" << std::endl;
+    std::cout << "Varnolt is at " << origin << "/ (data in " << args.data.string() << ")";
+    if (!args.authUrl.empty()) std::cout << "; sign-in by " << args.authUrl;
+    std::cout << std::endl;
     bool ok = http.listen_after_bind();
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

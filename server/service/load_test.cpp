@@ -3,11 +3,7 @@
 // requests and a restart on the same data folder.
 #include <httplib.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,71 +22,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "server/service/test_server_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using server_testing::ServerProcess;
 
 constexpr int kClients = 200;
 constexpr const char* kLoadAnonKey = "load-anon-key";
-
-// varnolt-server started on a free port; its address is read from its first line.
-class ServerProcess {
- public:
-  ServerProcess(const fs::path& data, const fs::path& web) {
-    const char* bin = std::getenv("VARNOLT_BIN");
-    if (!bin) throw std::runtime_error("VARNOLT_BIN (the build's bin folder) is not set");
-    std::string exe = (fs::path(bin) / "varnolt-server").string();
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args = {exe, "--port", "0", "--data", data.string(), "--web", web.string(),
-                                     "--anon-key", kLoadAnonKey};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) {
-      throw std::runtime_error("cannot start " + exe);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex(R"(http://127\.0\.0\.1:(\d+)/)"))) {
-      throw std::runtime_error("the server printed no address: " + line);
-    }
-    port_ = std::stoi(m[1]);
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void kill9() {
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  httplib::Client client() const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_connection_timeout(20);
-    c.set_read_timeout(20);
-    return c;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 // Runs f(i) for i in [0, n) on n threads released together.
 template <class F>
@@ -146,20 +87,13 @@ json verify(const ServerProcess& s, const std::string& token, int* status) {
 }
 
 TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesAKill) {
-  fs::path dir = fs::temp_directory_path() / fmt::format("varnolt-load-{}", getpid());
-  fs::remove_all(dir);
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() { fs::remove_all(dir); }
-  } cleanup{dir};
-  fs::create_directories(dir / "web");
-  std::ofstream(dir / "web" / "index.html") << "<!doctype html>";
-  fs::path data = dir / "data";
+  server_testing::ScratchSite site("varnolt-load");
+  const fs::path& data = site.data;
   auto address = [](const char* kind, int i) { return fmt::format("{}{}@load.example.com", kind, i); };
 
   std::map<std::string, std::string> firstTokens;
   {
-    ServerProcess server(data, dir / "web");
+    ServerProcess server(data, site.web, kLoadAnonKey);
     std::vector<int> status(kClients);
     concurrently(kClients, [&](int i) { status[i] = startLink(server, address("a", i)); });
     for (int i = 0; i < kClients; ++i) EXPECT_EQ(status[i], 200) << "request " << i;
@@ -188,7 +122,7 @@ TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesA
   // Kill the server once a quarter of a second burst has been answered.
   std::vector<int> status(kClients, -1);
   {
-    ServerProcess server(data, dir / "web");
+    ServerProcess server(data, site.web, kLoadAnonKey);
     std::atomic<int> answered{0};
     std::thread killer([&] {
       while (answered.load() < kClients / 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -210,7 +144,7 @@ TEST(ServerUnderLoad, EveryAnswerRightNoTokenLostOrReusedAndTheDatabaseSurvivesA
   sqlite3_finalize(st);
   sqlite3_close(db);
 
-  ServerProcess restarted(data, dir / "web");
+  ServerProcess restarted(data, site.web, kLoadAnonKey);
   auto tokens = tokensByAddress(restarted);
   int confirmed = 0;
   for (int i = 0; i < kClients; ++i) {

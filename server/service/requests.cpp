@@ -148,6 +148,29 @@ std::variant<std::string, Refusal> readVerify(std::string_view body, const Reque
   return v;
 }
 
+std::variant<SignUp, Refusal> readGenerateLink(std::string_view body, const RequestLimits& limits) {
+  auto obj = readObject(body);
+  if (auto* r = std::get_if<Refusal>(&obj)) return *r;
+  const json& j = std::get<json>(obj);
+  auto type = j.find("type");
+  if (type == j.end() || *type != "magiclink") return Refusal{"Only links of type magiclink are made here."};
+  SignUp out;
+  auto email = textField(j, "email", 254, true);
+  if (auto* r = std::get_if<Refusal>(&email)) return *r;
+  out.email = trim(std::get<std::string>(email));
+  if (!isEmailAddress(out.email)) return Refusal{"That is not an e-mail address."};
+  auto data = j.find("data");
+  if (data != j.end() && !data->is_null()) {
+    if (!data->is_object()) return Refusal{"`data` must be an object."};
+    for (auto [key, into] : {std::pair{"name", &out.name}, std::pair{"org_name", &out.orgName}}) {
+      auto v = textField(*data, key, limits.nameChars, false);
+      if (auto* r = std::get_if<Refusal>(&v)) return *r;
+      *into = trim(std::get<std::string>(v));
+    }
+  }
+  return out;
+}
+
 std::variant<std::string, Refusal> readRefresh(std::string_view body, const RequestLimits& limits) {
   auto obj = readObject(body);
   if (auto* r = std::get_if<Refusal>(&obj)) return *r;

@@ -39,6 +39,11 @@ std::variant<std::optional<std::string>, Refusal> readAccept(std::string_view bo
 // The `token_hash` of a verify request of type "magiclink".
 std::variant<std::string, Refusal> readVerify(std::string_view body, const RequestLimits& limits = {});
 
+// The body of an admin request for a link: `type` "magiclink", `email` and
+// the optional `data` of a new user (`name`, `org_name`), as a SignUp
+// without a seat band.
+std::variant<SignUp, Refusal> readGenerateLink(std::string_view body, const RequestLimits& limits = {});
+
 // The `refresh_token` of a refresh request.
 std::variant<std::string, Refusal> readRefresh(std::string_view body, const RequestLimits& limits = {});
 

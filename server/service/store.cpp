@@ -150,6 +150,45 @@ std::optional<std::string> spend(sqlite3* db, const char* sql, std::string_view 
   return value;
 }
 
+// The user of the address, or nullopt; the caller holds the lock.
+std::optional<User> userWithEmail(sqlite3* db, std::string_view email) {
+  Stmt s(db, (std::string("SELECT ") + kUserColumns + " FROM users WHERE email = ?1").c_str());
+  s.bind(1, lower(std::string(email)));
+  if (!s.step()) return std::nullopt;
+  return readUser(s);
+}
+
+// Finds or creates the user and their account, within the caller's transaction.
+Enrolment enrolIn(sqlite3* db, const SignUp& request, int64_t now) {
+  std::string email = lower(request.email);
+  auto found = userWithEmail(db, email);
+  User user;
+  if (found) {
+    user = *found;
+  } else {
+    // The names are taken from the first request only: anyone may ask for a
+    // link to any address, so a later request must not rename the user.
+    user = User{randomUuid(), email, request.name, request.orgName, now};
+    Stmt ins(db, "INSERT INTO users(id, email, name, org_name, created_at) VALUES(?1, ?2, ?3, ?4, ?5)");
+    ins.bind(1, user.id).bind(2, user.email).bind(3, user.name).bind(4, user.orgName).bind(5, now).run();
+  }
+  std::string accountId;
+  {
+    Stmt s(db, "SELECT account_id FROM members WHERE user_id = ?1 ORDER BY created_at, account_id LIMIT 1");
+    s.bind(1, user.id);
+    if (s.step()) accountId = s.text(0);
+  }
+  if (accountId.empty()) {
+    accountId = randomUuid();
+    Stmt acc(db, "INSERT INTO accounts(id, owner_name, org_name, seat_band, ref, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    acc.bind(1, accountId).bind(2, request.name).bind(3, request.orgName).bind(4, request.seatBand);
+    acc.bindOrNull(5, request.ref).bind(6, now).run();
+    Stmt mem(db, "INSERT INTO members(user_id, account_id, created_at) VALUES(?1, ?2, ?3)");
+    mem.bind(1, user.id).bind(2, accountId).bind(3, now).run();
+  }
+  return Enrolment{user, accountId};
+}
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, StoreOptions options) : options_(options) {
@@ -173,43 +212,24 @@ Store::Store(const std::filesystem::path& file, StoreOptions options) : options_
 
 Store::~Store() { sqlite3_close(db_); }
 
+Enrolment Store::enrol(const SignUp& request, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  Enrolment enrolled = enrolIn(db_, request, now);
+  tx.commit();
+  return enrolled;
+}
+
 IssuedLink Store::issueLink(const SignUp& request, int64_t now) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  std::string email = lower(request.email);
-  User user;
-  {
-    Stmt s(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE email = ?1").c_str());
-    s.bind(1, email);
-    if (s.step()) {
-      user = readUser(s);
-    } else {
-      // The names are taken from the first request only: anyone may ask for a
-      // link to any address, so a later request must not rename the user.
-      user = User{randomUuid(), email, request.name, request.orgName, now};
-      Stmt ins(db_, "INSERT INTO users(id, email, name, org_name, created_at) VALUES(?1, ?2, ?3, ?4, ?5)");
-      ins.bind(1, user.id).bind(2, user.email).bind(3, user.name).bind(4, user.orgName).bind(5, now).run();
-    }
-  }
-  std::string accountId;
-  {
-    Stmt s(db_, "SELECT account_id FROM members WHERE user_id = ?1 ORDER BY created_at, account_id LIMIT 1");
-    s.bind(1, user.id);
-    if (s.step()) accountId = s.text(0);
-  }
-  if (accountId.empty()) {
-    accountId = randomUuid();
-    Stmt acc(db_, "INSERT INTO accounts(id, owner_name, org_name, seat_band, ref, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    acc.bind(1, accountId).bind(2, request.name).bind(3, request.orgName).bind(4, request.seatBand);
-    acc.bindOrNull(5, request.ref).bind(6, now).run();
-    Stmt mem(db_, "INSERT INTO members(user_id, account_id, created_at) VALUES(?1, ?2, ?3)");
-    mem.bind(1, user.id).bind(2, accountId).bind(3, now).run();
-  }
+  Enrolment enrolled = enrolIn(db_, request, now);
   std::string token = randomHex(kTokenBytes);
   Stmt tok(db_, "INSERT INTO link_tokens(hash, user_id, account_id, created_at, expires_at) VALUES(?1, ?2, ?3, ?4, ?5)");
-  tok.bind(1, sha256Hex(token)).bind(2, user.id).bind(3, accountId).bind(4, now).bind(5, now + options_.linkLifetime).run();
+  tok.bind(1, sha256Hex(token)).bind(2, enrolled.user.id).bind(3, enrolled.accountId).bind(4, now);
+  tok.bind(5, now + options_.linkLifetime).run();
   tx.commit();
-  return IssuedLink{token, accountId, user};
+  return IssuedLink{token, enrolled.accountId, enrolled.user};
 }
 
 std::optional<OpenedSession> Store::verifyLink(std::string_view token, int64_t now) {
@@ -287,6 +307,11 @@ bool Store::mayHold(std::string_view userId, std::string_view accountId) {
   Stmt s(db_, "SELECT 1 FROM members WHERE user_id = ?1 AND account_id = ?2");
   s.bind(1, userId).bind(2, accountId);
   return s.step();
+}
+
+std::optional<User> Store::userByEmail(std::string_view email) {
+  std::lock_guard lock(mutex_);
+  return userWithEmail(db_, email);
 }
 
 std::string Store::integrityCheck() {

@@ -46,6 +46,11 @@ struct User {
   int64_t createdAt = 0;
 };
 
+struct Enrolment {
+  User user;
+  std::string accountId;
+};
+
 struct IssuedLink {
   std::string token;  // the clear token for the link; only its digest is kept
   std::string accountId;
@@ -69,7 +74,10 @@ class Store {
 
   // Finds or creates the user of the address (compared in lower case) and
   // the account they hold (a new user gets a new account named from the
-  // request), and issues a new link token for the two.
+  // request).
+  Enrolment enrol(const SignUp& request, int64_t now);
+
+  // enrol, and a new link token for the user and account, in one transaction.
   IssuedLink issueLink(const SignUp& request, int64_t now);
 
   // Spends a link token and opens a session for its user; nullopt when the
@@ -88,6 +96,9 @@ class Store {
   void signOut(std::string_view sessionId, SignOutScope scope, int64_t now);
 
   bool mayHold(std::string_view userId, std::string_view accountId);
+
+  // The user of the address, compared in lower case.
+  std::optional<User> userByEmail(std::string_view email);
 
   // "ok" when SQLite finds the database sound, else its first complaint.
   std::string integrityCheck();

@@ -70,7 +70,15 @@ TEST_F(StoreTest, OneAccountPerUserAndALaterRequestDoesNotRenameThem) {
   EXPECT_EQ(second.user.name, "Ann Smith");
   EXPECT_NE(second.token, first.token);
 
+  // Enrolling again finds the same user and account, and issues no token.
+  Enrolment enrolled = store.enrol(again, kNow + 2);
+  EXPECT_EQ(enrolled.user.id, first.user.id);
+  EXPECT_EQ(enrolled.accountId, first.accountId);
+  EXPECT_EQ(store.userByEmail("Ann@EXAMPLE.com")->id, first.user.id);
+  EXPECT_FALSE(store.userByEmail("nobody@example.com"));
+
   IssuedLink bob = store.issueLink(SignUp{"Bob", "", "bob@example.com", "3+", "R1"}, kNow);
+  EXPECT_EQ(store.enrol(SignUp{"Carol", "", "carol@example.com", "1-2", {}}, kNow).user.name, "Carol");
   EXPECT_TRUE(store.mayHold(first.user.id, first.accountId));
   EXPECT_FALSE(store.mayHold(first.user.id, bob.accountId));
   EXPECT_FALSE(store.mayHold(bob.user.id, first.accountId));

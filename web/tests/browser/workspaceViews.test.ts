@@ -1,5 +1,6 @@
 // The workspace's views in headless Chromium against the real varnolt-server,
-// signed in through the outbox, on the example set's own run: the sheet
+// signed in through the outbox at a hosted sign-in service (a second server
+// on another origin, server.ts), on the example set's own run: the sheet
 // viewer (page list, zoom steps, a focus from the schedule and from a
 // conflict checked pixel by pixel against a rendering of the same page, 800 %
 // on a wide window, quick zoom clicks, one renderer worker), the schedule's
@@ -36,6 +37,7 @@ interface StoredVersion {
 }
 interface StoredSet {
   id: string;
+  accountId: string;
   versions: StoredVersion[];
 }
 
@@ -112,13 +114,14 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
   let page: Page;
   let vocabulary: Vocabulary;
   let set: StoredSet;
+  let accountId = '';
   let version: StoredVersion;
   let overlayPdf: Uint8Array;
   const errors: string[] = [];
 
   beforeAll(async () => {
     vocabulary = await loadVocabulary();
-    served = await servePage('views');
+    served = await servePage('views', {}, {}, { hostedSignIn: true });
     await markTourSeen(served.context);
     page = served.page;
     // Every renderer worker the page starts, counted as it is made.
@@ -246,7 +249,7 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
   }
 
   it('refuses an empty file and a file that is no PDF before any run starts', async () => {
-    await signInThroughOutbox(page, served.origin, { name: 'Ann Smith', org_name: '', email: 'views@example.com' });
+    accountId = await signInThroughOutbox(page, served.origin, { name: 'Ann Smith', org_name: '', email: 'views@example.com' });
     await page.setViewportSize({ width: 1440, height: 900 });
     await page.locator('.drop').waitFor();
     await page.evaluate(() => {
@@ -274,6 +277,7 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     const sets = await storedSets();
     expect(sets).toHaveLength(1);
     [set] = sets;
+    expect(set.accountId).toBe(accountId);
     version = set.versions[0];
     overlayPdf = await storedFile(`${set.id}/v1/Overlay.pdf`);
 

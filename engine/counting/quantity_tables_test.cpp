@@ -28,7 +28,7 @@ std::map<std::string, const TakeoffItem*> byDescription(const Counting& c, const
 }
 
 // A highway general summary as a state DOT prints it: one quantity column
-// per plan sheet under a SHEET NUMBER heading, the spec item and its
+// per plan sheet under a SHEET NUMBER heading, the pay item number and its
 // extension, the grand total in its own column (GRAND over TOTAL), units in
 // words, descriptions that wrap, section headings, and the contract's lump
 // sums. Its title stands in the title block only.

@@ -371,7 +371,10 @@ std::map<std::string, std::vector<MarkMeaning>> meaningsOf(const CountingSetup& 
 // schedules numbered apart are no such thing: a bare number or letter is
 // compared only among the schedules of one category.
 void oneMarkTwoThings(const CountingSetup& setup, Counting& out) {
-  for (const auto& [key, meanings] : meaningsOf(setup)) {
+  for (const auto& entry : meaningsOf(setup)) {
+    // Named, not bound: the lambdas below capture them.
+    const std::string& key = entry.first;
+    const auto& meanings = entry.second;
     const bool bare = bareMark(key);
     // The first two meanings that give the field differently; `apart`: only
     // of two different schedules or lists.

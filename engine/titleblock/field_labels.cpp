@@ -41,7 +41,7 @@ const std::string kNumberName = "(?:SHEET|SHT\\b\\.?)(?:\\s*" + kNo +
                                 ")?|(?:DRAWING|DWG\\b\\.?|DRG\\b\\.?|PLAN)\\s*" + kNo +
                                 "|(?:ΑΡ\\.|ΑΡΙΘΜΟΣ|ΑΡΙΘΜ\\.)\\s*ΣΧΕΔΙΟΥ|ΣΧΕΔΙΟ|ЛИСТ";
 const std::string kTitleName =
-    "(?:(?:SHEET|DRAWING|DWG\\b\\.?|DRG\\b\\.?)\\s*)?TITLE|(?:SHEET|DRAWING)\\s+NAME|TITLE\\s+OF\\s+(?:DRAWING|SHEET)|"
+    "(?:(?:SHEET|DRAWING|DWG\\b\\.?|DRG\\b\\.?)\\s*)?TITLE|(?:SHEET|DRAWING)\\s+(?:NAME|DESCRIPTION)|TITLE\\s+OF\\s+(?:DRAWING|SHEET)|"
     "DRAWING|(?:ΘΕΜΑ|ΤΙΤΛΟΣ)(?:\\s+ΣΧΕΔΙΟΥ)?";
 const std::string kScaleName = "SCALE|ΚΛΙΜΑΚΑ|МАСШТАБ";
 

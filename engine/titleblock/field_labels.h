@@ -18,7 +18,8 @@ enum class FieldKind { none, number, title, scale, other };
 // The field a whole line names, with or without its colon: number (SHEET,
 // SHEET NO., SHEET NUMBER, DWG NO, DWG. NO., DRAWING NO., DRAWING NUMBER,
 // DRG. NO., PLAN NO., ΑΡ. ΣΧΕΔΙΟΥ, ΣΧΕΔΙΟ, ЛИСТ), title (SHEET TITLE,
-// DRAWING TITLE, DWG TITLE, DRAWING, TITLE, ΘΕΜΑ ΣΧΕΔΙΟΥ, ΤΙΤΛΟΣ), scale
+// DRAWING TITLE, DWG TITLE, SHEET NAME, SHEET DESCRIPTION, DRAWING, TITLE,
+// ΘΕΜΑ ΣΧΕΔΙΟΥ, ΤΙΤΛΟΣ), scale
 // (SCALE, ΚΛΙΜΑΚΑ, МАСШТАБ), other (a line that begins with the name of a
 // field: DATE, DRAWN, CHECKED, PROJECT, JOB … or ends with a colon), none.
 FieldKind fieldKindOf(const std::string& text);

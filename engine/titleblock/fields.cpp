@@ -21,6 +21,34 @@ bool namesOnly(const std::string& text) {
          splitWords(t).size() <= 3;
 }
 
+// The line heads a column of a list: other field names stand on its
+// baseline (SHEET, TITLE, REV of a drawing index), and rows of values run
+// down under it, one line step after another.
+bool headsAList(const PageView& pv, size_t i, const TitleBlockRules& r) {
+  const Placed& L = pv.at[i];
+  const double s = pv.lines[i].size;
+  size_t beside = 0;
+  for (size_t j = 0; j < pv.lines.size(); ++j)
+    beside += j != i && pv.at[j].angle == L.angle && names(pv, j) && std::fabs(pv.at[j].v - L.v) < r.besideBaseline * s;
+  if (beside < r.listHeaders) return false;
+  size_t rows = 0;
+  double v = L.v;
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t j = 0; j < pv.lines.size(); ++j) {
+      const Placed& P = pv.at[j];
+      double step = v - P.v;
+      if (P.angle != L.angle || !(step > 0.3 * s) || step > r.listStep * s || !(P.u1 > L.u0 - s && P.u0 < L.u1 + s))
+        continue;
+      v = P.v;
+      ++rows;
+      more = true;
+      break;
+    }
+  }
+  return rows >= r.listRows;
+}
+
 // The cell next to `cell` across its wall in the direction (dx, dy), probed
 // just beyond the wall on the cell's middle line.
 std::optional<Box> neighbour(const PageView& pv, const Box& cell, double dx, double dy, const TitleBlockRules& r) {
@@ -105,6 +133,8 @@ std::vector<Field> findFields(const PageView& pv, const TitleBlockRules& r) {
     // Another field's name with its value in the same line (DATE: 01/02/24,
     // SCALE: 1" = 20') takes no other line.
     if (d.field == FieldKind::other && !namesOnly(pv.lines[i].text)) continue;
+    // SHEET or TITLE heading a column of a drawing list names no field.
+    if ((d.field == FieldKind::number || d.field == FieldKind::title) && headsAList(pv, i, r)) continue;
     Field f;
     f.kind = d.field;
     f.label = i;

@@ -71,11 +71,7 @@ std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& t
     std::vector<size_t> lines = titleLinesOf(pv, in, r);
     TitleCell c;
     c.box = *cell;
-    c.repeated = true;
-    for (size_t j : lines) {
-      c.size = std::max(c.size, pv.lines[j].size);
-      c.repeated = c.repeated && pv.repeated[j];
-    }
+    for (size_t j : lines) c.size = std::max(c.size, pv.lines[j].size);
     c.text = joinLines(pv, lines);
     if (c.text.empty() || utf16Length(c.text) > r.titleChars) continue;
     out.push_back(std::move(c));

@@ -27,7 +27,6 @@ struct TitleCell {
   std::string text;
   double size = 0;
   Box box;
-  bool repeated = false;  // every line of it is text the whole set prints
 };
 // The cells of the page's title-block zone that hold text able to name a
 // sheet and none that is a field's name or value; taken lines: those that

@@ -246,10 +246,6 @@ struct Header {
 
 bool overlaps(double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); }
 
-void widen(Box& b, const UprightLine& u) {
-  b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
-  b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
-}
 
 // The header whose row `r` holds the cell `anchor`: that row's cells
 // standing together around it and the lines stacked right above and below
@@ -265,12 +261,8 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
   while (to + 1 < row.size() && row[to + 1].u.x0 - row[to].u.x1 <= rules.headerGap * size) ++to;
   double x0 = row[from].u.x0 - rules.margin * size, x1 = row[to].u.x1 + rules.margin * size;
 
-  struct Stack {
-    double x0, x1;
-    std::vector<const PlacedLine*> lines;
-  };
   Header h;
-  std::vector<Stack> stacks;
+  std::vector<HeaderStack> stacks;
   h.box = {row[from].u.x0, row[from].u.y0, row[from].u.x1, row[from].u.y1};
   for (size_t i = from; i <= to; ++i) {
     stacks.push_back({row[i].u.x0, row[i].u.x1, {&row[i]}});
@@ -280,20 +272,8 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
   h.size = size;
   auto stackRow = [&](const std::vector<const PlacedLine*>& band) {
     for (const PlacedLine* line : band) {
-      const PlacedLine& l = *line;
-      std::vector<size_t> over;
-      for (size_t c = 0; c < stacks.size(); ++c)
-        if (overlaps(stacks[c].x0, stacks[c].x1, l.u.x0, l.u.x1)) over.push_back(c);
-      widen(h.box, l.u);
-      if (over.size() > 1) continue;
-      if (over.empty()) {
-        stacks.push_back({l.u.x0, l.u.x1, {&l}});
-        continue;
-      }
-      Stack& s = stacks[over[0]];
-      s.x0 = std::min(s.x0, l.u.x0);
-      s.x1 = std::max(s.x1, l.u.x1);
-      s.lines.push_back(&l);
+      widen(h.box, line->u);
+      stackHeaderLine(stacks, *line);
     }
   };
   // The row's lines within the header's span, or nothing when one of them

@@ -157,33 +157,15 @@ std::pair<size_t, size_t> headerBand(const std::vector<std::vector<PlacedLine>>&
 // width), else by the whole text.
 std::vector<Column> bandColumns(const std::vector<std::vector<PlacedLine>>& rows, size_t header, size_t first,
                                 size_t last) {
-  struct Stack {
-    double x0, x1;
-    std::vector<const PlacedLine*> lines;
-  };
-  std::vector<Stack> stacks;
+  std::vector<HeaderStack> stacks;
   for (const auto& l : rows[header]) stacks.push_back({l.u.x0, l.u.x1, {&l}});
   std::vector<size_t> order;
   for (size_t d = 1; d <= last - first; ++d) {
     if (header >= first + d) order.push_back(header - d);
     if (header + d <= last) order.push_back(header + d);
   }
-  for (size_t r : order) {
-    for (const auto& l : rows[r]) {
-      std::vector<size_t> over;
-      for (size_t c = 0; c < stacks.size(); ++c)
-        if (std::max(stacks[c].x0, l.u.x0) < std::min(stacks[c].x1, l.u.x1)) over.push_back(c);
-      if (over.size() > 1) continue;
-      if (over.empty()) {
-        stacks.push_back({l.u.x0, l.u.x1, {&l}});
-        continue;
-      }
-      Stack& s = stacks[over[0]];
-      s.x0 = std::min(s.x0, l.u.x0);
-      s.x1 = std::max(s.x1, l.u.x1);
-      s.lines.push_back(&l);
-    }
-  }
+  for (size_t r : order)
+    for (const auto& l : rows[r]) stackHeaderLine(stacks, l);
   std::vector<Column> columns;
   for (auto& s : stacks) {
     std::stable_sort(s.lines.begin(), s.lines.end(), [](auto* a, auto* b) { return a->u.y > b->u.y; });
@@ -272,6 +254,26 @@ std::string scheduledCategory(const ScheduleRow& row) {
   if (code == 'D') return "door";
   if (code == 'W' || code == 'V') return "window";
   return "opening";
+}
+
+void stackHeaderLine(std::vector<HeaderStack>& stacks, const PlacedLine& l) {
+  std::vector<size_t> over;
+  for (size_t c = 0; c < stacks.size(); ++c)
+    if (std::max(stacks[c].x0, l.u.x0) < std::min(stacks[c].x1, l.u.x1)) over.push_back(c);
+  if (over.size() > 1) return;
+  if (over.empty()) {
+    stacks.push_back({l.u.x0, l.u.x1, {&l}});
+    return;
+  }
+  HeaderStack& s = stacks[over[0]];
+  s.x0 = std::min(s.x0, l.u.x0);
+  s.x1 = std::max(s.x1, l.u.x1);
+  s.lines.push_back(&l);
+}
+
+void widen(Box& b, const UprightLine& u) {
+  b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
+  b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
 }
 
 std::vector<std::vector<PlacedLine>> groupRows(std::vector<PlacedLine> lines) {
@@ -371,10 +373,6 @@ std::optional<std::string> floorTotal(const ScheduleRow& row, const std::vector<
   return std::to_string(total);
 }
 
-void widen(Box& b, const UprightLine& u) {
-  b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
-  b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);
-}
 
 // A schedule drawn on its side, as many window and door schedules are: the
 // marks head the columns (AG01 AG02 AF01, under a label such as WINDOW REF.

@@ -70,6 +70,19 @@ struct PlacedLine {
   UprightLine u;
 };
 
+// A column of a table's header band and the lines stacked in it.
+struct HeaderStack {
+  double x0 = 0, x1 = 0;
+  std::vector<const PlacedLine*> lines;
+};
+// A line of a header band joins the one column it overlaps along the row
+// (widening it), starts a column where it overlaps none, and is left out
+// where it spans several (a group heading over the columns under it).
+void stackHeaderLine(std::vector<HeaderStack>& stacks, const PlacedLine& line);
+
+// The box grown to hold the line.
+void widen(Box& box, const UprightLine& line);
+
 // Lines into rows by upright baseline, the top row first: a line joins the
 // current row when its baseline lies within 0.45 of its own text height of
 // the row's first line. Each row comes left to right.

@@ -89,10 +89,10 @@ struct TitleBlockRules {
   // The title a set's every title block prints is of this many words at
   // least (one drawing over several sheets).
   size_t sharedTitleWords = 3;
-  // A list's column heading: at least listHeaders other field names on its
+  // A list's column heading: at least listHeaders other field name on its
   // baseline and listRows rows under it, each at most listStep x its size
   // below the last (a title block's field has a value of a line or three).
-  size_t listHeaders = 2;
+  size_t listHeaders = 1;
   size_t listRows = 4;
   double listStep = 3;
   // The ruled lines a page keeps for its title block, at most (the longest):

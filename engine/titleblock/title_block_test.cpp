@@ -200,6 +200,15 @@ void expectSet(const SetCase& c) {
   }
 }
 
+// A cover sheet's drawing list under the given headings, with more lines.
+std::vector<Placed> drawingList(std::vector<Placed> more) {
+  std::vector<Placed> out = {{"A-101", 1900, 585, 8}, {"FIRST FLOOR PLAN", 2000, 585, 8}, {"A-102", 1900, 570, 8},
+                             {"SECOND FLOOR PLAN", 2000, 570, 8}, {"A-201", 1900, 555, 8}, {"ELEVATIONS", 2000, 555, 8},
+                             {"A-301", 1900, 540, 8}, {"SECTIONS", 2000, 540, 8}};
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
 TEST(TitleBlock, NumbersOfRealSets) {
   std::vector<SetCase> cases = {
       {"a route name on every sheet numbers none of them",
@@ -236,32 +245,11 @@ TEST(TitleBlock, NumbersOfRealSets) {
        {{{"D R A W I N G   N O .", 2200, 60, 8}, {"E-2", 2400, 60, 8}}},
        {{"E-2", "", nullptr}}},
       {"SHEET heading a column of the drawing list on a cover sheet",
-       {{{"SHEET", 1900, 600, 8},
-         {"TITLE", 2000, 600, 8},
-         {"REV", 2300, 600, 8},
-         {"A-101", 1900, 585, 8},
-         {"FIRST FLOOR PLAN", 2000, 585, 8},
-         {"A-102", 1900, 570, 8},
-         {"SECOND FLOOR PLAN", 2000, 570, 8},
-         {"A-201", 1900, 555, 8},
-         {"ELEVATIONS", 2000, 555, 8},
-         {"A-301", 1900, 540, 8},
-         {"SECTIONS", 2000, 540, 8},
-         {"G-001", 2450, 60, 24},
-         {"COVER SHEET", 2300, 100, 16}}},
+       {drawingList({{"SHEET", 1900, 600, 8}, {"TITLE", 2000, 600, 8}, {"REV", 2300, 600, 8},
+                     {"G-001", 2450, 60, 24}, {"COVER SHEET", 2300, 100, 16}})},
        {{"G-001", "COVER SHEET", nullptr}}},
       {"SHEET NO. and SHEET TITLE heading a drawing list",
-       {{{"SHEET NO.", 1900, 600, 8},
-         {"SHEET TITLE", 2000, 600, 8},
-         {"A-101", 1900, 585, 8},
-         {"FIRST FLOOR PLAN", 2000, 585, 8},
-         {"A-102", 1900, 570, 8},
-         {"SECOND FLOOR PLAN", 2000, 570, 8},
-         {"A-201", 1900, 555, 8},
-         {"ELEVATIONS", 2000, 555, 8},
-         {"A-301", 1900, 540, 8},
-         {"SECTIONS", 2000, 540, 8},
-         {"G-001", 2450, 60, 24}}},
+       {drawingList({{"SHEET NO.", 1900, 600, 8}, {"SHEET TITLE", 2000, 600, 8}, {"G-001", 2450, 60, 24}})},
        {{"G-001", "", nullptr}}},
       {"SHEET 3 OF 5",
        {{{"SHEET 3 OF 5", 2400, 60, 10}}},

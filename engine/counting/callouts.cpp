@@ -32,12 +32,6 @@ void appendOnce(std::vector<std::string>& list, const std::string& s) {
   if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
 }
 
-double numberOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ',') digits += c;
-  return std::stod(digits);
-}
 
 TakeoffItem blankRow(std::string key, std::string category, std::string description) {
   TakeoffItem r;
@@ -128,7 +122,7 @@ void countQuantities(const CountingSetup& setup, const PageText& page, const std
     std::string upper = toUpper(block.text);
     if (upper.find(':') != std::string::npos) continue;  // label-and-value text: the site-data table's
     for (const auto& m : quantityMatches(upper)) {
-      double quantity = numberOf(m.number);
+      double quantity = groupedNumber(m.number);
       std::string description = squish(m.description);
       if (description.empty() || description == "OF" || description == "AND" || description == "THE" ||
           !threeLetters.test(description) || quantity == 0)
@@ -173,7 +167,7 @@ void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<
     auto m = labelled.exec(trim(line.text));
     if (!m) continue;
     rows.push_back(
-        {titleCase(trim(m->group(1))), numberOf(m->group(2)), toUpper(m->group(3)), makeLocation(page, sheet, line)});
+        {titleCase(trim(m->group(1))), groupedNumber(m->group(2)), toUpper(m->group(3)), makeLocation(page, sheet, line)});
   }
   // A label line ending in a colon with its value on a line of its own to the right.
   const auto& up = setup.upright[page.page];
@@ -197,7 +191,7 @@ void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<
     const TextLine& v = page.lines[best];
     auto m = value.exec(trim(v.text));
     if (!m) continue;
-    rows.push_back({titleCase(trim(name)), numberOf(m->group(1)), toUpper(m->group(2)),
+    rows.push_back({titleCase(trim(name)), groupedNumber(m->group(1)), toUpper(m->group(2)),
                     makeLocation(page, sheet, boxOf(v), label.text + " " + v.text)});
   }
 }

@@ -142,12 +142,6 @@ bool isNumber(const std::string& text) {
   return re.test(text);
 }
 
-double numberOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ',') digits += c;
-  return std::stod(digits);
-}
 
 // One cell of a row: a line, or the part of a line that ran two cells
 // together (155,855 SQ YD, 614 11110), placed along the line in proportion
@@ -630,7 +624,7 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
     if (description.empty() || contractItem.test(description)) continue;
     auto unit = takeoffUnitOf(row.unit);
     if (!unit || unit->unit.empty() || unit->unit == "LS") continue;
-    double printed = numberOf(row.quantity);
+    double printed = groupedNumber(row.quantity);
     if (!(printed > 0)) continue;
     std::string category = categoryOfDescription(description);
     if (category == "other") {

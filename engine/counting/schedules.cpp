@@ -222,10 +222,7 @@ std::optional<double> ScheduleRow::quantity() const {
   static const Regex number("\\d[\\d,]*(?:\\.\\d+)?");
   auto m = number.exec(cell("qty"));
   if (!m) return std::nullopt;
-  std::string digits;
-  for (char c : m->text)
-    if (c != ',') digits += c;
-  return std::stod(digits);
+  return groupedNumber(m->text);
 }
 
 std::string scheduledCategory(const ScheduleRow& row) {

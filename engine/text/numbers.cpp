@@ -122,4 +122,11 @@ std::string zeroPad(long long v, int width) {
   return s;
 }
 
+double groupedNumber(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::stod(digits);
+}
+
 }  // namespace engine

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // Nearest tenth / whole number, an exact half towards positive infinity.
 double roundTenth(double v);
 double roundWhole(double v);
+
+// A number as drawings write it, with commas grouping thousands: "1,563"
+// is 1563, "155,855.5" 155855.5. The text must hold the number only (its
+// caller's pattern matched it); throws std::invalid_argument otherwise.
+double groupedNumber(std::string_view text);
 
 // The shortest text that reads back as the same double, in JavaScript's
 // Number-to-string form: 12, 0.1, 1.5e-7, 1e+21, NaN, Infinity.

@@ -137,8 +137,6 @@ bool hasScale(const std::string& text) {
   return readScale(text) || readScaleField(text) || readScaleValue(text) || isScaleLabel(text);
 }
 
-bool isAnyLabel(const std::string& text) { return isTitleBlockLabel(text) || fieldKindOf(text) != FieldKind::none; }
-
 }  // namespace titleblock
 
 }  // namespace engine

@@ -51,8 +51,5 @@ std::optional<std::string> fieldNumberOf(const std::string& text);
 
 // The text holds a scale statement, a scale field or a SCALE label.
 bool hasScale(const std::string& text);
-// Any label of a title block: the label pattern's (a field's name, a date, a
-// bare number), or a field's name.
-bool isAnyLabel(const std::string& text);
 
 }  // namespace engine::titleblock

@@ -62,7 +62,7 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
   std::vector<NumberCandidate> out;
   auto offer = [&](size_t i, std::string number, NumberSource source) {
     out.push_back({NumberChoice{static_cast<int>(i), std::move(number), source}, cornerScore(pv, i), pv.at[i].cx / pv.vw,
-                   pv.at[i].cy / pv.vh, lines[i].size});
+                   pv.at[i].cy / pv.vh});
   };
   std::vector<bool> otherValue(lines.size(), false);
   for (const Field& f : fields) {

@@ -34,7 +34,6 @@ struct NumberCandidate {
   NumberChoice choice;
   double score = 0;     // larger, further right and down is higher
   double fx = 0, fy = 0;  // the line's centre as shares of the viewed sheet
-  double size = 0;
 };
 
 // Every reading of a number on the page: number fields' values, the lines of

@@ -155,7 +155,7 @@ LineRead readOf(const std::string& raw) {
   out.field = fieldKindOf(text);
   out.inlineValue = inlineField(text);
   out.code = sheetNumberOf(text);
-  out.label = isAnyLabel(text);
+  out.label = out.field != FieldKind::none || isTitleBlockLabel(text);
   out.scale = hasScale(text);
   out.letters = threeLetters.test(text);
   out.lone = code.test(text);

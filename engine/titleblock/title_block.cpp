@@ -31,11 +31,14 @@ struct PageReading {
   std::vector<bool> taken;
   std::vector<NumberCandidate> numbers;
   std::vector<TitleCell> cells;
+  std::vector<std::string> fieldTitles;  // by field: a title field's title, else ""
 };
 
 PageReading readingOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageReading out{viewOf(page, repeats, r), {}, {}, {}, {}};
+  PageReading out{viewOf(page, repeats, r), {}, {}, {}, {}, {}};
   out.fields = findFields(out.view, r);
+  for (const Field& f : out.fields)
+    out.fieldTitles.push_back(f.kind == FieldKind::title ? squish(fieldTitle(out.view, f, r)) : "");
   out.taken = fieldLines(out.view, out.fields);
   out.numbers = numberCandidates(out.view, out.fields, r);
   out.cells = titleCells(out.view, out.taken, r);
@@ -95,12 +98,12 @@ Box boxOfLine(const TextLine& l) { return {l.x0, l.y0, l.x1, l.y1}; }
 // The title a title field gives; of several, one whose value differs from
 // sheet to sheet first (a block may label the project TITLE and the sheet
 // DRAWING), then one in the title-block zone, then the more specific name.
-std::string fieldTitleOf(const PageReading& p, const SetTexts& fieldTexts, const TitleBlockRules& r) {
+std::string fieldTitleOf(const PageReading& p, const SetTexts& fieldTexts) {
   std::string best;
   std::tuple<bool, bool, int> bestKey{};
-  for (const Field& f : p.fields) {
-    if (f.kind != FieldKind::title) continue;
-    std::string t = squish(fieldTitle(p.view, f, r));
+  for (size_t k = 0; k < p.fields.size(); ++k) {
+    const Field& f = p.fields[k];
+    const std::string& t = p.fieldTitles[k];
     if (t.empty()) continue;
     std::tuple<bool, bool, int> key{!fieldTexts.repeated(upperKey(t)), p.view.inZone[f.label],
                                     titleFieldRank(p.view.lines[f.label].text)};
@@ -218,7 +221,7 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
   const PageView& pv = p.view;
   std::optional<size_t> n;
   if (N.line >= 0) n = static_cast<size_t>(N.line);
-  std::string title = fieldTitleOf(p, fieldTexts, r);
+  std::string title = fieldTitleOf(p, fieldTexts);
   bool meant = !title.empty();
   std::optional<std::string> scale = scaleOf(p, n, r);
   if (n) {
@@ -265,8 +268,8 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
   std::vector<std::set<std::string>> fieldKeys, cellKeys;
   for (const auto& p : readings) {
     fieldKeys.emplace_back();
-    for (const Field& f : p.fields)
-      if (f.kind == FieldKind::title) fieldKeys.back().insert(upperKey(fieldTitle(p.view, f, r)));
+    for (const std::string& t : p.fieldTitles)
+      if (!t.empty()) fieldKeys.back().insert(upperKey(t));
     cellKeys.emplace_back();
     for (const TitleCell& c : p.cells) cellKeys.back().insert(upperKey(c.text));
   }

@@ -25,7 +25,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Figures where more is better, and where less is better; a floor holds both.
-GAINS = ["numbers_right", "titles_right", "scales_right", "items_found", "items_true", "qty_right"]
+GAINS = ["numbers_right", "titles_right", "scales_right", "items_found", "items_true", "qty_right",
+         "conflicts_found"]
 LOSSES = ["numbers_false", "titles_false", "scales_false", "items_false", "conflicts_false", "conflicts_false_high"]
 
 
@@ -67,6 +68,25 @@ def item_fits(truth, item):
 def specificity(truth):
     """Marks first, then longer matches: REMOVE EXISTING ASPHALT before ASPHALT."""
     return (0 if "mark" in truth else 1, -max((len(m) for m in alternatives(truth.get("match", ""))), default=0))
+
+
+def conflict_text(c):
+    parts = [c.get("kind"), c.get("attribute"), c.get("subject"), c.get("headline"), c.get("why"), c.get("delta")]
+    parts += [v.get("display") or v.get("value") for v in c.get("values", [])]
+    return " ".join(str(p) for p in parts if p is not None).upper()
+
+
+def conflict_fits(truth, c):
+    """By kind and subject; or, where the list gives the disagreement in words,
+    by its keywords: every word of one group in the conflict's text."""
+    if "keywords" in truth:
+        groups = truth["keywords"]
+        if groups and all(isinstance(g, str) for g in groups):
+            groups = [groups]  # one group written flat
+        text = conflict_text(c)
+        return any(all(re.search(r"(?<![A-Z0-9])" + re.escape(w.upper()) + r"(?![A-Z0-9])", text) for w in g)
+                   for g in groups)
+    return (c.get("kind"), norm_number(c.get("subject"))) == (truth.get("kind"), norm_number(truth.get("subject")))
 
 
 def score(truth, result):
@@ -131,14 +151,23 @@ def score(truth, result):
             misses.append(f"missed item {t.get('category')} {t.get('mark') or t.get('match')!r} {t.get('quantity')}")
     f["qty_listed"] = sum(1 for t in wanted if "quantity" in t and not t.get("optional"))
 
-    real = {(c.get("kind"), norm_number(c.get("subject"))) for c in truth.get("conflicts", [])}
+    real = truth.get("conflicts", [])
+    f["conflicts_listed"] = len(real)
+    found = [False] * len(real)
     for c in result.get("conflicts", []):
-        if (c.get("kind"), norm_number(c.get("subject"))) in real:
+        hits = [k for k, t in enumerate(real) if conflict_fits(t, c)]
+        for k in hits:
+            found[k] = True
+        if hits:
             continue
         f["conflicts_false"] += 1
         if c.get("severity") == "high":
             f["conflicts_false_high"] += 1
         misses.append(f"false conflict {c.get('severity')} {c.get('kind')} {c.get('subject')!r}: {c.get('headline')}")
+    f["conflicts_found"] = sum(found)
+    for k, t in enumerate(real):
+        if not found[k]:
+            misses.append(f"missed conflict {t.get('kind') or ''} {t.get('subject') or t.get('what', '')[:90]!r}")
     return f, misses
 
 
@@ -162,19 +191,30 @@ def pct(a, b):
     return f"{100.0 * a / b:.0f} %" if b else "-"
 
 
-def table(rows):
-    head = ["set", "numbers", "false", "titles", "false", "scales", "false", "items found", "items true",
-            "qty right", "false conflicts (high)"]
-    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
-    for name, f in rows:
-        lines.append("| " + " | ".join([
-            name,
-            f"{f['numbers_right']}/{f['numbers_printed']}", str(f["numbers_false"]),
+def cells(f):
+    return [f"{f['numbers_right']}/{f['numbers_printed']}", str(f["numbers_false"]),
             f"{f['titles_right']}/{f['titles_printed']}", str(f["titles_false"]),
             f"{f['scales_right']}/{f['scales_printed']}", str(f["scales_false"]),
             f"{f['items_found']}/{f['items_listed']}", f"{f['items_true']}/{f['items_engine']}",
             f"{f['qty_right']}/{f['qty_listed']}",
-            f"{f['conflicts_false']} ({f['conflicts_false_high']})"]) + " |")
+            f"{f.get('conflicts_found', 0)}/{f.get('conflicts_listed', 0)}",
+            f"{f['conflicts_false']} ({f['conflicts_false_high']})"]
+
+
+def table(rows, first=None):
+    """One row per set; with a first reading, each cell reads "now (first)"
+    where the two differ."""
+    head = ["set", "numbers", "false", "titles", "false", "scales", "false", "items found", "items true",
+            "qty right", "conflicts found", "false conflicts (high)"]
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    for name, f in rows:
+        now = cells(f)
+        if first is not None and name in first:
+            was = cells({**{k: 0 for k in f}, **first[name]})
+            now = [n if n == w else f"{n} ({w})" for n, w in zip(now, was)]
+        elif first is not None:
+            now = [n + " (new)" for n in now]
+        lines.append("| " + " | ".join([name] + now) + " |")
     return "\n".join(lines)
 
 
@@ -189,12 +229,15 @@ def main():
     ap.add_argument("--json", help="write the figures here")
     ap.add_argument("--floor", help="fail when a figure falls back below this file's")
     ap.add_argument("--write-floor", help="store this run's figures as the floor")
+    ap.add_argument("--first", default=os.path.join(ROOT, "engine", "takeoff", "truth", "first_reading.json"),
+                    help="each set's first reading, shown beside this run's figures ('' for none)")
+    ap.add_argument("--write-first", help="store this run's figures as the sets' first reading (only sets not in it)")
     ap.add_argument("-j", "--jobs", type=int, default=max(1, min(4, os.cpu_count() or 1)))
     args = ap.parse_args()
 
     truths = {}
     for name in sorted(os.listdir(args.truth)):
-        if not name.endswith(".json") or name == "floor.json":
+        if not name.endswith(".json") or name in ("floor.json", "first_reading.json"):
             continue
         stem = name[:-5]
         if args.only and stem not in args.only:
@@ -225,12 +268,17 @@ def main():
             continue  # the example is reported, not added into the corpus figures
         total = dict(f) if total is None else {k: total[k] + f[k] for k in f}
     rows.append(("corpus", total))
-    print(table(rows))
+    first = None
+    if args.first and os.path.exists(args.first):
+        with open(args.first, encoding="utf-8") as fh:
+            first = json.load(fh)
+    print(table(rows, first))
     print()
     print(f"corpus: sheet numbers {pct(total['numbers_right'], total['numbers_printed'])} of those printed, "
           f"{total['numbers_false']} false; titles {pct(total['titles_right'], total['titles_printed'])}; "
           f"scales {pct(total['scales_right'], total['scales_printed'])}; items found "
           f"{pct(total['items_found'], total['items_listed'])}, true {pct(total['items_true'], total['items_engine'])}; "
+          f"real disagreements found {pct(total['conflicts_found'], total['conflicts_listed'])}; "
           f"false high-severity conflicts {total['conflicts_false_high']}")
 
     figures = {name: f for name, f in rows}
@@ -241,6 +289,19 @@ def main():
         keep = {name: {k: f[k] for k in GAINS + LOSSES} for name, f in rows}
         with open(args.write_floor, "w", encoding="utf-8") as fh:
             json.dump(keep, fh, indent=1, sort_keys=True)
+            fh.write("\n")
+    if args.write_first:
+        stored = {}
+        if os.path.exists(args.write_first):
+            with open(args.write_first, encoding="utf-8") as fh:
+                stored = json.load(fh)
+        for name, f in rows:
+            if name != "corpus" and name not in stored:
+                stored[name] = f
+        stored["corpus"] = {k: sum(v[k] for n, v in stored.items() if n != "corpus" and n != "bramholt-example"
+                                   and k in v) for k in total}
+        with open(args.write_first, "w", encoding="utf-8") as fh:
+            json.dump(stored, fh, indent=1, sort_keys=True)
             fh.write("\n")
     if args.floor:
         with open(args.floor, encoding="utf-8") as fh:

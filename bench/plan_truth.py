@@ -3,14 +3,17 @@
 
     plan_truth.py --cli BUILD/bin/varnolt-cli [--truth DIR] [--corpus DIR]
                   [--example PDF] [--only STEM] [--json OUT]
-                  [--floor FLOOR.json] [--write-floor FLOOR.json]
+                  [--floor FLOOR.json] [--write-floor FLOOR.json] [--half A|B]
+                  [--first FIRST.json] [--write-first FIRST.json] [--misses]
 
 Runs `varnolt-cli takeoff` on every set named by a truth list
 (engine/takeoff/truth/*.json, format in its README), then prints per set and
 overall: sheet numbers right / printed and false, titles right / printed,
 scales right / printed and false, in-scope items found / listed, engine items
 true / listed, quantities right, false conflicts and false high-severity
-conflicts. --floor fails (exit 1) when a set's figure falls back below the
+conflicts, real disagreements found; beside them each set's first reading
+(truth/first_reading.json). --half scores one half of the corpus split by
+firm (truth/halves.json). --floor fails (exit 1) when a set's figure falls back below the
 stored ones; --write-floor stores the figures of this run.
 """
 import argparse
@@ -225,6 +228,7 @@ def main():
     ap.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"))
     ap.add_argument("--example", default=os.path.join(ROOT, "web", "public", "example", "Bramholt-LotF.pdf"))
     ap.add_argument("--only", action="append", help="score only this set (stem); repeatable")
+    ap.add_argument("--half", choices=["A", "B"], help="score only this half of the corpus (truth/halves.json)")
     ap.add_argument("--misses", action="store_true", help="list every miss and false reading")
     ap.add_argument("--json", help="write the figures here")
     ap.add_argument("--floor", help="fail when a figure falls back below this file's")
@@ -235,12 +239,16 @@ def main():
     ap.add_argument("-j", "--jobs", type=int, default=max(1, min(4, os.cpu_count() or 1)))
     args = ap.parse_args()
 
+    half = None
+    if args.half:
+        with open(os.path.join(args.truth, "halves.json"), encoding="utf-8") as fh:
+            half = set(json.load(fh)[args.half])
     truths = {}
     for name in sorted(os.listdir(args.truth)):
-        if not name.endswith(".json") or name in ("floor.json", "first_reading.json"):
+        if not name.endswith(".json") or name in ("floor.json", "first_reading.json", "halves.json"):
             continue
         stem = name[:-5]
-        if args.only and stem not in args.only:
+        if (args.only and stem not in args.only) or (half is not None and stem not in half):
             continue
         with open(os.path.join(args.truth, name), encoding="utf-8") as fh:
             truths[stem] = json.load(fh)
@@ -267,11 +275,15 @@ def main():
         if truth["file"].startswith("example:"):
             continue  # the example is reported, not added into the corpus figures
         total = dict(f) if total is None else {k: total[k] + f[k] for k in f}
-    rows.append(("corpus", total))
+    whole = "corpus" if half is None else f"half {args.half}"
+    rows.append((whole, total))
     first = None
     if args.first and os.path.exists(args.first):
         with open(args.first, encoding="utf-8") as fh:
             first = json.load(fh)
+        if half is not None:
+            kept = [f for n, f in first.items() if n in truths and n != "bramholt-example"]
+            first[whole] = {k: sum(f.get(k, 0) for f in kept) for k in total}
     print(table(rows, first))
     print()
     print(f"corpus: sheet numbers {pct(total['numbers_right'], total['numbers_printed'])} of those printed, "

@@ -3,7 +3,7 @@ import { useState, type FormEvent, type InputHTMLAttributes } from 'react';
 import { isDesktop } from '../runs/bridge';
 import { acceptSignInLink, MESSAGES, requestSignInLink, type SignInLinkRequest } from './backend';
 import { PoweredByBadge } from './PoweredByBadge';
-import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from './product';
+import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
 import { readReferral } from './referral';
 
 export type SignInMode = 'form' | 'link';

@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { currentAccount, signOut, type SignedInAccount } from '../account/backend';
 import { PoweredByBadge } from '../account/PoweredByBadge';
-import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
+import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
 import type { Conflict, Location, TakeoffItem } from '../engine/records';
 import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../runs/bridge';
 import { runPlanSet } from '../runs/planSetRun';

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { LOGO_PATH, MARK_PATH, SERIF_FONT_PATH, SERIF_MEDIUM_FONT_PATH } from '../../shared/product.generated';
 import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
 
@@ -18,8 +19,8 @@ const ICONS: [string, number][] = [
   ['/apple-touch-icon.png', 180],
   ...[16, 32, 64, 128, 192, 256, 512, 1024].map((n): [string, number] => [`/icon-${n}.png`, n]),
   ['/icon-maskable-512.png', 512],
-  ['/assets/varnolt-mark-transparent-1024-ej5Sk1Vh.png', 1024],
-  ['/assets/varnolt-mark-256-4v-JIRSM.png', 256],
+  [LOGO_PATH, 1024],
+  [MARK_PATH, 256],
 ];
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -176,7 +177,8 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
       .flatMap((block) => [...block.matchAll(/url\(["']?([^"')]+)["']?\)\s*format\(["']?(woff2?)["']?\)/g)].map((m) => [m[1], m[2]]));
     expect(sources.filter(([, format]) => format === 'woff2')).toHaveLength(9);
     expect(sources.filter(([, format]) => format === 'woff')).toHaveLength(9);
-    expect(sources.map(([url]) => url)).toContain('/assets/Newsreader-Regular-gRTjlS2D.woff');
+    // The Latin faces' WOFFs are the files the documents embed.
+    expect(sources.map(([url]) => url)).toEqual(expect.arrayContaining([SERIF_FONT_PATH, SERIF_MEDIUM_FONT_PATH]));
     const refused = await page.evaluate(async (list) => {
       const out: string[] = [];
       for (const [url, format] of list) {

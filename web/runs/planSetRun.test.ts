@@ -108,7 +108,7 @@ describe('a run', () => {
     expect(stored.name).toBe('Bramholt Lot F');
     expect(set.name).toBe('Bramholt-LotF.pdf'); // the caller's record is left alone
     const v = stored.versions[0];
-    expect(v).toMatchObject({ n: 1, folder: null, site: null, delivered: true, result: fixtureResult() });
+    expect(v).toMatchObject({ n: 1, folder: null, site: null, delivered: true, indexCount: 1, result: fixtureResult() });
     // The elapsed time covers the takeoff, the workbook and the video: three clock reads apart.
     expect(v.elapsedMs).toBe(250);
     expect(v.files.map((f) => f.name)).toEqual(ORDER);

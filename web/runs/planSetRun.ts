@@ -36,6 +36,7 @@ export interface VersionInput {
   bytes: DeliverableBytes;
   elapsed: number;
   site: SiteModel | null;
+  indexCount: number;
 }
 
 export interface RunOutcome {
@@ -211,7 +212,7 @@ export async function runPlanSet(
     order.map(async (name) => ({ name, bytes: all[name].length, sha256: await sha256Hex(all[name]) })),
   );
   return recordVersion(
-    { set: named, n: nextVersion(named), result: done.result, files, bytes: all, elapsed, site: done.site ?? null },
+    { set: named, n: nextVersion(named), result: done.result, files, bytes: all, elapsed, site: done.site ?? null, indexCount: done.indexCount },
     onStage,
     tools,
   );
@@ -234,6 +235,7 @@ export async function recordVersion(
     folder: null,
     site: input.site,
     delivered: true,
+    indexCount: input.indexCount,
   };
   // Each put answers only after its transaction has committed, so the record
   // below is written only when every file it lists can be read back.

@@ -28,6 +28,11 @@ export interface PlanSetVersion {
   folder: string | null;
   site: SiteModel | null;
   delivered: boolean;
+  /**
+   * Index pages in front of the sheets of its "Overlay.pdf", as the takeoff
+   * job counted them. Absent on versions stored before it was kept.
+   */
+  indexCount?: number;
 }
 
 export interface PlanSet {

@@ -12,12 +12,13 @@ import type { PDFDocumentLoadingTask, PDFDocumentProxy } from 'pdfjs-dist';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { createDrawQueue } from './drawQueue';
-import { canvasSize, focusPlace, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
+import { canvasSize, focusPlace, indexPagesIn, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
 import type { SheetFocus } from './workspaceState';
 
 export interface SheetViewerProps {
   bytes: Uint8Array | null;
-  indexCount: number;
+  // Index pages in front of the sheets; null: counted in the document.
+  indexCount: number | null;
   sheetLabels: readonly string[];
   focus: SheetFocus | null;
 }
@@ -47,8 +48,8 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
   const canvas = useRef<HTMLCanvasElement>(null);
   const queue = useRef(createDrawQueue());
   // Read when a document has loaded, without reopening it on a new focus.
-  const opening = useRef({ focus, indexCount });
-  opening.current = { focus, indexCount };
+  const opening = useRef({ focus, indexCount, sheets: sheetLabels.length });
+  opening.current = { focus, indexCount, sheets: sheetLabels.length };
 
   useEffect(() => {
     setDoc(null);
@@ -62,7 +63,8 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
         task = openPdf(bytes);
         return task.promise.then((d) => {
           if (!live) return;
-          const { focus: f, indexCount: ix } = opening.current;
+          const { focus: f, indexCount: given, sheets } = opening.current;
+          const ix = given ?? indexPagesIn(d.numPages, sheets);
           setDoc(d);
           setPage(f ? ix + f.page : 0);
         });
@@ -75,11 +77,12 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
     };
   }, [bytes]);
 
+  const ix = indexCount ?? (doc ? indexPagesIn(doc.numPages, sheetLabels.length) : null);
   useEffect(() => {
-    if (!focus) return;
-    setPage(indexCount + focus.page);
+    if (!focus || ix === null) return;
+    setPage(ix + focus.page);
     setZoom(zoomToFocus);
-  }, [focus, indexCount]);
+  }, [focus, ix]);
 
   useEffect(() => {
     if (!doc) return;
@@ -109,7 +112,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
   }, [doc, page, zoom]);
 
   const pages = doc?.numPages ?? 0;
-  const focusPage = focus ? indexCount + focus.page : -1;
+  const focusPage = focus && ix !== null ? ix + focus.page : -1;
   const drawn = !drawing && paper.page === page && paper.zoom === zoom;
   const place =
     focus && drawn && page === focusPage && stage.current
@@ -158,7 +161,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
             >
               {Array.from({ length: pages }, (_, p) => (
                 <option key={p} value={p}>
-                  {pageLabel(p, indexCount, sheetLabels)}
+                  {pageLabel(p, ix ?? 1, sheetLabels)}
                 </option>
               ))}
             </select>

@@ -28,6 +28,13 @@ export const zoomToFocus = (zoom: number) => Math.max(VIEWER.focusZoom, zoom);
 /** "150%". */
 export const zoomText = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
+/**
+ * The index pages of an "Overlay.pdf" of `pages` pages that holds `sheets`
+ * sheets, for a version stored without the count its run made: one page a
+ * sheet follows them.
+ */
+export const indexPagesIn = (pages: number, sheets: number) => Math.max(1, pages - sheets);
+
 /** The list's label of page p of "Overlay.pdf": its index pages first, then the sheets. */
 export function pageLabel(p: number, indexCount: number, sheetLabels: readonly string[]): string {
   if (p < indexCount) return indexCount === 1 ? 'Index' : `Index ${p + 1}`;

@@ -322,6 +322,7 @@ function seed(page: Page, accountId: string) {
           folder: null,
           site: site ? { ...siteModel, grid: { ...siteModel.grid, z: Float32Array.from(siteModel.grid.z) } } : null,
           delivered: true,
+          indexCount: 1,
         });
         const sets = [
           { id: 'oak', name: 'Oak Street', createdAt: '2030-03-05T10:00:00.000Z', versions: [version(1, 12, false), version(2, 14, false), version(3, 5, true)] },

@@ -6,7 +6,7 @@
 import { ALL_FORMATS, BufferSource, EncodedPacketSink, Input } from 'mediabunny';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import type { DecoderSetup } from './videoEncoder';
+import type { DecoderSetup } from '../shared/videoEncoder';
 import { detailKey, shotImageKeys, wideKey, type PageImages } from './walkthroughImages';
 import {
   encodeInWorkers,

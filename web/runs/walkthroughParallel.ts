@@ -13,13 +13,13 @@
 import type { FrameTexts } from './walkthroughFrame';
 import type { PageImages } from './walkthroughImages';
 import { lastUses, shotImageKeys } from './walkthroughImages';
-import { FRAME, frameTimeline, type Box, type WalkthroughShot } from './walkthroughStoryboard';
-import { EncoderFailure, ENCODING, type ChunkRecord, type DecoderSetup } from './videoEncoder';
-import { openMp4Muxer } from './videoMuxer';
+import { FRAME, frameTimeline, WALKTHROUGH_VIDEO, type Box, type WalkthroughShot } from './walkthroughStoryboard';
+import { EncoderFailure, type ChunkRecord, type DecoderSetup } from '../shared/videoEncoder';
+import { openMp4Muxer } from '../shared/videoMuxer';
 import type { FontSource } from './workerFonts';
 
 export const PARALLEL = {
-  groupFrames: ENCODING.keyFrameEvery, // a group starts on a key frame
+  groupFrames: WALKTHROUGH_VIDEO.keyFrameEvery, // a group starts on a key frame
   // Cores left to the page: its main thread renders the pages and muxes,
   // and the PDF renderer parses in a worker of its own.
   pageCores: 2,

@@ -1,6 +1,6 @@
 import { useState, type FormEvent, type InputHTMLAttributes } from 'react';
 
-import { isDesktop } from '../runs/bridge';
+import { isDesktop } from '../shared/bridge';
 import { acceptSignInLink, MESSAGES, requestSignInLink, type SignInLinkRequest } from './backend';
 import { PoweredByBadge } from './PoweredByBadge';
 import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';

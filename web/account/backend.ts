@@ -3,7 +3,7 @@
 // and issues the session. Everything runs on the page's main thread.
 import { createClient, isAuthRetryableFetchError, type Session, type SupabaseClient } from '@supabase/supabase-js';
 
-import { apiOrigin } from '../runs/bridge';
+import { apiOrigin } from '../shared/bridge';
 import { linkParams } from './linkParams';
 
 /** The answer of "/api/config". */

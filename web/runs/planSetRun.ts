@@ -10,7 +10,7 @@ import type { TakeoffResult } from '../engine/records';
 import type { SiteModel } from '../engine/siteModel';
 import type { DeliverableFonts } from '../markup/deliverableFonts';
 import type { DeliverableName } from '../shared/vocabulary';
-import { writeDeliverables, type DeliverableContent } from './bridge';
+import { writeDeliverables, type DeliverableContent } from '../shared/bridge';
 import { fileKey, putFile, putPlanSet, sha256Hex, type DeliverableFile, type PlanSet, type PlanSetVersion } from './planSetStore';
 import type { WalkthroughProgress } from './walkthroughRecorder';
 

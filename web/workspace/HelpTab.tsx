@@ -3,7 +3,7 @@
 // guide is saved through the shell's save dialog; in a browser its link
 // opens it in a new tab.
 import { PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
-import { isDesktop, saveBytes } from '../runs/bridge';
+import { isDesktop, saveBytes } from '../shared/bridge';
 import {
   FILES_GO_BROWSER,
   FILES_GO_DESKTOP,

@@ -9,7 +9,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import * as THREE from 'three';
 
 import type { PlacedItem, SiteModel } from '../engine/siteModel';
-import { safeFolderName, saveBytes } from '../runs/bridge';
+import { safeFolderName, saveBytes } from '../shared/bridge';
 import { isAbort } from '../shared/canvasVideo';
 import { colorHex, loadVocabulary, type Vocabulary } from '../shared/vocabulary';
 import { overlayPageTexture } from '../walk/groundImage';

@@ -9,7 +9,7 @@ import { currentAccount, signOut, type SignedInAccount } from '../account/backen
 import { PoweredByBadge } from '../account/PoweredByBadge';
 import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
 import type { Conflict, Location, TakeoffItem } from '../engine/records';
-import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../runs/bridge';
+import { DELIVERABLE_MIME, revealInFolder, saveBytes } from '../shared/bridge';
 import { runPlanSet } from '../runs/planSetRun';
 import { fileKey, findPlanSetBySource, getFile, listPlanSets, sha256Hex, type PlanSet } from '../runs/planSetStore';
 import { AccountMenu } from './AccountMenu';

@@ -3,7 +3,7 @@
 // inside the window and posts what it saw to /api/report.
 import { BufferTarget, CanvasSource, Mp4OutputFormat, Output, QUALITY_MEDIUM } from 'mediabunny';
 
-import { apiOrigin, isDesktop, openExternal, saveBytes, writeDeliverables } from '../../../runs/bridge';
+import { apiOrigin, isDesktop, openExternal, saveBytes, writeDeliverables } from '../../../shared/bridge';
 
 interface TestConfig {
   home: string;

@@ -52,7 +52,6 @@ export function headerFooterText(text: string, room: number): string {
   return out;
 }
 
-type Cell = ExcelJS.Cell;
 interface Column {
   header: string;
   width: number;

@@ -11,7 +11,7 @@ import * as THREE from 'three';
 import type { PlacedItem, SiteModel } from '../engine/siteModel';
 import { safeFolderName, saveBytes } from '../shared/bridge';
 import { isAbort } from '../shared/canvasVideo';
-import { colorHex, loadVocabulary, type Vocabulary } from '../shared/vocabulary';
+import { loadVocabulary, type Vocabulary } from '../shared/vocabulary';
 import { overlayPageTexture } from '../walk/groundImage';
 import { loadLabelFonts } from '../walk/labels';
 import { showWalkMoment } from '../walk/moment';

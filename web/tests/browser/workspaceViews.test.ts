@@ -25,7 +25,6 @@ import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
 
 const shotsDir = process.env.VARNOLT_SCREENSHOTS ?? '/tmp/ws-shots';
-const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
 const FLAG_RGB: Rgb = [122, 92, 26]; // the documents' conflict colour
 
 type Rgb = [number, number, number];

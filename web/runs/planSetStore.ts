@@ -77,10 +77,10 @@ export function openStore(): Promise<StoreDatabase> {
   });
 }
 
-async function withStore<T>(use: (db: StoreDatabase) => Promise<T>): Promise<T> {
+async function withStore<T>(work: (db: StoreDatabase) => Promise<T>): Promise<T> {
   const db = await openStore();
   try {
-    return await use(db);
+    return await work(db);
   } finally {
     db.close();
   }

@@ -131,14 +131,14 @@ describe('frames that need work first', () => {
   });
 
   it('pauses the stream recorder while a later shot is prepared', async () => {
-    let recorder: { state: string } | undefined;
+    const recorders: { state: string }[] = [];
     class FakeRecorder {
       static isTypeSupported = () => true;
       state = 'inactive';
       ondataavailable: ((e: { data: Blob }) => void) | null = null;
       onstop: (() => void) | null = null;
       constructor() {
-        recorder = this;
+        recorders.push(this);
       }
       start() {
         this.state = 'recording';
@@ -157,7 +157,10 @@ describe('frames that need work first', () => {
     }
     vi.stubGlobal('MediaRecorder', FakeRecorder);
     const log: string[] = [];
-    await recordCanvasFrames(shotJob(log, () => recorder?.state ?? 'none'), 'cannot record');
+    await recordCanvasFrames(
+      shotJob(log, () => recorders[0]?.state ?? 'none'),
+      'cannot record',
+    );
     expect(log).toEqual([
       'prepare shot 0 (inactive)',
       'draw 0',

@@ -57,6 +57,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
     if (!bytes) return;
     let live = true;
     let task: PDFDocumentLoadingTask | null = null;
+    const draws = queue.current;
     loadRenderer()
       .then(({ openPdf }) => {
         if (!live) return;
@@ -72,7 +73,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
       .catch(() => undefined); // not a PDF the renderer can open: no document, nothing reported
     return () => {
       live = false;
-      queue.current.stop();
+      draws.stop();
       void task?.destroy().catch(() => undefined);
     };
   }, [bytes]);
@@ -122,9 +123,11 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
         })
       : null;
 
-  // Centre the spot after every drawing and on every new focus.
+  // Centre the spot after every drawing and on every new focus (not on every
+  // render, which builds `place` anew).
   useLayoutEffect(() => {
     if (place && stage.current) stage.current.scrollTo({ left: place.scrollLeft, top: place.scrollTop });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, [focus, paper, drawn]);
 
   return (

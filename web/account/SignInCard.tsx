@@ -79,12 +79,7 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
             </div>
             <div className="seg" role="group" aria-labelledby="signin-seats">
               {(['1-2', '3+'] as const).map((band) => (
-                <button
-                  key={band}
-                  type="button"
-                  aria-pressed={seatBand === band}
-                  onClick={() => setSeatBand(band)}
-                >
+                <button key={band} type="button" aria-pressed={seatBand === band} onClick={() => setSeatBand(band)}>
                   {band === '1-2' ? '1–2' : '3+'}
                 </button>
               ))}
@@ -104,14 +99,7 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
               {sentTo}
               {howTo}
             </p>
-            <Field
-              label="Link from the email"
-              value={link}
-              onChange={setLink}
-              required
-              autoComplete="off"
-              spellCheck={false}
-            />
+            <Field label="Link from the email" value={link} onChange={setLink} required autoComplete="off" spellCheck={false} />
             <CardActions
               busy={busy}
               go="Open my workspace"

@@ -25,8 +25,20 @@ export const DELIVERABLE_FONT_PATHS: Record<keyof DeliverableFonts, string> = {
 };
 
 const KINDS: Record<keyof DeliverableFonts, { what: string; magic: number[][] }> = {
-  sans: { what: 'a TrueType font', magic: [[0, 1, 0, 0], [0x74, 0x72, 0x75, 0x65]] },
-  sansBold: { what: 'a TrueType font', magic: [[0, 1, 0, 0], [0x74, 0x72, 0x75, 0x65]] },
+  sans: {
+    what: 'a TrueType font',
+    magic: [
+      [0, 1, 0, 0],
+      [0x74, 0x72, 0x75, 0x65],
+    ],
+  },
+  sansBold: {
+    what: 'a TrueType font',
+    magic: [
+      [0, 1, 0, 0],
+      [0x74, 0x72, 0x75, 0x65],
+    ],
+  },
   serif: { what: 'a WOFF font', magic: [[0x77, 0x4f, 0x46, 0x46]] },
   serifMedium: { what: 'a WOFF font', magic: [[0x77, 0x4f, 0x46, 0x46]] },
   markPng: { what: 'a PNG image', magic: [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]] },

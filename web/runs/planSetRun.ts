@@ -212,7 +212,16 @@ export async function runPlanSet(
     order.map(async (name) => ({ name, bytes: all[name].length, sha256: await sha256Hex(all[name]) })),
   );
   return recordVersion(
-    { set: named, n: nextVersion(named), result: done.result, files, bytes: all, elapsed, site: done.site ?? null, indexCount: done.indexCount },
+    {
+      set: named,
+      n: nextVersion(named),
+      result: done.result,
+      files,
+      bytes: all,
+      elapsed,
+      site: done.site ?? null,
+      indexCount: done.indexCount,
+    },
     onStage,
     tools,
   );

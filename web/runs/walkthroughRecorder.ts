@@ -13,7 +13,14 @@ import { CANNOT_RECORD, WALKTHROUGH_PATH_KEY } from './walkthroughTexts';
 import { FRAME_WEB_FONTS, paintWalkthroughFrame, type FrameTexts } from './walkthroughFrame';
 import { frameImages, newCanvas, pageImages, type PageImages } from './walkthroughImages';
 import { encodeInWorkers, WorkersUnavailable } from './walkthroughParallel';
-import { FRAME, frameTimeline, WALKTHROUGH_VIDEO, walkthroughStoryboard, type PageSize, type WalkthroughShot } from './walkthroughStoryboard';
+import {
+  FRAME,
+  frameTimeline,
+  WALKTHROUGH_VIDEO,
+  walkthroughStoryboard,
+  type PageSize,
+  type WalkthroughShot,
+} from './walkthroughStoryboard';
 import { pageFontSources } from './workerFonts';
 
 export type WalkthroughProgress = (done: number, total: number, message: string) => void;
@@ -30,7 +37,13 @@ export interface ShotScene {
   paint(shot: number, t: number): void;
 }
 
-function pageScene(canvas: HTMLCanvasElement, shots: WalkthroughShot[], images: PageImages, mark: CanvasImageSource, texts: FrameTexts): ShotScene {
+function pageScene(
+  canvas: HTMLCanvasElement,
+  shots: WalkthroughShot[],
+  images: PageImages,
+  mark: CanvasImageSource,
+  texts: FrameTexts,
+): ShotScene {
   const frame = frameImages(mark, (key) => images.get(key));
   return {
     async prepare(i) {
@@ -45,7 +58,12 @@ function pageScene(canvas: HTMLCanvasElement, shots: WalkthroughShot[], images: 
 
 // The shots as frames of the canvas video: each shot prepared when its first
 // frame comes.
-function shotFrames(canvas: HTMLCanvasElement, shots: WalkthroughShot[], scene: ShotScene, progress: WalkthroughProgress): CanvasVideoJob {
+function shotFrames(
+  canvas: HTMLCanvasElement,
+  shots: WalkthroughShot[],
+  scene: ShotScene,
+  progress: WalkthroughProgress,
+): CanvasVideoJob {
   const timeline = frameTimeline(shots);
   let prepared = -1;
   return {

@@ -52,13 +52,7 @@ export function ConflictsView({ conflicts, name, sheets, onPick, onShow, selecte
                     <td className="num">
                       {row.loc ? `${fixed1(row.loc.inX)} in right, ${fixed1(row.loc.inY)} in down` : 'not found on the sheets'}
                     </td>
-                    <td>
-                      {row.loc && (
-                        <ShowOnSheet
-                          onShow={() => onShow(row.loc!)}
-                        />
-                      )}
-                    </td>
+                    <td>{row.loc && <ShowOnSheet onShow={() => onShow(row.loc!)} />}</td>
                   </tr>
                 ))}
               </tbody>

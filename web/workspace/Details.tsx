@@ -24,7 +24,15 @@ function BackToRun({ close }: { close: () => void }) {
   );
 }
 
-function LocationLinks({ locs, show, withText }: { locs: readonly Location[]; show: (loc: Location) => void; withText: boolean }) {
+function LocationLinks({
+  locs,
+  show,
+  withText,
+}: {
+  locs: readonly Location[];
+  show: (loc: Location) => void;
+  withText: boolean;
+}) {
   return (
     <ul className="locs">
       {locs.map((loc, i) => (

@@ -21,7 +21,16 @@ export interface HelpPageProps {
   onReplayTour: () => void;
 }
 
-export function HelpPage({ product, descriptor, version, steps, shortcuts, quickStartHref, onQuickStart, onReplayTour }: HelpPageProps) {
+export function HelpPage({
+  product,
+  descriptor,
+  version,
+  steps,
+  shortcuts,
+  quickStartHref,
+  onQuickStart,
+  onReplayTour,
+}: HelpPageProps) {
   return (
     <article className="doc help" aria-labelledby="help-h">
       <h1 id="help-h">Help</h1>

@@ -153,7 +153,12 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList }: Site
       renderer.outputColorSpace = THREE.SRGBColorSpace;
       renderer.toneMapping = THREE.NoToneMapping;
       el.appendChild(renderer.domElement);
-      const camera = new THREE.PerspectiveCamera(DIALOG.fov, el.clientWidth / Math.max(1, el.clientHeight), DIALOG.near, farPlane(scene.size));
+      const camera = new THREE.PerspectiveCamera(
+        DIALOG.fov,
+        el.clientWidth / Math.max(1, el.clientHeight),
+        DIALOG.near,
+        farPlane(scene.size),
+      );
       orbit.current.dist = orbitLimits(scene.size).closest;
       const current: WalkStage = { scene, camera, renderer, ground: texture, redraw: () => {} };
       stage = current;
@@ -299,7 +304,15 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList }: Site
     saveAbort.current = abort;
     try {
       for (const cut of WALK_CUTS) {
-        const bytes = await recordWalkVideo(model, stage.scene, name, cut, (_d, _t, message) => setSaving(message), vocab, abort.signal);
+        const bytes = await recordWalkVideo(
+          model,
+          stage.scene,
+          name,
+          cut,
+          (_d, _t, message) => setSaving(message),
+          vocab,
+          abort.signal,
+        );
         if (abort.signal.aborted) return;
         await saveBytes(`${safeFolderName(name)} — walk ${cut.name}.mp4`, bytes, 'video/mp4');
       }
@@ -435,7 +448,10 @@ export function SiteWalk({ model, name, overlay, onClose, onQuantityList }: Site
             )}
             {(
               [
-                ['Quantity', picked.quantityKnown ? `${formatQuantity(picked.quantity)} ${picked.unit}` : 'not stated on the plans'],
+                [
+                  'Quantity',
+                  picked.quantityKnown ? `${formatQuantity(picked.quantity)} ${picked.unit}` : 'not stated on the plans',
+                ],
                 ['Unit', picked.unit],
                 ['Sheet', picked.sheet],
                 ['Status', picked.status],

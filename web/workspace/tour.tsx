@@ -179,7 +179,9 @@ export function TourPopover({ marks, onDone }: { marks: readonly TourStep[]; onD
   const last = step === marks.length - 1;
   return (
     <div className="tour" role="dialog" aria-label="Getting started" style={layerStyle}>
-      {placement.outline && <div className="tour__outline" data-step={mark.target} style={{ ...outlineStyle, ...placement.outline }} />}
+      {placement.outline && (
+        <div className="tour__outline" data-step={mark.target} style={{ ...outlineStyle, ...placement.outline }} />
+      )}
       <div className="tour__card" data-step={mark.target} style={{ ...cardStyle, ...placement.card }}>
         <div style={{ fontSize: 12, color: 'var(--ink-3)' }}>
           {step + 1} of {marks.length}

@@ -74,11 +74,7 @@ export function canvasSize(
   const cssW = pageWidth * scale;
   const cssH = pageHeight * scale;
   const wanted = Math.min(devicePixelRatio > 0 ? devicePixelRatio : 1, VIEWER.maxPixelRatio);
-  const ratio = Math.min(
-    wanted,
-    Math.sqrt(VIEWER.maxCanvasPixels / (cssW * cssH)),
-    VIEWER.maxCanvasSide / Math.max(cssW, cssH),
-  );
+  const ratio = Math.min(wanted, Math.sqrt(VIEWER.maxCanvasPixels / (cssW * cssH)), VIEWER.maxCanvasSide / Math.max(cssW, cssH));
   return {
     width: Math.max(1, floorPx(cssW * ratio)),
     height: Math.max(1, floorPx(cssH * ratio)),

@@ -17,10 +17,29 @@ const set = (id: string, versions: PlanSetVersion[]) => ({ id, versions }) as Pl
 
 // Oak Street: v1 counts items 1–12 and one conflict, v3 only items 1–5.
 const oak = set('oak', [
-  version(1, result([...Array(12).keys()].map((i) => i + 1), ['C-01'])),
+  version(
+    1,
+    result(
+      [...Array(12).keys()].map((i) => i + 1),
+      ['C-01'],
+    ),
+  ),
   version(3, result([1, 2, 3, 4, 5], [])),
 ]);
-const elm = set('elm', [version(1, result([1], [], [['C-1', 'SITE PLAN'], ['C-2', ''], ['C-1 (2)', '(EXISTING) TREES']]))]);
+const elm = set('elm', [
+  version(
+    1,
+    result(
+      [1],
+      [],
+      [
+        ['C-1', 'SITE PLAN'],
+        ['C-2', ''],
+        ['C-1 (2)', '(EXISTING) TREES'],
+      ],
+    ),
+  ),
+]);
 
 describe('the shown set and version', () => {
   it.each([
@@ -37,11 +56,17 @@ describe('the shown set and version', () => {
   it('shows nothing for an empty list or a set without versions', () => {
     for (const sets of [[], [set('new', [])]]) {
       const shown = deriveShown(sets, null, null, { kind: 'item', n: 1 });
-      expect([shown.version, shown.result, shown.item, shown.indexCount, shown.sheetLabels]).toEqual([null, null, null, null, []]);
+      expect([shown.version, shown.result, shown.item, shown.indexCount, shown.sheetLabels]).toEqual([
+        null,
+        null,
+        null,
+        null,
+        [],
+      ]);
     }
   });
 
-  it('takes the index pages as the version\'s run counted them, none for a version stored without', () => {
+  it("takes the index pages as the version's run counted them, none for a version stored without", () => {
     const counted = { ...version(1, result([1], [])), indexCount: 2 };
     expect(deriveShown([set('big', [counted])], null, null, null).indexCount).toBe(2);
     expect(deriveShown([oak], null, null, null).indexCount).toBeNull();

@@ -5,6 +5,7 @@ import { acceptSignInLink, MESSAGES, requestSignInLink, type SignInLinkRequest }
 import { PoweredByBadge } from './PoweredByBadge';
 import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
 import { readReferral } from './referral';
+import './SignInCard.css';
 
 export type SignInMode = 'form' | 'link';
 

@@ -5,6 +5,7 @@ import { PoweredByBadge } from '../account/PoweredByBadge';
 import { SignInCard } from '../account/SignInCard';
 import { fetchExample } from './intake';
 import { Workspace } from './Workspace';
+import './AppRoot.css';
 
 export type AppRootState = 'loading' | 'offline' | 'signin' | 'ready';
 

@@ -5,6 +5,7 @@
 import type { Conflict, Location } from '../engine/records';
 import { conflictRows, conflictTitle } from './conflictRows';
 import { fixed1 } from './format';
+import './ConflictsView.css';
 
 export interface ConflictsViewProps {
   conflicts: readonly Conflict[];

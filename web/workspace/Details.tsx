@@ -8,6 +8,7 @@ import { CategorySwatch } from './CategorySwatch';
 import { conflictTitle } from './conflictRows';
 import { formatLocationShort, quantityText } from './format';
 import { useVocabulary } from './useVocabulary';
+import './Inspector.css';
 
 export const DETAIL_LIMITS = { itemLocations: 40, valueLocations: 20 } as const;
 

@@ -10,6 +10,7 @@ import { Terms } from './Details';
 import { formatElapsed, sizeText } from './format';
 import { TruthPanel } from './TruthPanel';
 import { useVocabulary } from './useVocabulary';
+import './Inspector.css';
 
 export interface RunPanelProps {
   version: PlanSetVersion;

@@ -14,6 +14,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createDrawQueue } from './drawQueue';
 import { canvasSize, focusPlace, indexPagesIn, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
 import type { SheetFocus } from './workspaceState';
+import './SheetViewer.css';
 
 export interface SheetViewerProps {
   bytes: Uint8Array | null;

@@ -22,6 +22,7 @@ import { announceWalkStage } from '../walk/stageEvent';
 import { formatQuantity, landedItems, landTimes, walkBeats, walkCounterRows, walkDuration } from '../walk/timeline';
 import { newPose, walkCamera } from '../walk/walkCamera';
 import { recordWalkVideo, WALK_CUTS } from '../walk/walkVideo';
+import './SiteWalk.css';
 
 export interface SiteWalkProps {
   model: SiteModel;

@@ -36,6 +36,7 @@ import {
   type SheetFocus,
   type WorkspaceTab,
 } from './workspaceState';
+import './Workspace.css';
 
 export type { WorkspaceTab } from './workspaceState';
 

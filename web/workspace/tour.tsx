@@ -144,7 +144,7 @@ const layerStyle: CSSProperties = { position: 'fixed', inset: 0, zIndex: TOUR_LA
 const outlineStyle: CSSProperties = {
   position: 'absolute',
   boxSizing: 'border-box',
-  border: '2px solid var(--gold)',
+  border: '2px solid var(--teal)',
   borderRadius: 10,
 };
 const cardStyle: CSSProperties = {

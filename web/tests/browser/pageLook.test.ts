@@ -220,13 +220,13 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
         return {
           dark: matchMedia('(prefers-color-scheme: dark)').matches,
           paper: root.getPropertyValue('--paper').trim(),
-          gold: root.getPropertyValue('--gold').trim(),
+          teal: root.getPropertyValue('--teal').trim(),
           scheme: root.colorScheme,
           body: getComputedStyle(document.body).backgroundColor,
           ink: getComputedStyle(document.body).color,
         };
       });
-    const light = { paper: '#f3f5f2', gold: '#0e6b60', body: 'rgb(243, 245, 242)', ink: 'rgb(24, 33, 30)' };
+    const light = { paper: '#f3f5f2', teal: '#0e6b60', body: 'rgb(243, 245, 242)', ink: 'rgb(24, 33, 30)' };
     await page.emulateMedia({ colorScheme: 'dark' });
     expect(await look()).toMatchObject({ ...light, dark: true, scheme: expect.stringContaining('light') });
     await page.emulateMedia({ colorScheme: 'light' });

@@ -4,7 +4,7 @@
 // the video encoders made and released and the keys that reach the page
 // under the walk, keeps the stage the dialog announces and answers
 // questions about its 3D view on `window.walk`.
-import type { WalkStage } from '../../../workspace/SiteWalk';
+import type { WalkStage } from '../../../walk/walkStage';
 
 export type Breakage = 'none' | 'no-encoder' | 'nothing-records';
 

@@ -41,6 +41,36 @@ function fakeEncoder(encoded: { shows: number; key: boolean }[]) {
   vi.stubGlobal('VideoEncoder', FakeEncoder);
 }
 
+// A stream recorder that records its states and hands over `data` when stopped.
+function fakeRecorder(data: Uint8Array<ArrayBuffer>) {
+  const made: { state: string }[] = [];
+  class FakeRecorder {
+    static isTypeSupported = () => true;
+    state = 'inactive';
+    ondataavailable: ((e: { data: Blob }) => void) | null = null;
+    onstop: (() => void) | null = null;
+    constructor() {
+      made.push(this);
+    }
+    start() {
+      this.state = 'recording';
+    }
+    pause() {
+      this.state = 'paused';
+    }
+    resume() {
+      this.state = 'recording';
+    }
+    stop() {
+      this.state = 'inactive';
+      this.ondataavailable?.({ data: new Blob([data]) });
+      this.onstop?.();
+    }
+  }
+  vi.stubGlobal('MediaRecorder', FakeRecorder);
+  return made;
+}
+
 afterEach(() => {
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
@@ -131,31 +161,7 @@ describe('frames that need work first', () => {
   });
 
   it('pauses the stream recorder while a later shot is prepared', async () => {
-    const recorders: { state: string }[] = [];
-    class FakeRecorder {
-      static isTypeSupported = () => true;
-      state = 'inactive';
-      ondataavailable: ((e: { data: Blob }) => void) | null = null;
-      onstop: (() => void) | null = null;
-      constructor() {
-        recorders.push(this);
-      }
-      start() {
-        this.state = 'recording';
-      }
-      pause() {
-        this.state = 'paused';
-      }
-      resume() {
-        this.state = 'recording';
-      }
-      stop() {
-        this.state = 'inactive';
-        this.ondataavailable?.({ data: new Blob([new Uint8Array([1])]) });
-        this.onstop?.();
-      }
-    }
-    vi.stubGlobal('MediaRecorder', FakeRecorder);
+    const recorders = fakeRecorder(new Uint8Array([1]));
     const log: string[] = [];
     await recordCanvasFrames(
       shotJob(log, () => recorders[0]?.state ?? 'none'),
@@ -175,21 +181,7 @@ describe('frames that need work first', () => {
 
 describe('recordCanvasFrames', () => {
   it('lets the page take every frame before the next is drawn, when drawing falls behind real time', async () => {
-    class FakeRecorder {
-      static isTypeSupported = () => true;
-      state = 'inactive';
-      ondataavailable: ((e: { data: Blob }) => void) | null = null;
-      onstop: (() => void) | null = null;
-      start() {
-        this.state = 'recording';
-      }
-      stop() {
-        this.state = 'inactive';
-        this.ondataavailable?.({ data: new Blob([new Uint8Array([1, 2, 3])]) });
-        this.onstop?.();
-      }
-    }
-    vi.stubGlobal('MediaRecorder', FakeRecorder);
+    fakeRecorder(new Uint8Array([1, 2, 3]));
     // Every reading of the clock is a frame time later: the drawing is always behind.
     let clock = 0;
     vi.spyOn(performance, 'now').mockImplementation(() => (clock += 100));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# ./run.sh [serve [SERVER-OPTIONS]]  sets up, builds the engine's WebAssembly
+# ./run.sh [serve] [SERVER-OPTIONS]  sets up, builds the engine's WebAssembly
 #                                    module, the page, varnolt-server and the
 #                                    desktop program (Release) and starts the
-#                                    server, which prints the address to open.
+#                                    server, which prints the address to open;
+#                                    e.g. ./run.sh --port 8080. Options before
+#                                    any command are the server's.
 # ./run.sh COMMAND ARGS...           builds varnolt-cli and runs it, e.g.
 #                                    ./run.sh takeoff plan.pdf --out out/
 # Set-up and build output go to stderr.
@@ -14,11 +16,11 @@ mkdir -p "$dir"
 
 targets=(varnolt-cli)
 serve=0
-if [[ $# -eq 0 || $1 == serve ]]; then
+if [[ $# -eq 0 || $1 == serve || $1 == -* ]]; then
   # The page needs its fonts, brand mark, example set and guide, made at build.
   targets=(varnolt-server varnolt page_assets example_plan_set quick_start_pdf)
   serve=1
-  [[ $# -gt 0 ]] && shift
+  [[ $# -gt 0 && $1 == serve ]] && shift
 fi
 
 bash "$root/setup.sh" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every check: set-up, the native Release build and its tests, the
 # AddressSanitizer+UBSan build and its tests, the WebAssembly build, then the
-# web project's type check and Vitest. Exits non-zero when anything fails.
+# web project's type check, lint, format check and Vitest. Exits non-zero
+# when anything fails.
 # JOBS=n limits the build's parallelism (default: all cores).
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -99,6 +100,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   native sanitize RelWithDebInfo -DVARNOLT_SANITIZE=ON
 
 banner "web tests"
+# Lint and format need no engine module.
+(cd web && npx eslint --max-warnings 0 .) || fail "web lint (npm run lint in web/)"
+(cd web && npx prettier --check .) || fail "web format (npm run format in web/ rewrites the files)"
 if ((wasm_ok)); then
   (cd web && npx tsc --noEmit) || fail "web type check"
   # The sign-in tests start the server binary of the Release build.

@@ -1,6 +1,6 @@
 // The interface's own font faces come from the page's files (fontsource), so
 // a closed network never stalls the page; the canvas faces are declared in
-// style.css.
+// styles/base.css.
 import '@fontsource/ibm-plex-sans/400.css';
 import '@fontsource/ibm-plex-sans/500.css';
 import '@fontsource/ibm-plex-sans/600.css';
@@ -9,7 +9,7 @@ import '@fontsource/ibm-plex-mono/500.css';
 import '@fontsource/source-serif-4/400.css';
 import '@fontsource/source-serif-4/500.css';
 import '@fontsource/source-serif-4/600.css';
-import './style.css';
+import './styles/base.css';
 
 import { createRoot } from 'react-dom/client';
 

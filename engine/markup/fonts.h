@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/vocabulary/product.h"
+
 namespace engine {
 
 struct DeliverableFonts {
@@ -22,11 +24,7 @@ struct DeliverableFonts {
 
 // The page files of the five, in the order of DeliverableFonts.
 inline constexpr std::array<std::string_view, 5> DELIVERABLE_FONT_PATHS = {
-    "/assets/Geist-Regular-BhgZPHH5.ttf",
-    "/assets/Geist-SemiBold-DCfRkxMd.ttf",
-    "/assets/Newsreader-Regular-gRTjlS2D.woff",
-    "/assets/Newsreader-Medium-DFwuUcdu.woff",
-    "/assets/varnolt-mark-256-4v-JIRSM.png",
+    SANS_FONT_PATH, SANS_BOLD_FONT_PATH, SERIF_FONT_PATH, SERIF_MEDIUM_FONT_PATH, MARK_PATH,
 };
 
 // One page file's bytes by its path ("/assets/…"); throws with a

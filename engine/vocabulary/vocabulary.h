@@ -1,10 +1,18 @@
 // The vocabulary both threads share: the takeoff categories, the product
 // texts and the list of deliverables.
+//
+// The product texts (PRODUCT_NAME, POWERED_BY, DRAFT_NOTE, PRODUCT_TAGLINE,
+// ENGINE_VERSION, the maker) and the page files' names (LOGO_PATH, MARK_PATH,
+// the document fonts' paths) come from product.json, written for C++ into the
+// build tree's engine/vocabulary/product.h and for the page into
+// web/shared/product.generated.ts by the configure step.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "engine/vocabulary/product.h"
 
 namespace engine {
 
@@ -24,14 +32,6 @@ const Category& categoryOf(std::string_view key);
 
 // The category a free-text description falls under.
 std::string categoryOfDescription(std::string_view text);
-
-inline constexpr std::string_view PRODUCT_NAME = "Varnolt";
-inline constexpr std::string_view POWERED_BY = "Powered by Tovik OS";
-inline constexpr std::string_view DRAFT_NOTE =
-    "Draft count for estimator review; verify all quantities and dimensions against plans before bidding.";
-inline constexpr std::string_view LOGO_PATH = "/assets/varnolt-mark-transparent-1024-ej5Sk1Vh.png";
-inline constexpr std::string_view PRODUCT_TAGLINE = "Plan counts & bid intelligence";
-inline constexpr std::string_view ENGINE_VERSION = "1.0.0";
 
 inline constexpr std::array<std::string_view, 5> DELIVERABLES = {
     "Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"};

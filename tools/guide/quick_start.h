@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "engine/markup/fonts.h"
+#include "engine/vocabulary/product.h"
 
 namespace guide {
 
 // The maker as the guide's closing line names it; the page's help tab shows
-// the same defaults (web/account/product.ts).
+// the same defaults.
 struct Maker {
-  std::string_view company = "Tovik OS LLC";
-  std::string_view location = "Denver, Colorado";
-  std::string_view support = "support@tovikos.com";
+  std::string_view company = engine::MAKER;
+  std::string_view location = engine::MAKER_LOCATION;
+  std::string_view support = engine::SUPPORT_ADDRESS;
 };
 
 inline constexpr std::string_view GUIDE_TITLE = "Varnolt quick start";

@@ -1,4 +1,4 @@
-import { POWERED_BY } from './product';
+import { POWERED_BY } from '../shared/product.generated';
 
 export function PoweredByBadge() {
   return (

@@ -1,10 +1,11 @@
 import { useState, type FormEvent, type InputHTMLAttributes } from 'react';
 
-import { isDesktop } from '../runs/bridge';
+import { isDesktop } from '../shared/bridge';
 import { acceptSignInLink, MESSAGES, requestSignInLink, type SignInLinkRequest } from './backend';
 import { PoweredByBadge } from './PoweredByBadge';
-import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from './product';
+import { LOGO_PATH, PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
 import { readReferral } from './referral';
+import './SignInCard.css';
 
 export type SignInMode = 'form' | 'link';
 
@@ -79,12 +80,7 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
             </div>
             <div className="seg" role="group" aria-labelledby="signin-seats">
               {(['1-2', '3+'] as const).map((band) => (
-                <button
-                  key={band}
-                  type="button"
-                  aria-pressed={seatBand === band}
-                  onClick={() => setSeatBand(band)}
-                >
+                <button key={band} type="button" aria-pressed={seatBand === band} onClick={() => setSeatBand(band)}>
                   {band === '1-2' ? '1–2' : '3+'}
                 </button>
               ))}
@@ -104,14 +100,7 @@ export function SignInCard({ onSignedIn }: { onSignedIn: () => void }) {
               {sentTo}
               {howTo}
             </p>
-            <Field
-              label="Link from the email"
-              value={link}
-              onChange={setLink}
-              required
-              autoComplete="off"
-              spellCheck={false}
-            />
+            <Field label="Link from the email" value={link} onChange={setLink} required autoComplete="off" spellCheck={false} />
             <CardActions
               busy={busy}
               go="Open my workspace"

@@ -3,7 +3,7 @@
 // and issues the session. Everything runs on the page's main thread.
 import { createClient, isAuthRetryableFetchError, type Session, type SupabaseClient } from '@supabase/supabase-js';
 
-import { apiOrigin } from '../runs/bridge';
+import { apiOrigin } from '../shared/bridge';
 import { linkParams } from './linkParams';
 
 /** The answer of "/api/config". */
@@ -93,7 +93,7 @@ export async function requestSignInLink(request: SignInLinkRequest): Promise<boo
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(request),
   });
-  let answer: unknown = {};
+  let answer: unknown;
   try {
     answer = await res.json();
   } catch {
@@ -153,7 +153,7 @@ export async function signOut(): Promise<void> {
 export async function currentAccount(): Promise<SignedInAccount | null> {
   const session = await currentSession();
   if (!session) return null;
-  let accountId = '';
+  let accountId: string;
   try {
     accountId = localStorage.getItem(ACCOUNT_STORAGE_KEY) ?? '';
   } catch {

@@ -26,12 +26,7 @@ export type ItemStatus = 'OK' | 'VERIFY';
 export type ItemSource = 'schedule' | 'tag' | 'callout' | 'table' | 'keyword';
 export type Severity = 'high' | 'medium';
 export type ConflictKind =
-  | 'cross-sheet'
-  | 'scale'
-  | 'schedule-vs-plan'
-  | 'missing-from-schedule'
-  | 'not-on-plans'
-  | 'missing-dimension';
+  'cross-sheet' | 'scale' | 'schedule-vs-plan' | 'missing-from-schedule' | 'not-on-plans' | 'missing-dimension';
 
 export interface PlanSetInfo {
   name: string;

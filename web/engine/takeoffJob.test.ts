@@ -50,12 +50,7 @@ describe('handleTakeoffMessage', () => {
         if (e.data.type !== 'progress') resolve(e.data);
       };
     });
-    await handleTakeoffMessage(
-      { file: new File([bytes], 'Site.pdf'), name: '' },
-      loadEngine,
-      post,
-      deliverableFontsFromDisk,
-    );
+    await handleTakeoffMessage({ file: new File([bytes], 'Site.pdf'), name: '' }, loadEngine, post, deliverableFontsFromDisk);
 
     const done = sent[sent.length - 1];
     expect(done.reply.type).toBe('done');
@@ -143,7 +138,12 @@ describe('handleTakeoffMessage', () => {
     expect(replies.some((r) => r.type === 'progress' && r.phase === 'done')).toBe(true);
     // The next run with the files at hand succeeds in the same engine.
     const next: TakeoffReply[] = [];
-    await handleTakeoffMessage({ file: new File([bytes], 'a.pdf'), name: '' }, loadEngine, (r) => next.push(r), deliverableFontsFromDisk);
+    await handleTakeoffMessage(
+      { file: new File([bytes], 'a.pdf'), name: '' },
+      loadEngine,
+      (r) => next.push(r),
+      deliverableFontsFromDisk,
+    );
     expect(next[next.length - 1].type).toBe('done');
   });
 
@@ -195,11 +195,7 @@ describe('handleTakeoffMessage', () => {
     },
   ])('turns $what from the engine into an error', async ({ messages, message }) => {
     const post = vi.fn<PostReply>();
-    await handleTakeoffMessage(
-      { file: new File(['x'], 'a.pdf'), name: '' },
-      async () => scriptedEngine(messages),
-      post,
-    );
+    await handleTakeoffMessage({ file: new File(['x'], 'a.pdf'), name: '' }, async () => scriptedEngine(messages), post);
     expect(post.mock.calls).toEqual([[{ type: 'error', message }, []]]);
   });
 });

@@ -68,13 +68,17 @@ describe('the takeoff worker', () => {
   it.each<[string, boolean, string[]]>([
     ['instantiates the module it is handed and loads no other', true, []],
     ['loads its own module when handed none', false, ['instantiate bytes']],
-  ])('%s', async (_what, handed, loading) => {
-    const { calls, instantiated } = countLoading();
-    const answer = await runWorker(handed ? { file: file(), name: '', module: compiled } : { file: file(), name: '' });
-    expect(answer.type).toBe('done');
-    if (answer.type === 'done') expect(answer.result.planSet.name).toBe('Site Plan');
-    expect(calls).toEqual(loading);
-    expect(instantiated).toEqual(handed ? [compiled] : []);
-    if (handed) expect(instantiated[0]).toBe(compiled);
-  }, 60_000);
+  ])(
+    '%s',
+    async (_what, handed, loading) => {
+      const { calls, instantiated } = countLoading();
+      const answer = await runWorker(handed ? { file: file(), name: '', module: compiled } : { file: file(), name: '' });
+      expect(answer.type).toBe('done');
+      if (answer.type === 'done') expect(answer.result.planSet.name).toBe('Site Plan');
+      expect(calls).toEqual(loading);
+      expect(instantiated).toEqual(handed ? [compiled] : []);
+      if (handed) expect(instantiated[0]).toBe(compiled);
+    },
+    60_000,
+  );
 });

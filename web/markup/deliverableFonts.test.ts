@@ -2,7 +2,11 @@
 // clear errors for answers that are not the file, and no failure kept.
 import { describe, expect, it, vi } from 'vitest';
 
+import { MARK_PATH, SANS_FONT_PATH } from '../shared/product.generated';
 import { DELIVERABLE_FONT_PATHS } from './deliverableFonts';
+
+// A page file's name, as the messages give it.
+const nameOf = (path: string) => path.slice(path.lastIndexOf('/') + 1);
 
 const good: Record<string, number[]> = {
   ttf: [0, 1, 0, 0, 9],
@@ -32,12 +36,12 @@ describe('loadDeliverableFonts', () => {
     {
       what: 'a missing file',
       reply: (url: string) => (url.endsWith('.png') ? new Response('<html>Not found</html>', { status: 404 }) : answer(url)),
-      message: 'Could not load varnolt-mark-256-4v-JIRSM.png (the server answered 404).',
+      message: `Could not load ${nameOf(MARK_PATH)} (the server answered 404).`,
     },
     {
       what: 'an error page served with success',
-      reply: (url: string) => (url.endsWith('Regular-BhgZPHH5.ttf') ? new Response('<!doctype html>') : answer(url)),
-      message: 'Could not load Geist-Regular-BhgZPHH5.ttf: the answer is not a TrueType font.',
+      reply: (url: string) => (url.endsWith(SANS_FONT_PATH) ? new Response('<!doctype html>') : answer(url)),
+      message: `Could not load ${nameOf(SANS_FONT_PATH)}: the answer is not a TrueType font.`,
     },
   ])('refuses $what clearly and tries again on the next call', async ({ reply, message }) => {
     const { loadDeliverableFonts } = await freshModule();

@@ -1,5 +1,12 @@
 // The fonts and brand mark that the deliverable writers embed: five of the
 // page's own files, fetched once per thread.
+import {
+  MARK_PATH,
+  SANS_BOLD_FONT_PATH,
+  SANS_FONT_PATH,
+  SERIF_FONT_PATH,
+  SERIF_MEDIUM_FONT_PATH,
+} from '../shared/product.generated';
 
 export interface DeliverableFonts {
   sans: Uint8Array; // Geist Regular, TrueType
@@ -10,16 +17,28 @@ export interface DeliverableFonts {
 }
 
 export const DELIVERABLE_FONT_PATHS: Record<keyof DeliverableFonts, string> = {
-  sans: '/assets/Geist-Regular-BhgZPHH5.ttf',
-  sansBold: '/assets/Geist-SemiBold-DCfRkxMd.ttf',
-  serif: '/assets/Newsreader-Regular-gRTjlS2D.woff',
-  serifMedium: '/assets/Newsreader-Medium-DFwuUcdu.woff',
-  markPng: '/assets/varnolt-mark-256-4v-JIRSM.png',
+  sans: SANS_FONT_PATH,
+  sansBold: SANS_BOLD_FONT_PATH,
+  serif: SERIF_FONT_PATH,
+  serifMedium: SERIF_MEDIUM_FONT_PATH,
+  markPng: MARK_PATH,
 };
 
 const KINDS: Record<keyof DeliverableFonts, { what: string; magic: number[][] }> = {
-  sans: { what: 'a TrueType font', magic: [[0, 1, 0, 0], [0x74, 0x72, 0x75, 0x65]] },
-  sansBold: { what: 'a TrueType font', magic: [[0, 1, 0, 0], [0x74, 0x72, 0x75, 0x65]] },
+  sans: {
+    what: 'a TrueType font',
+    magic: [
+      [0, 1, 0, 0],
+      [0x74, 0x72, 0x75, 0x65],
+    ],
+  },
+  sansBold: {
+    what: 'a TrueType font',
+    magic: [
+      [0, 1, 0, 0],
+      [0x74, 0x72, 0x75, 0x65],
+    ],
+  },
   serif: { what: 'a WOFF font', magic: [[0x77, 0x4f, 0x46, 0x46]] },
   serifMedium: { what: 'a WOFF font', magic: [[0x77, 0x4f, 0x46, 0x46]] },
   markPng: { what: 'a PNG image', magic: [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]] },

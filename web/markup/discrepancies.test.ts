@@ -23,21 +23,45 @@ function report(result: object): string {
 }
 
 const loc = (sheet: string, page: number, text: string) => ({
-  page, sheet, x: 100, y: 100, x0: 90, y0: 95, x1: 110, y1: 105, inX: 12.5, inY: 3.25, text,
+  page,
+  sheet,
+  x: 100,
+  y: 100,
+  x0: 90,
+  y0: 95,
+  x1: 110,
+  y1: 105,
+  inX: 12.5,
+  inY: 3.25,
+  text,
 });
 
 // Every piece of drawing text holds something Markdown would act on.
-const hostile = ['a | b', 'line\rbreak\nhere', '<script>alert(1)</script>', '# not a heading', '> not a quote', '1. not a list', '*x* _y_ `z` [w](u)'];
+const hostile = [
+  'a | b',
+  'line\rbreak\nhere',
+  '<script>alert(1)</script>',
+  '# not a heading',
+  '> not a quote',
+  '1. not a list',
+  '*x* _y_ `z` [w](u)',
+];
 
 function conflict(i: number) {
   const t = (k: number) => hostile[(i + k) % hostile.length];
   return {
-    kind: 'cross-sheet', attribute: t(0), subject: t(1),
+    kind: 'cross-sheet',
+    attribute: t(0),
+    subject: t(1),
     values: [
       { value: '1', display: t(2), locs: [loc(t(3), 0, t(4))] },
       { value: '2', display: t(5), locs: [loc('C-2', 1, t(6)), loc('C-3', 2, t(0))] },
     ],
-    headline: t(1), why: t(2), delta: t(3), severity: i % 2 ? 'high' : 'medium', id: `C-0${i + 1}`,
+    headline: t(1),
+    why: t(2),
+    delta: t(3),
+    severity: i % 2 ? 'high' : 'medium',
+    id: `C-0${i + 1}`,
   };
 }
 
@@ -46,14 +70,31 @@ const result = {
   planSet: { name: '# <b>Lot</b> | F', fileName: 'a.pdf', bytes: 1, pages: 3 },
   sheets: [{ page: 0, number: 'C-1', title: 'T', scale: null, kind: 'vector', widthIn: 34, heightIn: 22, label: 'C-1' }],
   items: [
-    { key: 'D1', mark: '<i>D1</i>', category: 'doors', description: '# door | 3\'', dimensions: '', spec: '', quantity: 1,
-      quantityKnown: true, work: 'new', unit: 'EA', sheets: ['C-1'], locs: [loc('C-1', 0, 'D1')], status: 'VERIFY',
-      reason: '<script>x</script>\r\nsee schedule', source: 'tag', n: 1 },
+    {
+      key: 'D1',
+      mark: '<i>D1</i>',
+      category: 'doors',
+      description: "# door | 3'",
+      dimensions: '',
+      spec: '',
+      quantity: 1,
+      quantityKnown: true,
+      work: 'new',
+      unit: 'EA',
+      sheets: ['C-1'],
+      locs: [loc('C-1', 0, 'D1')],
+      status: 'VERIFY',
+      reason: '<script>x</script>\r\nsee schedule',
+      source: 'tag',
+      n: 1,
+    },
   ],
   conflicts: [0, 1, 2, 3, 4, 5, 6].map(conflict),
   totals: [],
   notes: ['<img src=x onerror=alert(1)>', '1. first\n# second'],
-  startedAt: '2026-12-14T15:58:00.000Z', finishedAt: '2026-12-14T15:58:04.200Z', elapsedMs: 4200,
+  startedAt: '2026-12-14T15:58:00.000Z',
+  finishedAt: '2026-12-14T15:58:04.200Z',
+  elapsedMs: 4200,
 };
 
 describe('Discrepancies.md', () => {

@@ -53,7 +53,13 @@ function harness(script: Script = answer, overrides: Partial<RunTools> = {}): Ha
       progress(30, 120, 'Recording the walkthrough — 25%');
       return bytesOf('mp4-video');
     },
-    loadFonts: async () => ({ sans: bytesOf('a'), sansBold: bytesOf('b'), serif: bytesOf('c'), serifMedium: bytesOf('d'), markPng: bytesOf('e') }),
+    loadFonts: async () => ({
+      sans: bytesOf('a'),
+      sansBold: bytesOf('b'),
+      serif: bytesOf('c'),
+      serifMedium: bytesOf('d'),
+      markPng: bytesOf('e'),
+    }),
     writeSummary: async (_r, _f, elapsed) => bytesOf(`%PDF-summary ${elapsed}`),
     writeDeliverables: async (name, n, files) => {
       h.folders.push({ name, n, files: files.map((f) => f.name) });
@@ -108,7 +114,7 @@ describe('a run', () => {
     expect(stored.name).toBe('Bramholt Lot F');
     expect(set.name).toBe('Bramholt-LotF.pdf'); // the caller's record is left alone
     const v = stored.versions[0];
-    expect(v).toMatchObject({ n: 1, folder: null, site: null, delivered: true, result: fixtureResult() });
+    expect(v).toMatchObject({ n: 1, folder: null, site: null, delivered: true, indexCount: 1, result: fixtureResult() });
     // The elapsed time covers the takeoff, the workbook and the video: three clock reads apart.
     expect(v.elapsedMs).toBe(250);
     expect(v.files.map((f) => f.name)).toEqual(ORDER);
@@ -188,14 +194,29 @@ describe('a run', () => {
 
   const empty = async () => new Uint8Array();
   it.each<[string, Script, Partial<RunTools>, string]>([
-    ['the worker answers an error', (w) => w.send({ type: 'error', message: 'This file is not a PDF.' }), {}, 'This file is not a PDF.'],
+    [
+      'the worker answers an error',
+      (w) => w.send({ type: 'error', message: 'This file is not a PDF.' }),
+      {},
+      'This file is not a PDF.',
+    ],
     ['the worker fails with a message', (w) => w.fail('Script failed to load'), {}, 'Script failed to load'],
     ['the worker fails without one', (w) => w.fail(''), {}, UNREADABLE],
     ['a reply cannot be read', (w) => w.onmessageerror?.({} as MessageEvent), {}, UNREADABLE],
     ['the workbook writer fails', answer, { writeSchedule: () => Promise.reject(new Error('Workbook broke')) }, 'Workbook broke'],
-    ['the fonts cannot be fetched', answer, { loadFonts: () => Promise.reject(new Error('Could not load Geist')) }, 'Could not load Geist'],
+    [
+      'the fonts cannot be fetched',
+      answer,
+      { loadFonts: () => Promise.reject(new Error('Could not load Geist')) },
+      'Could not load Geist',
+    ],
     ['the video is empty', answer, { recordWalkthrough: empty }, 'Could not produce Walkthrough.mp4.'],
-    ['two files are empty', answer, { recordWalkthrough: empty, writeSummary: empty }, 'Could not produce Summary.pdf, Walkthrough.mp4.'],
+    [
+      'two files are empty',
+      answer,
+      { recordWalkthrough: empty, writeSummary: empty },
+      'Could not produce Summary.pdf, Walkthrough.mp4.',
+    ],
   ])('fails when %s, ends its worker and stores nothing', async (_what, script, overrides, message) => {
     const h = harness(script, overrides);
     await expect(runPlanSet(file, newSet(), () => {}, h.tools)).rejects.toThrow(message);
@@ -226,9 +247,18 @@ describe('a run', () => {
 
 describe('progressStage', () => {
   it.each([
-    [{ phase: 'items', message: 'm' }, { step: 'read', message: 'm' }],
-    [{ phase: 'overlay', page: 4, pages: 8, message: 'm' }, { step: 'markup', message: 'm', page: 4, pages: 8, fraction: 0.5 }],
-    [{ phase: 'read', pages: 8, message: 'm' }, { step: 'read', message: 'm', pages: 8 }],
+    [
+      { phase: 'items', message: 'm' },
+      { step: 'read', message: 'm' },
+    ],
+    [
+      { phase: 'overlay', page: 4, pages: 8, message: 'm' },
+      { step: 'markup', message: 'm', page: 4, pages: 8, fraction: 0.5 },
+    ],
+    [
+      { phase: 'read', pages: 8, message: 'm' },
+      { step: 'read', message: 'm', pages: 8 },
+    ],
   ] as const)('maps %o', (progress, stage) => {
     expect(progressStage({ type: 'progress', ...progress })).toEqual(stage);
   });

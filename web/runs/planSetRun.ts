@@ -10,7 +10,7 @@ import type { TakeoffResult } from '../engine/records';
 import type { SiteModel } from '../engine/siteModel';
 import type { DeliverableFonts } from '../markup/deliverableFonts';
 import type { DeliverableName } from '../shared/vocabulary';
-import { writeDeliverables, type DeliverableContent } from './bridge';
+import { writeDeliverables, type DeliverableContent } from '../shared/bridge';
 import { fileKey, putFile, putPlanSet, sha256Hex, type DeliverableFile, type PlanSet, type PlanSetVersion } from './planSetStore';
 import type { WalkthroughProgress } from './walkthroughRecorder';
 
@@ -36,6 +36,7 @@ export interface VersionInput {
   bytes: DeliverableBytes;
   elapsed: number;
   site: SiteModel | null;
+  indexCount: number;
 }
 
 export interface RunOutcome {
@@ -211,7 +212,16 @@ export async function runPlanSet(
     order.map(async (name) => ({ name, bytes: all[name].length, sha256: await sha256Hex(all[name]) })),
   );
   return recordVersion(
-    { set: named, n: nextVersion(named), result: done.result, files, bytes: all, elapsed, site: done.site ?? null },
+    {
+      set: named,
+      n: nextVersion(named),
+      result: done.result,
+      files,
+      bytes: all,
+      elapsed,
+      site: done.site ?? null,
+      indexCount: done.indexCount,
+    },
     onStage,
     tools,
   );
@@ -234,6 +244,7 @@ export async function recordVersion(
     folder: null,
     site: input.site,
     delivered: true,
+    indexCount: input.indexCount,
   };
   // Each put answers only after its transaction has committed, so the record
   // below is written only when every file it lists can be read back.

@@ -28,6 +28,11 @@ export interface PlanSetVersion {
   folder: string | null;
   site: SiteModel | null;
   delivered: boolean;
+  /**
+   * Index pages in front of the sheets of its "Overlay.pdf", as the takeoff
+   * job counted them. Absent on versions stored before it was kept.
+   */
+  indexCount?: number;
 }
 
 export interface PlanSet {
@@ -72,10 +77,10 @@ export function openStore(): Promise<StoreDatabase> {
   });
 }
 
-async function withStore<T>(use: (db: StoreDatabase) => Promise<T>): Promise<T> {
+async function withStore<T>(work: (db: StoreDatabase) => Promise<T>): Promise<T> {
   const db = await openStore();
   try {
-    return await use(db);
+    return await work(db);
   } finally {
     db.close();
   }

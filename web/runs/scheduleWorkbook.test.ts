@@ -39,10 +39,7 @@ interface SheetInfo {
   maxRow: number;
   cells: Record<string, CellInfo>;
 }
-type Inspected = { props: { creator: string; title: string; created: string }; sheets: string[] } & Record<
-  string,
-  SheetInfo
->;
+type Inspected = { props: { creator: string; title: string; created: string }; sheets: string[] } & Record<string, SheetInfo>;
 
 const hostileName = `Lot 7 & 8 \u0001Ø${'&'.repeat(3)} ${'Long name '.repeat(30)}`;
 const hostile = (): TakeoffResult => {

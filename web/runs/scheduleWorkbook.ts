@@ -33,6 +33,7 @@ const upToTwoFormat = '#,##0.##';
 // carriage return, U+FFFE, U+FFFF, and surrogates that are not part of a pair.
 // Bad font maps put them into drawing text; left in, Excel repairs the file.
 const xmlForbidden =
+  // eslint-disable-next-line no-control-regex -- the control characters are what it finds
   /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
 export function xmlSafe(text: string): string {
@@ -52,7 +53,6 @@ export function headerFooterText(text: string, room: number): string {
   return out;
 }
 
-type Cell = ExcelJS.Cell;
 interface Column {
   header: string;
   width: number;

@@ -22,12 +22,24 @@ describe('summary PDF from the main thread', () => {
     expect(info).toMatch(/^Pages:\s+1$/m);
     expect(info).toMatch(/^Page size:\s+612 x 792 pts \(letter\)$/m);
     expect(info).toMatch(/^Title:\s+Summary — Bramholt Lot F$/m);
-    const fonts = execFileSync('pdffonts', [file], { encoding: 'utf8' }).split('\n').filter((l) => / yes yes /.test(l));
+    const fonts = execFileSync('pdffonts', [file], { encoding: 'utf8' })
+      .split('\n')
+      .filter((l) => / yes yes /.test(l));
     expect(fonts).toHaveLength(4);
     const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
     for (const figure of [
-      'items numbered', 'conflicts found', 'rows to verify', '1 min 23 s', 'Curb & gutter', '1,234 LF',
-      '245.5 LF · 1 verify', 'None in this set', '125,452.8 SF', 'C-01', 'Pond A bottom is EL 98.50', '12.5 SY',
+      'items numbered',
+      'conflicts found',
+      'rows to verify',
+      '1 min 23 s',
+      'Curb & gutter',
+      '1,234 LF',
+      '245.5 LF · 1 verify',
+      'None in this set',
+      '125,452.8 SF',
+      'C-01',
+      'Pond A bottom is EL 98.50',
+      '12.5 SY',
     ]) {
       expect(text, figure).toContain(figure);
     }

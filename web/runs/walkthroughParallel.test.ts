@@ -6,7 +6,7 @@
 import { ALL_FORMATS, BufferSource, EncodedPacketSink, Input } from 'mediabunny';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import type { DecoderSetup } from './videoEncoder';
+import type { DecoderSetup } from '../shared/videoEncoder';
 import { detailKey, shotImageKeys, wideKey, type PageImages } from './walkthroughImages';
 import {
   encodeInWorkers,
@@ -43,8 +43,8 @@ const SETUP: DecoderSetup = {
   codedWidth: 1280,
   codedHeight: 720,
   description: new Uint8Array([
-    0x01, 0x4d, 0x4c, 0x1f, 0xff, 0xe1, 0x00, 0x12, 0x67, 0x4d, 0x4c, 0x1f, 0x8c, 0x8d, 0x40, 0x28, 0x02, 0xdd, 0x37,
-    0x01, 0x0d, 0x01, 0x07, 0x84, 0x42, 0x35, 0x01, 0x00, 0x04, 0x68, 0xce, 0x3c, 0x80,
+    0x01, 0x4d, 0x4c, 0x1f, 0xff, 0xe1, 0x00, 0x12, 0x67, 0x4d, 0x4c, 0x1f, 0x8c, 0x8d, 0x40, 0x28, 0x02, 0xdd, 0x37, 0x01, 0x0d,
+    0x01, 0x07, 0x84, 0x42, 0x35, 0x01, 0x00, 0x04, 0x68, 0xce, 0x3c, 0x80,
   ]),
 };
 
@@ -75,11 +75,14 @@ function fakeWorkers(shots: WalkthroughShot[], scenario: Scenario) {
     }
     private answer(m: FromWorker, turns: number) {
       const go = (left: number) =>
-        setTimeout(() => (left > 0 ? go(left - 1) : this.terminated || this.onmessage?.({ data: m } as MessageEvent<FromWorker>)));
+        setTimeout(() =>
+          left > 0 ? go(left - 1) : this.terminated || this.onmessage?.({ data: m } as MessageEvent<FromWorker>),
+        );
       go(turns);
     }
     postMessage(m: ToWorker) {
-      if (m.type === 'init') return this.answer(scenario.unavailable ? { type: 'unavailable', reason: 'no encoder' } : { type: 'ready' }, 0);
+      if (m.type === 'init')
+        return this.answer(scenario.unavailable ? { type: 'unavailable', reason: 'no encoder' } : { type: 'ready' }, 0);
       this.groups.push(m.group);
       m.images.forEach((i) => this.held.add(i.key));
       m.drop.forEach((key) => this.held.delete(key));
@@ -88,7 +91,12 @@ function fakeWorkers(shots: WalkthroughShot[], scenario: Scenario) {
       const chunks: GroupChunk[] = [];
       for (let g = m.first; g < m.first + m.count; g++) {
         for (const key of shotImageKeys(shots, timeline[g].shot)) if (!this.held.has(key)) missing.push(`${g} ${key}`);
-        const chunk = { key: g % 60 === 0, timestamp: Math.round((g * 1e6) / 30), duration: 33333, data: new Uint8Array([g >> 8, g & 255]) };
+        const chunk = {
+          key: g % 60 === 0,
+          timestamp: Math.round((g * 1e6) / 30),
+          duration: 33333,
+          data: new Uint8Array([g >> 8, g & 255]),
+        };
         const setup = m.group === scenario.otherSetupOnGroup ? { ...SETUP, codedWidth: 1920 } : SETUP;
         chunks.push(g === m.first ? { chunk, setup } : { chunk });
       }

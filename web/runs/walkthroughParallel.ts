@@ -13,13 +13,13 @@
 import type { FrameTexts } from './walkthroughFrame';
 import type { PageImages } from './walkthroughImages';
 import { lastUses, shotImageKeys } from './walkthroughImages';
-import { FRAME, frameTimeline, type Box, type WalkthroughShot } from './walkthroughStoryboard';
-import { EncoderFailure, ENCODING, type ChunkRecord, type DecoderSetup } from './videoEncoder';
-import { openMp4Muxer } from './videoMuxer';
+import { FRAME, frameTimeline, WALKTHROUGH_VIDEO, type Box, type WalkthroughShot } from './walkthroughStoryboard';
+import { EncoderFailure, type ChunkRecord, type DecoderSetup } from '../shared/videoEncoder';
+import { openMp4Muxer } from '../shared/videoMuxer';
 import type { FontSource } from './workerFonts';
 
 export const PARALLEL = {
-  groupFrames: ENCODING.keyFrameEvery, // a group starts on a key frame
+  groupFrames: WALKTHROUGH_VIDEO.keyFrameEvery, // a group starts on a key frame
   // Cores left to the page: its main thread renders the pages and muxes,
   // and the PDF renderer parses in a worker of its own.
   pageCores: 2,
@@ -206,7 +206,9 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
       ready(span.lastShot + PARALLEL.renderAheadShots); // the next shots render while workers encode
       await race(ready(span.lastShot));
       let lane: Lane | undefined;
-      while (!(lane = lanes.filter((l) => l.outstanding < PARALLEL.groupsPerWorker).sort((a, b) => a.outstanding - b.outstanding)[0])) {
+      while (
+        !(lane = lanes.filter((l) => l.outstanding < PARALLEL.groupsPerWorker).sort((a, b) => a.outstanding - b.outstanding)[0])
+      ) {
         await race(new Promise<void>((resolve) => (slotFreed = resolve)));
       }
       await race(lane.ready);
@@ -225,7 +227,10 @@ export async function encodeInWorkers(job: ParallelJob): Promise<Uint8Array> {
       lane.outstanding++;
       heard();
       const message: ToWorker = { type: 'group', group: k, first: span.first, count: span.count, images: sent, drop };
-      lane.worker.postMessage(message, sent.map((s) => s.image));
+      lane.worker.postMessage(
+        message,
+        sent.map((s) => s.image),
+      );
       // Later groups begin at this group's last shot or after it.
       images.releaseBefore(span.lastShot);
     }

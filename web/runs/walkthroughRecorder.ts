@@ -7,24 +7,26 @@ import type { TakeoffResult } from '../engine/records';
 import { pdfjs } from '../shared/pdfRenderer';
 import { loadVocabulary } from '../shared/vocabulary';
 import { loadDeliverableFonts } from '../markup/deliverableFonts';
-import { encodeCanvasFrames } from './canvasVideo';
-import { ENCODER_CONFIG, EncoderFailure, encoderSupported } from './videoEncoder';
+import { encodeCanvasFrames, recordCanvasFrames, type CanvasVideoJob } from '../shared/canvasVideo';
+import { EncoderFailure, encoderConfig, encoderSupported } from '../shared/videoEncoder';
 import { CANNOT_RECORD, WALKTHROUGH_PATH_KEY } from './walkthroughTexts';
 import { FRAME_WEB_FONTS, paintWalkthroughFrame, type FrameTexts } from './walkthroughFrame';
 import { frameImages, newCanvas, pageImages, type PageImages } from './walkthroughImages';
 import { encodeInWorkers, WorkersUnavailable } from './walkthroughParallel';
-import { FRAME, frameCount, frameTimeline, walkthroughStoryboard, type PageSize, type WalkthroughShot } from './walkthroughStoryboard';
+import {
+  FRAME,
+  frameTimeline,
+  WALKTHROUGH_VIDEO,
+  walkthroughStoryboard,
+  type PageSize,
+  type WalkthroughShot,
+} from './walkthroughStoryboard';
 import { pageFontSources } from './workerFonts';
 
 export type WalkthroughProgress = (done: number, total: number, message: string) => void;
 
-const RECORDING = {
-  progressEvery: 30, // frames between progress reports in real time
-  recorderTypes: ['video/mp4;codecs=avc1', 'video/mp4'],
-  recorderSliceMs: 1000,
-} as const;
+const WALKTHROUGH_PROGRESS_EVERY = 30; // frames between progress reports and yields to the page
 
-const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 const percent = (g: number, total: number) => `Recording the walkthrough — ${Math.round((g / total) * 100)}%`;
 
 // Paints frames and keeps the rendered images alive only while shots need
@@ -35,7 +37,13 @@ export interface ShotScene {
   paint(shot: number, t: number): void;
 }
 
-function pageScene(canvas: HTMLCanvasElement, shots: WalkthroughShot[], images: PageImages, mark: CanvasImageSource, texts: FrameTexts): ShotScene {
+function pageScene(
+  canvas: HTMLCanvasElement,
+  shots: WalkthroughShot[],
+  images: PageImages,
+  mark: CanvasImageSource,
+  texts: FrameTexts,
+): ShotScene {
   const frame = frameImages(mark, (key) => images.get(key));
   return {
     async prepare(i) {
@@ -48,85 +56,33 @@ function pageScene(canvas: HTMLCanvasElement, shots: WalkthroughShot[], images: 
   };
 }
 
-// The shots encoded on the main thread, each shot prepared as it comes.
-function encodeOnMainThread(
+// The shots as frames of the canvas video: each shot prepared when its first
+// frame comes.
+function shotFrames(
   canvas: HTMLCanvasElement,
   shots: WalkthroughShot[],
   scene: ShotScene,
   progress: WalkthroughProgress,
-): Promise<Uint8Array> {
+): CanvasVideoJob {
   const timeline = frameTimeline(shots);
   let prepared = -1;
-  return encodeCanvasFrames(
+  return {
+    spec: { ...WALKTHROUGH_VIDEO, frames: timeline.length, progressEvery: WALKTHROUGH_PROGRESS_EVERY },
     canvas,
-    {
-      count: timeline.length,
-      async paint(g) {
-        const { shot, t } = timeline[g];
-        if (shot !== prepared) {
-          await scene.prepare(shot);
-          prepared = shot;
-        }
-        scene.paint(shot, t);
-      },
+    prepare(g) {
+      const { shot } = timeline[g];
+      if (shot === prepared) return undefined;
+      prepared = shot;
+      return scene.prepare(shot);
     },
-    (g, total) => progress(g, total, percent(g, total)),
-  );
-}
-
-function recorderType(): string | undefined {
-  if (typeof MediaRecorder === 'undefined') return undefined;
-  return RECORDING.recorderTypes.find((t) => MediaRecorder.isTypeSupported(t));
-}
-
-// Real-time recording of the canvas. While a shot's images are rendered the
-// recorder is paused and the clock held, so the video shows no stall.
-async function recordWithStreamRecorder(
-  canvas: HTMLCanvasElement,
-  shots: WalkthroughShot[],
-  scene: ShotScene,
-  progress: WalkthroughProgress,
-): Promise<Uint8Array> {
-  const mimeType = recorderType();
-  if (!mimeType || typeof canvas.captureStream !== 'function') throw new Error(CANNOT_RECORD);
-  const stream = canvas.captureStream(FRAME.fps);
-  const recorder = new MediaRecorder(stream, { mimeType, videoBitsPerSecond: ENCODER_CONFIG.bitrate });
-  const pieces: Blob[] = [];
-  recorder.ondataavailable = (e) => {
-    if (e.data.size > 0) pieces.push(e.data);
+    draw(g) {
+      const { shot, t } = timeline[g];
+      scene.paint(shot, t);
+    },
+    progress(g) {
+      progress(g, timeline.length, percent(g, timeline.length));
+    },
   };
-  const stopped = new Promise<void>((resolve) => (recorder.onstop = () => resolve()));
-  const total = shots.reduce((sum, s) => sum + frameCount(s), 0);
-  try {
-    await scene.prepare(0);
-    scene.paint(0, 0);
-    recorder.start(RECORDING.recorderSliceMs);
-    let origin = performance.now();
-    let g = 0;
-    for (let i = 0; i < shots.length; i++) {
-      if (i > 0) {
-        const held = performance.now();
-        recorder.pause();
-        await scene.prepare(i);
-        recorder.resume();
-        origin += performance.now() - held;
-      }
-      const n = frameCount(shots[i]);
-      for (let j = 0; j < n; j++, g++) {
-        scene.paint(i, j / n);
-        const wait = origin + ((g + 1) * 1000) / FRAME.fps - performance.now();
-        if (wait > 0) await sleep(wait);
-        if (g % RECORDING.progressEvery === 0) progress(g, total, percent(g, total));
-      }
-    }
-  } finally {
-    if (recorder.state !== 'inactive') recorder.stop();
-    await stopped;
-    for (const track of stream.getTracks()) track.stop();
-  }
-  const bytes = new Uint8Array(await new Blob(pieces, { type: mimeType }).arrayBuffer());
-  if (!bytes.length) throw new Error(CANNOT_RECORD); // an empty video is no success
-  return bytes;
 }
 
 // Encodes the shots with WebCodecs when the web view supports the encoder:
@@ -140,7 +96,7 @@ export async function encodeShots(
   progress: WalkthroughProgress,
   inWorkers?: () => Promise<Uint8Array>,
 ): Promise<Uint8Array> {
-  if (await encoderSupported()) {
+  if (await encoderSupported(encoderConfig(WALKTHROUGH_VIDEO))) {
     if (inWorkers) {
       try {
         return await inWorkers();
@@ -149,12 +105,12 @@ export async function encodeShots(
       }
     }
     try {
-      return await encodeOnMainThread(canvas, shots, scene, progress);
+      return await encodeCanvasFrames(shotFrames(canvas, shots, scene, progress));
     } catch (e) {
       if (!(e instanceof EncoderFailure)) throw e;
     }
   }
-  return recordWithStreamRecorder(canvas, shots, scene, progress);
+  return recordCanvasFrames(shotFrames(canvas, shots, scene, progress), CANNOT_RECORD);
 }
 
 // Workers paint and encode where the web view has them and an offscreen

@@ -45,9 +45,17 @@ describe('walkthrough view boxes', () => {
   });
 
   it.each<[string, Box, Box]>([
-    ['grows a tall box to the picture shape about its centre', { x: 1000, y: 500, w: 100, h: 100 }, { x: 1050 - 50 * r, y: 500, w: 100 * r, h: 100 }],
+    [
+      'grows a tall box to the picture shape about its centre',
+      { x: 1000, y: 500, w: 100, h: 100 },
+      { x: 1050 - 50 * r, y: 500, w: 100 * r, h: 100 },
+    ],
     ['grows a wide box in height', { x: 1000, y: 500, w: 410.2564, h: 100 }, { x: 1000, y: 450, w: 410.2564, h: 200 }],
-    ['moves a box over the edge back inside the page', { x: -50, y: 1700, w: 205.1282, h: 100 }, { x: 0, y: 1628, w: 205.1282, h: 100 }],
+    [
+      'moves a box over the edge back inside the page',
+      { x: -50, y: 1700, w: 205.1282, h: 100 },
+      { x: 0, y: 1628, w: 205.1282, h: 100 },
+    ],
     ['scales a box wider than the page down to it', { x: 0, y: 0, w: 5184, h: 100 }, { x: 0, y: 0, w: 2592, h: 2592 / r }],
   ])('%s', (_what, box, want) => {
     const got = fitShotBox(box, 2592, 1728);
@@ -59,7 +67,12 @@ describe('walkthrough view boxes', () => {
     const flat = fixtureLocation(3, 10, 5, 200, 20);
     const turned = fixtureLocation(turnedPage, 10, 5, 200, 20);
     expect(turned.x1 - turned.x0).toBe(20);
-    for (const [loc, rotate] of [[flat, 0], [turned, 90], [turned, 270], [turned, -90]] as const) {
+    for (const [loc, rotate] of [
+      [flat, 0],
+      [turned, 90],
+      [turned, 270],
+      [turned, -90],
+    ] as const) {
       const box = locationBox(loc, 100, rotate);
       const want = { x: 720 - 220, y: 360 - 0.28 * 440, w: 440, h: 0.56 * 440 };
       for (const k of ['x', 'y', 'w', 'h'] as const) expect(box[k], `${k} at ${rotate}`).toBeCloseTo(want[k], 9);
@@ -70,7 +83,16 @@ describe('walkthrough view boxes', () => {
   it('gives a zooming shot a sharper image around its close-up, and a whole-page shot none', () => {
     const whole = wholePageBox(2592, 1728);
     const to: Box = { x: 100, y: 200, w: 420, h: 420 / r };
-    const shot = (from: Box, t: Box): PageShot => ({ kind: 'page', dur: 4, page: 1, from, to: t, caption: '', sub: '', accent: '' });
+    const shot = (from: Box, t: Box): PageShot => ({
+      kind: 'page',
+      dur: 4,
+      page: 1,
+      from,
+      to: t,
+      caption: '',
+      sub: '',
+      accent: '',
+    });
     expect(detailBox(shot(whole, whole))).toBeNull();
     expect(detailBox(shot(whole, to))).toEqual({ x: 100 - 147, y: 200 - 0.35 * to.h, w: 714, h: 1.7 * to.h });
     const narrowWhole = wholePageBox(300, 200); // whole, but no more than 1200 points wide
@@ -192,14 +214,29 @@ describe('walkthrough storyboard', () => {
     sheets[4] = { ...sheets[4], label: 'C-9' }; // the last busy sheet, labelled like a conflict
     const captions = pageShots(board({ ...base, items, conflicts, sheets })).map((s) => s.caption.split(' ')[0]);
     expect(captions).toEqual([
-      'Sheet', ...['C-01', 'C-02'].flatMap((id) => [id, id, id]),
-      'X-0', '#1', '#2', 'X-1', '#4', '#5', 'X-2', '#7', '#8', 'X-3', 'C-9',
+      'Sheet',
+      ...['C-01', 'C-02'].flatMap((id) => [id, id, id]),
+      'X-0',
+      '#1',
+      '#2',
+      'X-1',
+      '#4',
+      '#5',
+      'X-2',
+      '#7',
+      '#8',
+      'X-3',
+      'C-9',
     ]);
     expect(total(board({ ...base, items, conflicts, sheets }))).toBe(87.5); // fits without scaling
     // With more conflicts than fit, every other page shot goes and the rest is scaled.
     const many = Array.from({ length: 5 }, (_, n) => ({ ...conflicts[0], id: `C-0${n + 1}` }));
     const crowded = board({ ...base, items, conflicts: many, sheets });
-    expect(pageShots(crowded).map((s) => s.caption.split(' ')[0]).filter((c) => !c.startsWith('C-0'))).toEqual(['Sheet', 'C-9']);
+    expect(
+      pageShots(crowded)
+        .map((s) => s.caption.split(' ')[0])
+        .filter((c) => !c.startsWith('C-0')),
+    ).toEqual(['Sheet', 'C-9']);
     expect(total(crowded)).toBeCloseTo(90, 9);
   });
 });

@@ -2,6 +2,7 @@
 // zoomed in where they were found, the busiest sheets with a close look at a
 // few of their items, and a closing card with the totals — 60 to 90 seconds.
 import type { Location, TakeoffItem, TakeoffResult } from '../engine/records';
+import type { VideoSpec } from '../shared/videoEncoder';
 import { colorHex, type Vocabulary } from '../shared/vocabulary';
 
 // A view box in points on one page of "Overlay.pdf" as viewed (rotation
@@ -42,6 +43,15 @@ export interface PageShot {
 export type WalkthroughShot = CardShot | PageShot;
 
 export const FRAME = { width: 1280, height: 720, pictureHeight: 624, fps: 30 } as const;
+
+// "Walkthrough.mp4" as encoded, on the main thread and in the workers alike.
+export const WALKTHROUGH_VIDEO: VideoSpec = {
+  width: FRAME.width,
+  height: FRAME.height,
+  fps: FRAME.fps,
+  bitrate: 1_600_000,
+  keyFrameEvery: 60, // one key frame every two seconds
+};
 
 // Thresholds of the storyboard, with their reasons.
 export const STORYBOARD = {

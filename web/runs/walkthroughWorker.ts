@@ -5,8 +5,8 @@
 import { paintWalkthroughFrame, type FrameTexts, type RenderedImage } from './walkthroughFrame';
 import { frameImages } from './walkthroughImages';
 import type { FromWorker, GroupChunk, ToWorker } from './walkthroughParallel';
-import { frameTimeline, FRAME, type FrameAt, type WalkthroughShot } from './walkthroughStoryboard';
-import { encoderAvailableHere, openFrameEncoder, type FrameEncoder } from './videoEncoder';
+import { frameTimeline, FRAME, WALKTHROUGH_VIDEO, type FrameAt, type WalkthroughShot } from './walkthroughStoryboard';
+import { encoderAvailableHere, encoderConfig, openFrameEncoder, type FrameEncoder } from '../shared/videoEncoder';
 import { installFonts } from './workerFonts';
 
 interface WorkerScope {
@@ -35,9 +35,10 @@ async function init(m: Extract<ToWorker, { type: 'init' }>) {
   timeline = frameTimeline(shots);
   canvas = new OffscreenCanvas(FRAME.width, FRAME.height);
   if (!canvas.getContext('2d', { willReadFrequently: true })) return post({ type: 'unavailable', reason: 'no 2D canvas' });
-  if (!(await encoderAvailableHere())) return post({ type: 'unavailable', reason: 'no video encoder' });
+  if (!(await encoderAvailableHere(encoderConfig(WALKTHROUGH_VIDEO))))
+    return post({ type: 'unavailable', reason: 'no video encoder' });
   if (scope.fonts) await installFonts(m.fonts, scope.fonts);
-  encoder = openFrameEncoder((chunk, setup) => chunks.push(setup ? { chunk, setup } : { chunk }));
+  encoder = openFrameEncoder((chunk, setup) => chunks.push(setup ? { chunk, setup } : { chunk }), WALKTHROUGH_VIDEO);
   post({ type: 'ready' });
 }
 
@@ -63,7 +64,10 @@ async function group(m: Extract<ToWorker, { type: 'group' }>) {
   if (sinceTick) post({ type: 'tick', frames: sinceTick });
   const done = chunks;
   chunks = [];
-  post({ type: 'group', group: m.group, chunks: done }, done.map((c) => c.chunk.data.buffer));
+  post(
+    { type: 'group', group: m.group, chunks: done },
+    done.map((c) => c.chunk.data.buffer),
+  );
 }
 
 // One message at a time: a group's frames must reach the encoder in order.

@@ -1,23 +1,23 @@
 // Frames drawn on a canvas into an H.264 MP4: with the web view's WebCodecs
-// encoder and the MP4 muxer in memory (index in front), as fast as the
-// encoder goes with back-pressure on its queue; or, where that encoder is
-// missing, with the stream recorder in real time. One place for both paths,
-// so the recorders that use it change together.
-import { BufferTarget, EncodedPacket, EncodedVideoPacketSource, Mp4OutputFormat, Output } from 'mediabunny';
+// encoder (videoEncoder.ts) and the MP4 muxer in memory (videoMuxer.ts), as
+// fast as the encoder goes with back-pressure on its queue; or, where that
+// encoder is missing, with the stream recorder in real time. The program's
+// one place for both paths: the walkthrough and the walk's cuts use it.
+import { encoderConfig, encoderSupported, openFrameEncoder, type VideoSpec } from './videoEncoder';
+import { openMp4Muxer } from './videoMuxer';
 
-export interface CanvasVideoSpec {
-  width: number;
-  height: number;
-  fps: number;
-  bitrate: number;
+export interface CanvasVideoSpec extends VideoSpec {
   frames: number;
-  keyFrameEvery: number;
   progressEvery: number; // frames between progress calls and yields to the page
 }
 
 export interface CanvasVideoJob {
   spec: CanvasVideoSpec;
   canvas: HTMLCanvasElement;
+  // Work that frame f needs first (pages rendered into images, say): answers
+  // a promise when there is any, undefined when not. The stream recorder
+  // pauses while it runs, so the video shows no stall. Optional.
+  prepare?(frame: number): Promise<void> | undefined;
   // Sets frame f's drawing going where it runs apart from the page (a 3D
   // render, which the GPU process carries out); draw(f) then completes the
   // frame on the canvas. The encoder path starts frame f + 1 before it hands
@@ -29,9 +29,6 @@ export interface CanvasVideoJob {
   signal?: AbortSignal;
 }
 
-export const VIDEO_CODEC = 'avc1.4d0028'; // H.264 Main profile, level 4.0
-
-const QUEUE = { maxFrames: 8, pollMs: 4 } as const;
 // Frames that take long to draw (software rendering) would hold the page for
 // seconds between the regular yields: it also gets a turn once this long has
 // passed since its last one.
@@ -55,93 +52,43 @@ function breathe(): Promise<void> {
   });
 }
 
-export function encoderConfig(spec: CanvasVideoSpec): VideoEncoderConfig {
-  return {
-    codec: VIDEO_CODEC,
-    width: spec.width,
-    height: spec.height,
-    bitrate: spec.bitrate,
-    framerate: spec.fps,
-    avc: { format: 'avc' }, // length-prefixed chunks and the encoder's own avcC
-  };
-}
-
 export function abortError(): DOMException {
   return new DOMException('The recording was stopped.', 'AbortError');
 }
 
 export const isAbort = (e: unknown) => e instanceof DOMException && e.name === 'AbortError';
 
-// Whether the web view's encoder takes the configuration; an error while
-// asking counts as no. WebKitGTK starts its media framework with the page's
-// first media call and its web process aborts when that call is the
-// encoder's question: the stream recorder is asked first, which starts the
-// framework cleanly.
-export async function canEncode(config: VideoEncoderConfig): Promise<boolean> {
-  try {
-    if (typeof MediaRecorder !== 'undefined') MediaRecorder.isTypeSupported(RECORDER.types[0]);
-  } catch {
-    // asked only to start the framework
-  }
-  if (typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') return false;
-  try {
-    return (await VideoEncoder.isConfigSupported(config)).supported === true;
-  } catch {
-    return false;
-  }
-}
-
 export function recorderType(): string | undefined {
   if (typeof MediaRecorder === 'undefined') return undefined;
   return RECORDER.types.find((t) => MediaRecorder.isTypeSupported(t));
 }
 
-// Encodes job.spec.frames frames; rejects with the encoder's, the muxer's or
-// the drawing's error, or an AbortError once the signal fires. The encoder
-// is closed and the muxer let go however it ends.
+// Encodes job.spec.frames frames; rejects with the encoder's or the muxer's
+// EncoderFailure, the job's own error, or an AbortError once the signal
+// fires. The encoder is closed and the muxer let go however it ends.
 export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Array> {
   const { spec, canvas, signal } = job;
-  const output = new Output({ format: new Mp4OutputFormat({ fastStart: 'in-memory' }), target: new BufferTarget() });
-  const source = new EncodedVideoPacketSource('avc');
-  output.addVideoTrack(source, { frameRate: spec.fps });
-  await output.start();
-  let failure: Error | undefined;
+  const muxer = await openMp4Muxer(spec.fps);
+  // Chunks go to the muxer one after another, in the encoder's order.
   let muxing = Promise.resolve();
-  const encoder = new VideoEncoder({
-    output: (chunk, meta) => {
-      // Packets go to the muxer one after another, in the encoder's order.
-      muxing = muxing
-        .then(() => source.add(EncodedPacket.fromEncodedChunk(chunk), meta))
-        .catch((e: unknown) => {
-          failure ??= e instanceof Error ? e : new Error(String(e));
-        });
-    },
-    error: (e) => {
-      failure ??= new Error(e.message);
-    },
-  });
+  let muxFailure: unknown;
+  let encoder: ReturnType<typeof openFrameEncoder> | undefined;
   try {
-    encoder.configure(encoderConfig(spec));
+    encoder = openFrameEncoder((chunk, setup) => {
+      muxing = muxing.then(() => muxer.add(chunk, setup)).catch((e: unknown) => void (muxFailure ??= e));
+    }, spec);
     let yielded = performance.now();
+    await job.prepare?.(0);
     job.start?.(0);
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
       job.draw(f);
-      if (f + 1 < spec.frames) job.start?.(f + 1);
-      const frame = new VideoFrame(canvas, {
-        timestamp: Math.round((f * 1_000_000) / spec.fps),
-        duration: Math.round(1_000_000 / spec.fps),
-      });
-      try {
-        encoder.encode(frame, { keyFrame: f % spec.keyFrameEvery === 0 });
-      } finally {
-        frame.close();
+      if (f + 1 < spec.frames) {
+        await job.prepare?.(f + 1);
+        job.start?.(f + 1);
       }
-      while (encoder.encodeQueueSize > QUEUE.maxFrames && !failure && !signal?.aborted) {
-        await sleep(QUEUE.pollMs);
-        yielded = performance.now();
-      }
-      if (failure) throw failure;
+      await encoder.encode(canvas, f);
+      if (muxFailure) throw muxFailure;
       if (f % spec.progressEvery === 0) job.progress(f);
       if (f % spec.progressEvery === 0 || performance.now() - yielded > YIELD_AFTER_MS) {
         await breathe();
@@ -151,23 +98,20 @@ export async function encodeCanvasFrames(job: CanvasVideoJob): Promise<Uint8Arra
     if (signal?.aborted) throw abortError();
     await encoder.flush();
     await muxing;
-    if (failure) throw failure;
-    await output.finalize();
-    const bytes = output.target.buffer;
-    if (!bytes?.byteLength) throw new Error('The encoder gave no video.');
-    return new Uint8Array(bytes);
+    if (muxFailure) throw muxFailure;
+    return await muxer.finish();
   } catch (e) {
-    if (output.state !== 'finalized') await output.cancel().catch(() => {});
+    await muxer.cancel();
     throw e;
   } finally {
-    if (encoder.state !== 'closed') encoder.close();
+    encoder?.close();
   }
 }
 
 // Records the frames in real time with the stream recorder: frame f is drawn,
 // then the recorder waits until (f + 1) frame times after its start, and at
 // least for one turn of the page. Rejects with `cannotRecord` when the web
-// view has no usable recorder.
+// view has no usable recorder or the recording holds nothing.
 export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: string): Promise<Uint8Array> {
   const { spec, canvas, signal } = job;
   const mimeType = recorderType();
@@ -184,15 +128,27 @@ export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: stri
     job.draw(f);
   };
   try {
+    await job.prepare?.(0);
     draw(0);
     recorder.start(RECORDER.sliceMs);
-    const origin = performance.now();
+    let origin = performance.now();
     for (let f = 0; f < spec.frames; f++) {
       if (signal?.aborted) throw abortError();
-      if (f > 0) draw(f);
+      if (f > 0) {
+        const work = job.prepare?.(f);
+        if (work) {
+          // The clock stops with the recorder.
+          const held = performance.now();
+          recorder.pause();
+          await work;
+          recorder.resume();
+          origin += performance.now() - held;
+        }
+        draw(f);
+      }
       // Behind time (frames drawn slower than real time) the page still gets
       // a turn after every frame: the captured stream takes the canvas's
-      // picture only then, and the page would hang for the whole cut.
+      // picture only then, and the page would hang for the whole video.
       const wait = origin + ((f + 1) * 1000) / spec.fps - performance.now();
       await sleep(Math.max(0, wait));
       if (f % spec.progressEvery === 0) job.progress(f);
@@ -203,13 +159,13 @@ export async function recordCanvasFrames(job: CanvasVideoJob, cannotRecord: stri
     for (const track of stream.getTracks()) track.stop();
   }
   const bytes = new Uint8Array(await new Blob(pieces, { type: mimeType }).arrayBuffer());
-  if (!bytes.length) throw new Error(cannotRecord);
+  if (!bytes.length) throw new Error(cannotRecord); // an empty video is no success
   return bytes;
 }
 
 // The encoder where the web view has one that takes the configuration,
 // otherwise the stream recorder.
 export async function canvasVideo(job: CanvasVideoJob, cannotRecord: string): Promise<Uint8Array> {
-  if (await canEncode(encoderConfig(job.spec))) return encodeCanvasFrames(job);
+  if (await encoderSupported(encoderConfig(job.spec))) return encodeCanvasFrames(job);
   return recordCanvasFrames(job, cannotRecord);
 }

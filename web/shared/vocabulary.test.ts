@@ -13,11 +13,29 @@ describe('shared vocabulary', () => {
 
   it('carries the category table, the product texts and the deliverables', () => {
     expect(v.CATEGORIES.map((c) => c.key)).toEqual([
-      'drainage', 'pipe', 'water', 'sewer', 'asphalt', 'curb', 'sidewalk', 'striping',
-      'signs', 'trees', 'erosion', 'window', 'door', 'opening', 'reference', 'other',
+      'drainage',
+      'pipe',
+      'water',
+      'sewer',
+      'asphalt',
+      'curb',
+      'sidewalk',
+      'striping',
+      'signs',
+      'trees',
+      'erosion',
+      'window',
+      'door',
+      'opening',
+      'reference',
+      'other',
     ]);
     expect(v.categoryOf('curb')).toEqual({
-      key: 'curb', label: 'Curb & gutter', unitHint: 'LF', family: 'civil', color: [0.55, 0.4, 0.22],
+      key: 'curb',
+      label: 'Curb & gutter',
+      unitHint: 'LF',
+      family: 'civil',
+      color: [0.55, 0.4, 0.22],
     });
     expect(v.categoryOf('no-such-key').key).toBe('other');
     expect(v.PRODUCT_NAME).toBe('Varnolt');
@@ -32,8 +50,8 @@ describe('shared vocabulary', () => {
 
   it('writes en-US numbers as Intl.NumberFormat does, ties included', () => {
     const values = [
-      0, 1, 12.5, 1234, 1234.567, 2.675, 1.005, -2.675, 1234.565, 0.125, 99.995, 999.999, 0.001, -0.001,
-      43560, 1e21, 8.345, 0.045, 2.6749999999,
+      0, 1, 12.5, 1234, 1234.567, 2.675, 1.005, -2.675, 1234.565, 0.125, 99.995, 999.999, 0.001, -0.001, 43560, 1e21, 8.345,
+      0.045, 2.6749999999,
     ];
     // A sweep of ties and near-ties at every magnitude that quantities take.
     for (let i = 0; i < 400; i++) values.push(Math.round(i * 1234.5 + 5) / 1000, (i * 7919) / 8, i + 0.005, i * 1.015);

@@ -75,5 +75,11 @@ export function loadVocabulary(): Promise<Vocabulary> {
 
 // A category colour as "#" and two lower-case hexadecimal digits per channel.
 export function colorHex([r, g, b]: readonly number[]): string {
-  return `#${[r, g, b].map((c) => Math.round(Math.min(1, Math.max(0, c)) * 255).toString(16).padStart(2, '0')).join('')}`;
+  return `#${[r, g, b]
+    .map((c) =>
+      Math.round(Math.min(1, Math.max(0, c)) * 255)
+        .toString(16)
+        .padStart(2, '0'),
+    )
+    .join('')}`;
 }

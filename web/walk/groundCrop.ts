@@ -17,4 +17,3 @@ export function groundCrop(pageWidth: number, pageHeight: number, plate: SitePla
   const scale = Math.min(GROUND_IMAGE.maxScale, GROUND_IMAGE.maxPixels / Math.max(w, h));
   return { w, h, scale, pixelsW: Math.ceil(w * scale), pixelsH: Math.ceil(h * scale) };
 }
-

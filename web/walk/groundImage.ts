@@ -29,7 +29,8 @@ export async function overlayPageTexture(
     if (!ctx) return null;
     ctx.fillStyle = '#ffffff';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    await page.render({ canvas, canvasContext: ctx, viewport: page.getViewport({ scale: crop.scale }), background: '#ffffff' }).promise;
+    await page.render({ canvas, canvasContext: ctx, viewport: page.getViewport({ scale: crop.scale }), background: '#ffffff' })
+      .promise;
     page.cleanup();
     const texture = new THREE.CanvasTexture(canvas);
     texture.colorSpace = THREE.SRGBColorSpace;

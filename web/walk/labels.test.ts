@@ -26,7 +26,11 @@ describe('label cards', () => {
   });
 
   it('never grows past a texture side every graphics card takes', () => {
-    const card = { title: `MH-1 — ${'Precast storm structure with a very long description '.repeat(40)}`, value: '1 EA', note: 'C-4.0' };
+    const card = {
+      title: `MH-1 — ${'Precast storm structure with a very long description '.repeat(40)}`,
+      value: '1 EA',
+      note: 'C-4.0',
+    };
     const layout = layoutCard(card, measureIn);
     expect(layout.width).toBeLessThanOrEqual(2048);
     expect(layout.lines[0].text.endsWith('…')).toBe(true);
@@ -40,7 +44,11 @@ describe('label declutter', () => {
   it.each([
     ['the nearer of two equal ranks stays', [box(0, 0, 500), box(50, 0, 300)], [false, true]],
     ['the list order breaks a tie', [box(0, 0, 300), box(50, 0, 300)], [true, false]],
-    ['a conflict flag wins over a street, a street over an item', [box(0, 0, 10), box(40, 2, 900), box(80, 3, 2000)], [false, false, true]],
+    [
+      'a conflict flag wins over a street, a street over an item',
+      [box(0, 0, 10), box(40, 2, 900), box(80, 3, 2000)],
+      [false, false, true],
+    ],
     ['labels apart both stay', [box(0, 0, 10), box(400, 0, 20)], [true, true]],
     ['boxes just under the overlap share both stay', [box(0, 0, 10), box(185, 0, 20)], [true, true]],
   ])('%s', (_, boxes, kept) => {
@@ -50,8 +58,52 @@ describe('label declutter', () => {
 
 describe('video overlay', () => {
   it.each([
-    [1920, 1080, { m: 54, band: 120, titleSize: 46, titleTop: 24, subSize: 21, subTop: 78, row: 34, panelWidth: 560, headSize: 20, rowSize: 22, unplacedSize: 20, unplacedTop: 238, footSize: 18, footTop: 1044, badge: 15, captionSize: 34, captionTop: 799.2 }],
-    [1080, 1920, { m: 30, band: 108, titleSize: 39, titleTop: 14, subSize: 18, subTop: 61, row: 29, panelWidth: 1020, headSize: 17, rowSize: 19, unplacedSize: 17, unplacedTop: 422, footSize: 15, footTop: 1900, badge: 12, captionSize: 31, captionTop: 1152 }],
+    [
+      1920,
+      1080,
+      {
+        m: 54,
+        band: 120,
+        titleSize: 46,
+        titleTop: 24,
+        subSize: 21,
+        subTop: 78,
+        row: 34,
+        panelWidth: 560,
+        headSize: 20,
+        rowSize: 22,
+        unplacedSize: 20,
+        unplacedTop: 238,
+        footSize: 18,
+        footTop: 1044,
+        badge: 15,
+        captionSize: 34,
+        captionTop: 799.2,
+      },
+    ],
+    [
+      1080,
+      1920,
+      {
+        m: 30,
+        band: 108,
+        titleSize: 39,
+        titleTop: 14,
+        subSize: 18,
+        subTop: 61,
+        row: 29,
+        panelWidth: 1020,
+        headSize: 17,
+        rowSize: 19,
+        unplacedSize: 17,
+        unplacedTop: 422,
+        footSize: 15,
+        footTop: 1900,
+        badge: 12,
+        captionSize: 31,
+        captionTop: 1152,
+      },
+    ],
   ])('lays out a %i × %i frame', (w, h, sizes) => {
     expect(overlayMetrics(w, h)).toMatchObject(sizes);
   });

@@ -47,11 +47,7 @@ const font = (f: { weight: number; px: number }) => `${f.weight} ${f.px}px ${LAB
 // The canvas size of a card and its three texts as cut.
 export function layoutCard(card: LabelCard, measureIn: (font: string, text: string) => number) {
   const lines = (
-    [
-      ['title', card.title],
-      ['value', card.value],
-      ...(card.note !== undefined ? [['note', card.note] as const] : []),
-    ] as const
+    [['title', card.title], ['value', card.value], ...(card.note !== undefined ? [['note', card.note] as const] : [])] as const
   ).map(([kind, text]) => {
     const f = font(LABEL_CARD[kind]);
     const cut = cutToWidth(text, LABEL_CARD.maxTextPx, (t) => measureIn(f, t));
@@ -60,7 +56,10 @@ export function layoutCard(card: LabelCard, measureIn: (font: string, text: stri
   const width = Math.ceil(Math.max(...lines.map((l) => l.width)) + LABEL_CARD.padTotal);
   const { title, value, note } = LABEL_CARD;
   const height = Math.ceil(
-    LABEL_CARD.padTotal + title.lineHeight * title.px + value.lineHeight * value.px + (card.note !== undefined ? note.lineHeight * note.px : 0),
+    LABEL_CARD.padTotal +
+      title.lineHeight * title.px +
+      value.lineHeight * value.px +
+      (card.note !== undefined ? note.lineHeight * note.px : 0),
   );
   return { width, height, lines };
 }
@@ -133,7 +132,8 @@ export function declutter(boxes: LabelBox[]): boolean[] {
   for (const i of order) {
     const b = boxes[i];
     const hit = kept.some(
-      (k) => 2 * Math.abs(b.x - k.x) < DECLUTTER.overlapX * (b.w + k.w) && 2 * Math.abs(b.y - k.y) < DECLUTTER.overlapY * (b.h + k.h),
+      (k) =>
+        2 * Math.abs(b.x - k.x) < DECLUTTER.overlapX * (b.w + k.w) && 2 * Math.abs(b.y - k.y) < DECLUTTER.overlapY * (b.h + k.h),
     );
     if (!hit) {
       kept.push(b);

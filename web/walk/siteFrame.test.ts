@@ -58,11 +58,16 @@ describe('camera reach', () => {
     const model = siteFixture({ w, d, relief });
     const size = sceneSize(model, verticalExaggeration(model));
     const far = farPlane(size);
-    const corners = [-1, 1].flatMap((sx) => [-1, 1].flatMap((sz) => [0, size.zmax].map((y) => ({ x: (sx * w) / 2, y, z: (sz * d) / 2 }))));
+    const corners = [-1, 1].flatMap((sx) =>
+      [-1, 1].flatMap((sz) => [0, size.zmax].map((y) => ({ x: (sx * w) / 2, y, z: (sz * d) / 2 }))),
+    );
     const cameras = [];
-    for (const scale of [1, 0.62]) for (let i = 0; i <= 100; i++) cameras.push(walkCamera(i / 100, size, newPose(), null, scale, null).pos);
+    for (const scale of [1, 0.62])
+      for (let i = 0; i <= 100; i++) cameras.push(walkCamera(i / 100, size, newPose(), null, scale, null).pos);
     const o: OrbitState = { yaw: 0, pitch: 0, dist: orbitLimits(size).farthest, on: false, lx: 0, ly: 0 };
-    for (const pitch of [0.06, 0.7, 1.45]) for (const yaw of [0, 1, 2, 3, 4, 5]) cameras.push(orbitPosition({ ...o, yaw, pitch }, size, () => 0, { x: 0, y: 0, z: 0 }));
+    for (const pitch of [0.06, 0.7, 1.45])
+      for (const yaw of [0, 1, 2, 3, 4, 5])
+        cameras.push(orbitPosition({ ...o, yaw, pitch }, size, () => 0, { x: 0, y: 0, z: 0 }));
     for (const c of cameras) for (const k of corners) expect(Math.hypot(c.x - k.x, c.y - k.y, c.z - k.z)).toBeLessThan(far);
   });
 
@@ -130,6 +135,11 @@ describe('ground image', () => {
   });
 
   it('holds at most 3.2 pixels per point on a small sheet', () => {
-    expect(groundCrop(612, 850, { label: 'A', page: 0, overlayPage: 1, widthFt: 170, heightFt: 220 }, 20)).toMatchObject({ h: 792, scale: 3.2, pixelsW: 1959, pixelsH: 2535 });
+    expect(groundCrop(612, 850, { label: 'A', page: 0, overlayPage: 1, widthFt: 170, heightFt: 220 }, 20)).toMatchObject({
+      h: 792,
+      scale: 3.2,
+      pixelsW: 1959,
+      pixelsH: 2535,
+    });
   });
 });

@@ -104,7 +104,10 @@ export function orbitLimits(size: Pick<SceneSize, 'w' | 'd'>): { closest: number
 // distance or the walk's highest pose, with a margin.
 export function farPlane(size: SceneSize): number {
   const g = Math.hypot(size.w, size.d);
-  const walkTop = size.zmax + Math.max(REACH.walkHeightFloor, REACH.walkPullBack * g) + Math.max(REACH.walkClearanceFloor, 1.1 * size.zmax, 0.06 * g);
+  const walkTop =
+    size.zmax +
+    Math.max(REACH.walkHeightFloor, REACH.walkPullBack * g) +
+    Math.max(REACH.walkClearanceFloor, 1.1 * size.zmax, 0.06 * g);
   const cameraOut = Math.max(orbitLimits(size).farthest + size.zmax, Math.hypot(walkTop, g));
   return REACH.farMargin * (cameraOut + g + reliefOf(size));
 }

@@ -131,7 +131,16 @@ function markerParts(item: PlacedItem, U: number, colour: readonly number[]): { 
     case 'casing':
       return {
         labelAt: 1.1,
-        parts: [{ geo: cyl(0.22 * U, 0.22 * U, 2.6 * U, 12), color: '#9AA7AE', roughness: 0.4, metalness: 0.6, y: 0.12 * U, rz: Math.PI / 2 }],
+        parts: [
+          {
+            geo: cyl(0.22 * U, 0.22 * U, 2.6 * U, 12),
+            color: '#9AA7AE',
+            roughness: 0.4,
+            metalness: 0.6,
+            y: 0.12 * U,
+            rz: Math.PI / 2,
+          },
+        ],
       };
     case 'tree':
       return removedTree(item)
@@ -195,7 +204,14 @@ function landmarkLook(l: Landmark, U: number) {
     y: (len / 2) * U,
   });
   if (l.kind === 'street') {
-    return { parts: [pole(0.05, 1.4)], card: { title: l.label.toUpperCase(), value: 'existing right of way' }, at: 1.4, base: 0.8, px: 58, rank: 2 };
+    return {
+      parts: [pole(0.05, 1.4)],
+      card: { title: l.label.toUpperCase(), value: 'existing right of way' },
+      at: 1.4,
+      base: 0.8,
+      px: 58,
+      rank: 2,
+    };
   }
   if (l.kind === 'wetland' || l.kind === 'setback') {
     const ring: PartSpec = {
@@ -331,7 +347,19 @@ export function buildSiteScene(model: SiteModel, groundTexture: THREE.Texture | 
       ((model.pondPlan.bottom ?? model.zmin) - model.zmin) * vex +
       Math.max(SCENE_LOOK.water.minLift, (model.zmax - model.zmin) * vex * SCENE_LOOK.water.liftShare);
     const w = SCENE_LOOK.water;
-    water = part({ geo: new THREE.ShapeGeometry(shape), color: w.color, roughness: w.roughness, metalness: w.metalness, opacity: w.opacity, doubleSided: true, y: level, rx: -Math.PI / 2 }, 0);
+    water = part(
+      {
+        geo: new THREE.ShapeGeometry(shape),
+        color: w.color,
+        roughness: w.roughness,
+        metalness: w.metalness,
+        opacity: w.opacity,
+        doubleSided: true,
+        y: level,
+        rx: -Math.PI / 2,
+      },
+      0,
+    );
     water.name = 'pond';
     water.visible = false;
     scene.add(water);
@@ -385,7 +413,20 @@ export function buildSiteScene(model: SiteModel, groundTexture: THREE.Texture | 
   const nySite = model.bounds.y0 + 0.9 * D;
   north.position.set(nxSite - cx, heightAt(nxSite, nySite) + 0.1 * R, nySite - cy);
   north.add(part({ geo: cyl(0.09 * U, 0.09 * U, 2.8 * U, 6), color: '#F2EFE6', roughness: 0.5, y: 0, rx: Math.PI / 2 }, 0));
-  north.add(part({ geo: new THREE.ConeGeometry(0.4 * U, 1.05 * U, 10), color: SCENE_LOOK.gold, roughness: 0.35, metalness: 0.5, y: 0, z: -1.9 * U, rx: -Math.PI / 2 }, 0));
+  north.add(
+    part(
+      {
+        geo: new THREE.ConeGeometry(0.4 * U, 1.05 * U, 10),
+        color: SCENE_LOOK.gold,
+        roughness: 0.35,
+        metalness: 0.5,
+        y: 0,
+        z: -1.9 * U,
+        rx: -Math.PI / 2,
+      },
+      0,
+    ),
+  );
   const northLabel = makeLabelSprite({ title: 'N', value: 'plan north' }, 0.7 * U);
   northLabel.position.set(0, 1.1 * U, -1.9 * U);
   northLabel.userData.wantPx = 58;

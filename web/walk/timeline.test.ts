@@ -46,8 +46,20 @@ describe('walk length and beats', () => {
   const conflict = { kind: 'conflict' as const, id: 'C-01', label: 'Rim', headline: '', x: 1, y: 1, values: 'a vs b' };
   const asphalt = { category: 'asphalt' as const, label: 'Asphalt', display: '34,780 SF', placed: 1 };
   it.each([
-    ['with a plate, an asphalt count and a conflict', { ...siteFixture({ landmarks: [conflict] }), counts: [asphalt] }, 'C-2. Built from your sheets.', 'Paving: 34,780 SF.', '1 places the sheets disagree.'],
-    ['without a plate or an asphalt count', siteFixture({ plate: false }), 'Built from your sheets.', 'Paving.', '0 places the sheets disagree.'],
+    [
+      'with a plate, an asphalt count and a conflict',
+      { ...siteFixture({ landmarks: [conflict] }), counts: [asphalt] },
+      'C-2. Built from your sheets.',
+      'Paving: 34,780 SF.',
+      '1 places the sheets disagree.',
+    ],
+    [
+      'without a plate or an asphalt count',
+      siteFixture({ plate: false }),
+      'Built from your sheets.',
+      'Paving.',
+      '0 places the sheets disagree.',
+    ],
   ])('captions a walk %s', (_, model, first, fourth, seventh) => {
     const beats = walkBeats(model, 30);
     expect([beats[0].caption, beats[3].caption, beats[6].caption]).toEqual([first, fourth, seventh]);
@@ -66,7 +78,7 @@ describe('landing', () => {
   const model = siteFixture({ placed: [...items('drainage', 4), ...items('door', 1), ...items('signs', 2)] });
   const beats = walkBeats(model, 30);
 
-  it('lands a beat\'s items one at a time, the last exactly at its end', () => {
+  it("lands a beat's items one at a time, the last exactly at its end", () => {
     const times = landTimes(model, beats);
     expect([1, 2, 3, 4].map((n) => times.get(n))).toEqual([8, 9, 10, 11]);
     // At its own instant each item is in the landed set, not a moment before.
@@ -90,17 +102,34 @@ describe('landing', () => {
   });
 
   it('switches layers on at their beat and keeps them on; the terrain rises through its beat', () => {
-    expect([layerShown(beats, 2.9, 'terrain'), layerShown(beats, 3, 'terrain'), layerShown(beats, 29, 'water')]).toEqual([false, true, true]);
+    expect([layerShown(beats, 2.9, 'terrain'), layerShown(beats, 3, 'terrain'), layerShown(beats, 29, 'water')]).toEqual([
+      false,
+      true,
+      true,
+    ]);
     expect([terrainRise(beats, 2), terrainRise(beats, 5), terrainRise(beats, 8)]).toEqual([0, 0.5, 1]);
     expect(terrainRise([], 0)).toBe(1);
   });
 });
 
 describe('counter texts', () => {
-  const it_ = (quantity: number, unit: string, work: 'new' | 'removal' = 'new', quantityKnown = true) => ({ quantity, unit, work, quantityKnown });
+  const it_ = (quantity: number, unit: string, work: 'new' | 'removal' = 'new', quantityKnown = true) => ({
+    quantity,
+    unit,
+    work,
+    quantityKnown,
+  });
   it.each([
-    ['sums by unit and work, new before removal', [it_(30, 'LF', 'removal'), it_(1234.567, 'LF'), it_(2, 'EA'), it_(10, 'LF')], '1,244.57 LF · 2 EA · 30 LF removed'],
-    ['counts the items to measure', [it_(5, 'EA'), it_(0, 'EA', 'new', false), it_(0, 'EA', 'new', false)], '5 EA · 2 to measure'],
+    [
+      'sums by unit and work, new before removal',
+      [it_(30, 'LF', 'removal'), it_(1234.567, 'LF'), it_(2, 'EA'), it_(10, 'LF')],
+      '1,244.57 LF · 2 EA · 30 LF removed',
+    ],
+    [
+      'counts the items to measure',
+      [it_(5, 'EA'), it_(0, 'EA', 'new', false), it_(0, 'EA', 'new', false)],
+      '5 EA · 2 to measure',
+    ],
     ['only unknown quantities', [it_(0, 'EA', 'new', false)], '1 to measure'],
     ['known quantities summing to 0', [it_(0, 'LF')], 'to measure'],
     ['no items', [], '—'],
@@ -110,7 +139,12 @@ describe('counter texts', () => {
 
   it('writes the sub-title from the plate, or the first frame sheet without one', () => {
     const foot = 'Varnolt · Powered by Tovik OS';
-    expect(walkScript(siteFixture(), 'Lot F', 30, product)).toMatchObject({ sub: 'C-2 · 3 contour lines, 0 elevations at 1" = 20\'', foot });
-    expect(walkScript(siteFixture({ plate: false, contours: 1 }), 'Lot F', 30, product).sub).toBe('C-2 · 1 contour lines, 0 elevations at 1" = 20\'');
+    expect(walkScript(siteFixture(), 'Lot F', 30, product)).toMatchObject({
+      sub: 'C-2 · 3 contour lines, 0 elevations at 1" = 20\'',
+      foot,
+    });
+    expect(walkScript(siteFixture({ plate: false, contours: 1 }), 'Lot F', 30, product).sub).toBe(
+      'C-2 · 1 contour lines, 0 elevations at 1" = 20\'',
+    );
   });
 });

@@ -65,7 +65,13 @@ export function walkBeats(model: SiteModel, seconds: number): WalkBeat[] {
     [11, 16, asphalt ? `Paving: ${asphalt.display}.` : 'Paving.', ['asphalt']],
     [16, 20, 'Curb and sidewalk.', ['curb', 'sidewalk']],
     [20, 24, 'Signs, striping, casings.', ['signs', 'striping', 'water', 'pipe', 'sewer']],
-    [24, 27, `${conflicts} places the sheets disagree.`, ['erosion', 'trees', 'reference', 'other'], ['wetland', 'flags', 'unplaced']],
+    [
+      24,
+      27,
+      `${conflicts} places the sheets disagree.`,
+      ['erosion', 'trees', 'reference', 'other'],
+      ['wetland', 'flags', 'unplaced'],
+    ],
     [27, WALK_TIMING.lastBeatEnd, 'Every count, on the list.', []],
   ];
   return rows.map(([at, until, caption, lands, shows]) => ({

@@ -77,7 +77,10 @@ export function walkCamera(
     const k = 2 * (u - 1);
     return [E[0] + k * (E[0] - C[0]), E[1] + k * (E[1] - C[1])];
   };
-  const lerp2 = (a: [number, number], b: [number, number], q: number): [number, number] => [lerp(a[0], b[0], q), lerp(a[1], b[1], q)];
+  const lerp2 = (a: [number, number], b: [number, number], q: number): [number, number] => [
+    lerp(a[0], b[0], q),
+    lerp(a[1], b[1], q),
+  ];
 
   const ends = CAMERA_PATH.phaseEnds;
   const phase = ends.findIndex((e) => P <= e);

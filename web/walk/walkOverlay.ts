@@ -119,7 +119,11 @@ export function paintWalkOverlay(
   if (script.unplaced.length && layerShown(script.beats, t, 'unplaced')) {
     const f = k.unplacedSize;
     ctx.font = sans(f);
-    const lines = [`${script.unplaced.length} items counted, not drawn:`, ...script.unplaced.slice(0, UNPLACED_SHOWN), 'See truth panel.'];
+    const lines = [
+      `${script.unplaced.length} items counted, not drawn:`,
+      ...script.unplaced.slice(0, UNPLACED_SHOWN),
+      'See truth panel.',
+    ];
     const b = Math.max(...lines.map((l) => ctx.measureText(l).width)) + k.m;
     const x = width - b - k.m;
     const y = k.unplacedTop;
@@ -172,7 +176,10 @@ export function paintWalkOverlay(
 export async function loadOverlayFonts(): Promise<void> {
   if (typeof document === 'undefined' || !document.fonts) return;
   try {
-    await Promise.all([document.fonts.load(`500 46px ${OVERLAY_FACES.serif}`), document.fonts.load(`400 20px ${OVERLAY_FACES.sans}`)]);
+    await Promise.all([
+      document.fonts.load(`500 46px ${OVERLAY_FACES.serif}`),
+      document.fonts.load(`400 20px ${OVERLAY_FACES.sans}`),
+    ]);
   } catch {
     // the overlay falls back to the lists' other faces
   }

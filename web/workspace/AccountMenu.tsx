@@ -5,6 +5,7 @@ import { useState } from 'react';
 import { createPortal } from 'react-dom';
 
 import { useEscapeLayer } from './escapeLayers';
+import './AccountMenu.css';
 
 // The sheet's stacking order (.mc-sheet in the style sheet): Escape closes it
 // only when nothing open lies above it.

@@ -5,6 +5,7 @@ import { PoweredByBadge } from '../account/PoweredByBadge';
 import { SignInCard } from '../account/SignInCard';
 import { fetchExample } from './intake';
 import { Workspace } from './Workspace';
+import './AppRoot.css';
 
 export type AppRootState = 'loading' | 'offline' | 'signin' | 'ready';
 
@@ -29,9 +30,7 @@ export function AppRoot() {
       if (isWelcomeLink()) {
         const query = location.search;
         // A link from outside must not silently put another account in place of this one.
-        const use = (await currentSession())
-          ? await new Promise<boolean>((resolve) => setPending({ query, resolve }))
-          : true;
+        const use = (await currentSession()) ? await new Promise<boolean>((resolve) => setPending({ query, resolve })) : true;
         setPending(null);
         // A failure to reach the service throws past this, leaving the
         // address as it is so that "Try again" can complete the link.

@@ -5,6 +5,7 @@
 import type { Conflict, Location } from '../engine/records';
 import { conflictRows, conflictTitle } from './conflictRows';
 import { fixed1 } from './format';
+import './ConflictsView.css';
 
 export interface ConflictsViewProps {
   conflicts: readonly Conflict[];
@@ -52,13 +53,7 @@ export function ConflictsView({ conflicts, name, sheets, onPick, onShow, selecte
                     <td className="num">
                       {row.loc ? `${fixed1(row.loc.inX)} in right, ${fixed1(row.loc.inY)} in down` : 'not found on the sheets'}
                     </td>
-                    <td>
-                      {row.loc && (
-                        <ShowOnSheet
-                          onShow={() => onShow(row.loc!)}
-                        />
-                      )}
-                    </td>
+                    <td>{row.loc && <ShowOnSheet onShow={() => onShow(row.loc!)} />}</td>
                   </tr>
                 ))}
               </tbody>

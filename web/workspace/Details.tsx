@@ -8,6 +8,7 @@ import { CategorySwatch } from './CategorySwatch';
 import { conflictTitle } from './conflictRows';
 import { formatLocationShort, quantityText } from './format';
 import { useVocabulary } from './useVocabulary';
+import './Inspector.css';
 
 export const DETAIL_LIMITS = { itemLocations: 40, valueLocations: 20 } as const;
 
@@ -24,7 +25,15 @@ function BackToRun({ close }: { close: () => void }) {
   );
 }
 
-function LocationLinks({ locs, show, withText }: { locs: readonly Location[]; show: (loc: Location) => void; withText: boolean }) {
+function LocationLinks({
+  locs,
+  show,
+  withText,
+}: {
+  locs: readonly Location[];
+  show: (loc: Location) => void;
+  withText: boolean;
+}) {
   return (
     <ul className="locs">
       {locs.map((loc, i) => (

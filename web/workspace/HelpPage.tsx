@@ -1,7 +1,13 @@
 // The help article: how a run goes, the keys, the quick-start guide, the
 // tour's replay and the facts of the product.
-import { MAKER, MAKER_LOCATION, SUPPORT_ADDRESS } from '../account/product';
+import { MAKER, MAKER_LOCATION, SUPPORT_ADDRESS } from '../shared/product.generated';
 import type { HelpStep, Shortcut } from './helpContent';
+
+// Where the maker is and where support answers: two settings of the page
+// (VITE_MAKER_LOCATION and VITE_SUPPORT_ADDRESS at build time), by default
+// the product's own, which the quick-start guide prints too.
+const makerLocation = String(import.meta.env.VITE_MAKER_LOCATION || MAKER_LOCATION);
+const supportAddress = String(import.meta.env.VITE_SUPPORT_ADDRESS || SUPPORT_ADDRESS);
 
 export interface HelpPageProps {
   product: string;
@@ -15,7 +21,16 @@ export interface HelpPageProps {
   onReplayTour: () => void;
 }
 
-export function HelpPage({ product, descriptor, version, steps, shortcuts, quickStartHref, onQuickStart, onReplayTour }: HelpPageProps) {
+export function HelpPage({
+  product,
+  descriptor,
+  version,
+  steps,
+  shortcuts,
+  quickStartHref,
+  onQuickStart,
+  onReplayTour,
+}: HelpPageProps) {
   return (
     <article className="doc help" aria-labelledby="help-h">
       <h1 id="help-h">Help</h1>
@@ -68,10 +83,10 @@ export function HelpPage({ product, descriptor, version, steps, shortcuts, quick
       <h2>About</h2>
       <p className="meta">
         {product}
-        {version && ` ${version}`} · {MAKER} · {MAKER_LOCATION}
+        {version && ` ${version}`} · {MAKER} · {makerLocation}
       </p>
       <p className="meta">
-        Support: <a href={`mailto:${SUPPORT_ADDRESS}`}>{SUPPORT_ADDRESS}</a>
+        Support: <a href={`mailto:${supportAddress}`}>{supportAddress}</a>
       </p>
     </article>
   );

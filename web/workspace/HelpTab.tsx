@@ -2,8 +2,8 @@
 // read, where the files go and what to do before bidding. On the desktop the
 // guide is saved through the shell's save dialog; in a browser its link
 // opens it in a new tab.
-import { PRODUCT_NAME, PRODUCT_TAGLINE } from '../account/product';
-import { isDesktop, saveBytes } from '../runs/bridge';
+import { PRODUCT_NAME, PRODUCT_TAGLINE } from '../shared/product.generated';
+import { isDesktop, saveBytes } from '../shared/bridge';
 import {
   FILES_GO_BROWSER,
   FILES_GO_DESKTOP,

@@ -1,6 +1,7 @@
 // The narrow screen's two bars: the back bar above one plan set and the
 // header of the plan-set list.
 import type { ReactNode } from 'react';
+import './PhoneBars.css';
 
 export function PhoneBackBar({ label, onBack, title }: { label: string; onBack: () => void; title: string | null }) {
   return (

@@ -2,7 +2,7 @@
 // headline figures, the takeoff's self-check, the quantities by category,
 // the five deliverables with their sizes and a way to save each (and, on the
 // desktop, the folder they were written to), the notes and the draft note.
-import { isDesktop } from '../runs/bridge';
+import { isDesktop } from '../shared/bridge';
 import type { PlanSetVersion } from '../runs/planSetStore';
 import type { DeliverableName } from '../shared/vocabulary';
 import { CategorySwatch } from './CategorySwatch';
@@ -10,6 +10,7 @@ import { Terms } from './Details';
 import { formatElapsed, sizeText } from './format';
 import { TruthPanel } from './TruthPanel';
 import { useVocabulary } from './useVocabulary';
+import './Inspector.css';
 
 export interface RunPanelProps {
   version: PlanSetVersion;

@@ -7,6 +7,7 @@ import type { RunStage } from '../runs/planSetRun';
 import { formatElapsed } from './format';
 import type { RunState } from './intake';
 import { progressRows } from './runSteps';
+import './RunProgress.css';
 
 const TICK_MS = 500;
 

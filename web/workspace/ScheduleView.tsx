@@ -6,6 +6,7 @@ import type { Vocabulary } from '../shared/vocabulary';
 import { CategorySwatch } from './CategorySwatch';
 import { enUs } from './format';
 import { useVocabulary } from './useVocabulary';
+import './ScheduleView.css';
 
 export interface ScheduleViewProps {
   items: readonly TakeoffItem[];

@@ -12,12 +12,14 @@ import type { PDFDocumentLoadingTask, PDFDocumentProxy } from 'pdfjs-dist';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { createDrawQueue } from './drawQueue';
-import { canvasSize, focusPlace, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
+import { canvasSize, focusPlace, indexPagesIn, pageLabel, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
 import type { SheetFocus } from './workspaceState';
+import './SheetViewer.css';
 
 export interface SheetViewerProps {
   bytes: Uint8Array | null;
-  indexCount: number;
+  // Index pages in front of the sheets; null: counted in the document.
+  indexCount: number | null;
   sheetLabels: readonly string[];
   focus: SheetFocus | null;
 }
@@ -47,8 +49,8 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
   const canvas = useRef<HTMLCanvasElement>(null);
   const queue = useRef(createDrawQueue());
   // Read when a document has loaded, without reopening it on a new focus.
-  const opening = useRef({ focus, indexCount });
-  opening.current = { focus, indexCount };
+  const opening = useRef({ focus, indexCount, sheets: sheetLabels.length });
+  opening.current = { focus, indexCount, sheets: sheetLabels.length };
 
   useEffect(() => {
     setDoc(null);
@@ -56,13 +58,15 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
     if (!bytes) return;
     let live = true;
     let task: PDFDocumentLoadingTask | null = null;
+    const draws = queue.current;
     loadRenderer()
       .then(({ openPdf }) => {
         if (!live) return;
         task = openPdf(bytes);
         return task.promise.then((d) => {
           if (!live) return;
-          const { focus: f, indexCount: ix } = opening.current;
+          const { focus: f, indexCount: given, sheets } = opening.current;
+          const ix = given ?? indexPagesIn(d.numPages, sheets);
           setDoc(d);
           setPage(f ? ix + f.page : 0);
         });
@@ -70,16 +74,17 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
       .catch(() => undefined); // not a PDF the renderer can open: no document, nothing reported
     return () => {
       live = false;
-      queue.current.stop();
+      draws.stop();
       void task?.destroy().catch(() => undefined);
     };
   }, [bytes]);
 
+  const ix = indexCount ?? (doc ? indexPagesIn(doc.numPages, sheetLabels.length) : null);
   useEffect(() => {
-    if (!focus) return;
-    setPage(indexCount + focus.page);
+    if (!focus || ix === null) return;
+    setPage(ix + focus.page);
     setZoom(zoomToFocus);
-  }, [focus, indexCount]);
+  }, [focus, ix]);
 
   useEffect(() => {
     if (!doc) return;
@@ -109,7 +114,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
   }, [doc, page, zoom]);
 
   const pages = doc?.numPages ?? 0;
-  const focusPage = focus ? indexCount + focus.page : -1;
+  const focusPage = focus && ix !== null ? ix + focus.page : -1;
   const drawn = !drawing && paper.page === page && paper.zoom === zoom;
   const place =
     focus && drawn && page === focusPage && stage.current
@@ -119,9 +124,11 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
         })
       : null;
 
-  // Centre the spot after every drawing and on every new focus.
+  // Centre the spot after every drawing and on every new focus (not on every
+  // render, which builds `place` anew).
   useLayoutEffect(() => {
     if (place && stage.current) stage.current.scrollTo({ left: place.scrollLeft, top: place.scrollTop });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, [focus, paper, drawn]);
 
   return (
@@ -158,7 +165,7 @@ export function SheetViewer({ bytes, indexCount, sheetLabels, focus }: SheetView
             >
               {Array.from({ length: pages }, (_, p) => (
                 <option key={p} value={p}>
-                  {pageLabel(p, indexCount, sheetLabels)}
+                  {pageLabel(p, ix ?? 1, sheetLabels)}
                 </option>
               ))}
             </select>

@@ -2,6 +2,7 @@
 // could not place, in an amber box when something needs the estimator's eye.
 import type { TruthSummary } from '../engine/records';
 import { Terms } from './Details';
+import './Inspector.css';
 
 export function TruthPanel({ truth }: { truth: TruthSummary }) {
   return (

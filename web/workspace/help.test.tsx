@@ -18,14 +18,29 @@ const page = (over: Partial<Parameters<typeof HelpPage>[0]> = {}) =>
       {...over}
     />,
   );
-const text = (html: string) => html.replace(/<[^>]+>/g, '|').replace(/&amp;/g, '&').split('|').filter((t) => t.trim());
+const text = (html: string) =>
+  html
+    .replace(/<[^>]+>/g, '|')
+    .replace(/&amp;/g, '&')
+    .split('|')
+    .filter((t) => t.trim());
 
 describe('the help page', () => {
   it('reads in order: heading, product line, steps, keys, guides, About', () => {
     const t = text(page());
     const at = (s: string) => t.indexOf(s);
     expect(t.slice(0, 2)).toEqual(['Help', 'Varnolt · Plan counts & bid intelligence']);
-    const order = ['How it works', 'Drop in the plan set', 'Keyboard', 'Esc', 'Close the tour', 'Guides', 'Quick-start guide (PDF)', 'Show the tour again', 'About'];
+    const order = [
+      'How it works',
+      'Drop in the plan set',
+      'Keyboard',
+      'Esc',
+      'Close the tour',
+      'Guides',
+      'Quick-start guide (PDF)',
+      'Show the tour again',
+      'About',
+    ];
     expect(order.map(at)).toEqual([...order.map(at)].sort((a, b) => a - b));
     expect(order.every((s) => at(s) >= 0)).toBe(true);
   });

@@ -122,7 +122,8 @@ describe('the file intake', () => {
     const t = host(account, [oak, { ...oak, id: 'unsourced', source: undefined }]);
     const going = createIntake(t.h).accept(file);
     await vi.waitFor(() => expect(t.sets).toHaveLength(1));
-    if (runs) expect(t.sets[0]).toBe(oak); // its versions go along, so the run numbers the next one
+    if (runs)
+      expect(t.sets[0]).toBe(oak); // its versions go along, so the run numbers the next one
     else expect(t.sets[0]).toMatchObject({ accountId: account, fileName: file.name, versions: [] });
     if (!runs) expect(t.sets[0].id).not.toBe('oak');
     t.release(outcome('x'));

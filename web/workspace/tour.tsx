@@ -144,7 +144,7 @@ const layerStyle: CSSProperties = { position: 'fixed', inset: 0, zIndex: TOUR_LA
 const outlineStyle: CSSProperties = {
   position: 'absolute',
   boxSizing: 'border-box',
-  border: '2px solid var(--gold)',
+  border: '2px solid var(--teal)',
   borderRadius: 10,
 };
 const cardStyle: CSSProperties = {
@@ -179,7 +179,9 @@ export function TourPopover({ marks, onDone }: { marks: readonly TourStep[]; onD
   const last = step === marks.length - 1;
   return (
     <div className="tour" role="dialog" aria-label="Getting started" style={layerStyle}>
-      {placement.outline && <div className="tour__outline" data-step={mark.target} style={{ ...outlineStyle, ...placement.outline }} />}
+      {placement.outline && (
+        <div className="tour__outline" data-step={mark.target} style={{ ...outlineStyle, ...placement.outline }} />
+      )}
       <div className="tour__card" data-step={mark.target} style={{ ...cardStyle, ...placement.card }}>
         <div style={{ fontSize: 12, color: 'var(--ink-3)' }}>
           {step + 1} of {marks.length}

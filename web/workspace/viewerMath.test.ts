@@ -1,7 +1,7 @@
 // The sheet viewer's zoom steps, page labels, canvas size and focus box.
 import { describe, expect, it } from 'vitest';
 
-import { canvasSize, focusPlace, pageLabel, VIEWER, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
+import { canvasSize, focusPlace, indexPagesIn, pageLabel, VIEWER, zoomIn, zoomOut, zoomText, zoomToFocus } from './viewerMath';
 
 const steps = (from: number, step: (z: number) => number, n: number) => {
   const shown: string[] = [];
@@ -35,6 +35,10 @@ describe('page labels', () => {
     [2, 2, 'C-1 · Cover'],
   ])('page %d with %d index page(s) is %s', (p, indexCount, label) => {
     expect(pageLabel(p, indexCount, labels)).toBe(label);
+  });
+
+  it('counts the index pages of a version stored without the count: the pages in front of one a sheet', () => {
+    expect([indexPagesIn(15, 14), indexPagesIn(29, 27), indexPagesIn(14, 14)]).toEqual([1, 2, 1]);
   });
 });
 

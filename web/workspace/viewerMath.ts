@@ -28,6 +28,13 @@ export const zoomToFocus = (zoom: number) => Math.max(VIEWER.focusZoom, zoom);
 /** "150%". */
 export const zoomText = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
+/**
+ * The index pages of an "Overlay.pdf" of `pages` pages that holds `sheets`
+ * sheets, for a version stored without the count its run made: one page a
+ * sheet follows them.
+ */
+export const indexPagesIn = (pages: number, sheets: number) => Math.max(1, pages - sheets);
+
 /** The list's label of page p of "Overlay.pdf": its index pages first, then the sheets. */
 export function pageLabel(p: number, indexCount: number, sheetLabels: readonly string[]): string {
   if (p < indexCount) return indexCount === 1 ? 'Index' : `Index ${p + 1}`;
@@ -67,11 +74,7 @@ export function canvasSize(
   const cssW = pageWidth * scale;
   const cssH = pageHeight * scale;
   const wanted = Math.min(devicePixelRatio > 0 ? devicePixelRatio : 1, VIEWER.maxPixelRatio);
-  const ratio = Math.min(
-    wanted,
-    Math.sqrt(VIEWER.maxCanvasPixels / (cssW * cssH)),
-    VIEWER.maxCanvasSide / Math.max(cssW, cssH),
-  );
+  const ratio = Math.min(wanted, Math.sqrt(VIEWER.maxCanvasPixels / (cssW * cssH)), VIEWER.maxCanvasSide / Math.max(cssW, cssH));
   return {
     width: Math.max(1, floorPx(cssW * ratio)),
     height: Math.max(1, floorPx(cssH * ratio)),

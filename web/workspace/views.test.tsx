@@ -14,17 +14,47 @@ import { ScheduleView } from './ScheduleView';
 import { TruthPanel } from './TruthPanel';
 
 const loc = (sheet: string, i = 0): Location => ({
-  page: 1, sheet, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0, inX: 1 + i, inY: 2, text: `text ${i}`,
+  page: 1,
+  sheet,
+  x: 0,
+  y: 0,
+  x0: 0,
+  y0: 0,
+  x1: 0,
+  y1: 0,
+  inX: 1 + i,
+  inY: 2,
+  text: `text ${i}`,
 });
 const locs = (n: number) => Array.from({ length: n }, (_, i) => loc('C-2', i));
 const item = (over: Partial<TakeoffItem>): TakeoffItem => ({
-  key: 'A:asphalt|SF|Asphalt pavement', mark: '', category: 'asphalt', description: 'Asphalt pavement', dimensions: '',
-  spec: '', quantity: 1234.5, quantityKnown: true, work: 'new', unit: 'SF', sheets: ['C-2', 'C-3'], locs: [loc('C-2')],
-  status: 'OK', reason: '', source: 'table', n: 1, ...over,
+  key: 'A:asphalt|SF|Asphalt pavement',
+  mark: '',
+  category: 'asphalt',
+  description: 'Asphalt pavement',
+  dimensions: '',
+  spec: '',
+  quantity: 1234.5,
+  quantityKnown: true,
+  work: 'new',
+  unit: 'SF',
+  sheets: ['C-2', 'C-3'],
+  locs: [loc('C-2')],
+  status: 'OK',
+  reason: '',
+  source: 'table',
+  n: 1,
+  ...over,
 });
 const conflict = (over: Partial<Conflict>): Conflict => ({
-  kind: 'cross-sheet', attribute: 'Pipe size', subject: 'Line A', headline: 'Line A reads 18 in on C-2 but 24 in nowhere',
-  why: 'The wrong pipe gets bought.', delta: '6 in', severity: 'high', id: 'C-01',
+  kind: 'cross-sheet',
+  attribute: 'Pipe size',
+  subject: 'Line A',
+  headline: 'Line A reads 18 in on C-2 but 24 in nowhere',
+  why: 'The wrong pipe gets bought.',
+  delta: '6 in',
+  severity: 'high',
+  id: 'C-01',
   values: [
     { value: '18', display: '18 in', locs: [loc('C-2'), loc('C-3')] },
     { value: '24', display: '24 in', locs: [] },
@@ -32,20 +62,44 @@ const conflict = (over: Partial<Conflict>): Conflict => ({
   ...over,
 });
 const truth = (over: Partial<TruthSummary> = {}): TruthSummary => ({
-  found: 3, categorized: 3, other: 0, unknown: 1, verify: 1, offSheet: 0, sheetsWithNoItems: [], ok: true, misses: [], ...over,
+  found: 3,
+  categorized: 3,
+  other: 0,
+  unknown: 1,
+  verify: 1,
+  offSheet: 0,
+  sheetsWithNoItems: [],
+  ok: true,
+  misses: [],
+  ...over,
 });
 const version = (over: Partial<PlanSetVersion> = {}): PlanSetVersion => ({
-  n: 2, createdAt: '', elapsedMs: 65_000, folder: null, site: null, delivered: true,
+  n: 2,
+  createdAt: '',
+  elapsedMs: 65_000,
+  folder: null,
+  site: null,
+  delivered: true,
   files: [
     { name: 'Overlay.pdf', bytes: 5_452_595, sha256: '' },
     { name: 'Schedule.xlsx', bytes: 734_003, sha256: '' },
   ] as PlanSetVersion['files'],
-  result: { items: [item({})], conflicts: [conflict({})], totals: [], truth: truth(), notes: ['One sheet is scanned.'] } as unknown as TakeoffResult,
+  result: {
+    items: [item({})],
+    conflicts: [conflict({})],
+    totals: [],
+    truth: truth(),
+    notes: ['One sheet is scanned.'],
+  } as unknown as TakeoffResult,
   ...over,
 });
 const noop = () => undefined;
 const html = (node: React.ReactElement) => renderToStaticMarkup(node);
-const text = (markup: string) => markup.replace(/<[^>]+>/g, '|').split('|').filter((t) => t.trim() !== '');
+const text = (markup: string) =>
+  markup
+    .replace(/<[^>]+>/g, '|')
+    .split('|')
+    .filter((t) => t.trim() !== '');
 const count = (markup: string, needle: string) => markup.split(needle).length - 1;
 
 describe('the schedule', () => {
@@ -70,7 +124,9 @@ describe('the schedule', () => {
 
 describe('the conflicts tab', () => {
   it('shows a value found nowhere as a row without "Show on sheet", and every place of the others', () => {
-    const markup = html(<ConflictsView conflicts={[conflict({})]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected="C-01" />);
+    const markup = html(
+      <ConflictsView conflicts={[conflict({})]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected="C-01" />,
+    );
     const rows = markup.match(/<tr>.*?<\/tr>/g)!.slice(1); // below the header row
     expect(rows.map((r) => text(r))).toEqual([
       ['18 in', 'C-2', '1.0 in right, 2.0 in down', 'Show on sheet'],
@@ -85,17 +141,21 @@ describe('the conflicts tab', () => {
     ['Line A', 'C-01|Pipe size, Line A'],
     ['', 'C-01|Pipe size'],
   ])('heads a conflict with the subject %j as %s', (subject, heading) => {
-    const markup = html(<ConflictsView conflicts={[conflict({ subject })]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />);
+    const markup = html(
+      <ConflictsView conflicts={[conflict({ subject })]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />,
+    );
     const h2 = /<h2>(.*?)<\/h2>/.exec(markup)![1];
-    expect(text(h2).map((t) => t.trim()).join('|')).toBe(heading);
+    expect(
+      text(h2)
+        .map((t) => t.trim())
+        .join('|'),
+    ).toBe(heading);
   });
 
   it('says so when there are none', () => {
-    expect(text(html(<ConflictsView conflicts={[]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />))).toEqual([
-      'Conflicts',
-      'Oak · 4 sheets checked against each other · 0 found',
-      'No conflicts found between sheets.',
-    ]);
+    expect(
+      text(html(<ConflictsView conflicts={[]} name="Oak" sheets={4} onPick={noop} onShow={noop} selected={null} />)),
+    ).toEqual(['Conflicts', 'Oak · 4 sheets checked against each other · 0 found', 'No conflicts found between sheets.']);
   });
 });
 
@@ -112,12 +172,23 @@ describe('the details', () => {
   ])('heads the item and states its quantity', (it_, heading, quantity) => {
     const cells = text(html(<ItemDetail item={it_} show={noop} close={noop} />));
     expect(cells).toContain(heading);
-    expect(cells.slice(cells.indexOf('Quantity'), cells.indexOf('Quantity') + 4)).toEqual(['Quantity', quantity, 'Unit', it_.unit]);
+    expect(cells.slice(cells.indexOf('Quantity'), cells.indexOf('Quantity') + 4)).toEqual([
+      'Quantity',
+      quantity,
+      'Unit',
+      it_.unit,
+    ]);
     expect(cells.join(' ')).not.toContain('A:asphalt');
   });
 
   it('lists at most 20 places per conflict value, and the severity in the kicker', () => {
-    const c = conflict({ severity: 'medium', values: [{ value: '1', display: '1', locs: locs(25) }, { value: '2', display: '2', locs: locs(3) }] });
+    const c = conflict({
+      severity: 'medium',
+      values: [
+        { value: '1', display: '1', locs: locs(25) },
+        { value: '2', display: '2', locs: locs(3) },
+      ],
+    });
     const markup = html(<ConflictDetail conflict={c} show={noop} close={noop} />);
     expect(count(markup, '<li>')).toBe(23);
     expect(text(markup)).toContain(' Medium · 6 in');
@@ -131,7 +202,13 @@ describe('the run panel', () => {
     ['the desktop whose folder could not be written', true, null, 'Save a copy', false, false],
   ])('in %s', (_, desktop, folder, button, reveal, savedTo) => {
     const markup = html(
-      <RunPanel version={version({ folder })} onReveal={folder ? noop : null} onSave={noop} onConflicts={noop} desktop={desktop} />,
+      <RunPanel
+        version={version({ folder })}
+        onReveal={folder ? noop : null}
+        onSave={noop}
+        onConflicts={noop}
+        desktop={desktop}
+      />,
     );
     expect(count(markup, `>${button}</button>`)).toBe(5);
     expect(markup.includes('Reveal deliverables')).toBe(reveal);

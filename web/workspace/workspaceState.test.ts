@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 
 import type { Conflict, TakeoffItem, TakeoffResult } from '../engine/records';
 import type { PlanSet, PlanSetVersion } from '../runs/planSetStore';
-import { deriveShown, indexPageCount, isFirstRun, planSetCount, type Selection } from './workspaceState';
+import { deriveShown, isFirstRun, planSetCount, type Selection } from './workspaceState';
 
 const result = (items: number[], conflicts: string[], sheets: [string, string][] = []) =>
   ({
@@ -17,10 +17,29 @@ const set = (id: string, versions: PlanSetVersion[]) => ({ id, versions }) as Pl
 
 // Oak Street: v1 counts items 1–12 and one conflict, v3 only items 1–5.
 const oak = set('oak', [
-  version(1, result([...Array(12).keys()].map((i) => i + 1), ['C-01'])),
+  version(
+    1,
+    result(
+      [...Array(12).keys()].map((i) => i + 1),
+      ['C-01'],
+    ),
+  ),
   version(3, result([1, 2, 3, 4, 5], [])),
 ]);
-const elm = set('elm', [version(1, result([1], [], [['C-1', 'SITE PLAN'], ['C-2', ''], ['C-1 (2)', '(EXISTING) TREES']]))]);
+const elm = set('elm', [
+  version(
+    1,
+    result(
+      [1],
+      [],
+      [
+        ['C-1', 'SITE PLAN'],
+        ['C-2', ''],
+        ['C-1 (2)', '(EXISTING) TREES'],
+      ],
+    ),
+  ),
+]);
 
 describe('the shown set and version', () => {
   it.each([
@@ -37,8 +56,20 @@ describe('the shown set and version', () => {
   it('shows nothing for an empty list or a set without versions', () => {
     for (const sets of [[], [set('new', [])]]) {
       const shown = deriveShown(sets, null, null, { kind: 'item', n: 1 });
-      expect([shown.version, shown.result, shown.item, shown.indexCount, shown.sheetLabels]).toEqual([null, null, null, 1, []]);
+      expect([shown.version, shown.result, shown.item, shown.indexCount, shown.sheetLabels]).toEqual([
+        null,
+        null,
+        null,
+        null,
+        [],
+      ]);
     }
+  });
+
+  it("takes the index pages as the version's run counted them, none for a version stored without", () => {
+    const counted = { ...version(1, result([1], [])), indexCount: 2 };
+    expect(deriveShown([set('big', [counted])], null, null, null).indexCount).toBe(2);
+    expect(deriveShown([oak], null, null, null).indexCount).toBeNull();
   });
 
   it('labels the sheets with their titles in title case', () => {
@@ -67,18 +98,6 @@ describe('the selection across version chips', () => {
 });
 
 describe('counts', () => {
-  it.each([
-    [0, 1],
-    [26, 1],
-    [27, 2],
-    [66, 2],
-    [67, 3],
-    [106, 3],
-    [107, 4],
-  ])('%d sheets have %d index pages', (sheets, pages) => {
-    expect(indexPageCount(sheets)).toBe(pages);
-  });
-
   it('names the number of plan sets and knows the first run', () => {
     expect([0, 1, 2].map(planSetCount)).toEqual(['0 plan sets', '1 plan set', '2 plan sets']);
     const none = deriveShown([], null, null, null);

@@ -22,16 +22,13 @@ export interface Shown {
   set: PlanSet | null;
   version: PlanSetVersion | null;
   result: TakeoffResult | null;
-  indexCount: number;
+  // Index pages in front of the sheets, as the version's run counted them;
+  // null for a version stored before the count was kept (the viewer then
+  // counts them in its "Overlay.pdf").
+  indexCount: number | null;
   sheetLabels: string[];
   item: TakeoffItem | null;
   conflict: Conflict | null;
-}
-
-// Index pages in front of the sheets of "Overlay.pdf": one for up to 26
-// sheets, then one more for every further 40 or part of 40.
-export function indexPageCount(sheets: number): number {
-  return sheets <= 26 ? 1 : 1 + Math.ceil((sheets - 26) / 40);
 }
 
 /**
@@ -55,7 +52,7 @@ export function deriveShown(
     set,
     version,
     result,
-    indexCount: result ? indexPageCount(result.sheets.length) : 1,
+    indexCount: version?.indexCount ?? null,
     sheetLabels,
     item,
     conflict,

@@ -155,7 +155,7 @@ export const fixtureItems: TakeoffItem[] = [
     category: 'window',
     mark: 'W1',
     description: 'HEADWALL DETAIL WINDOW',
-    dimensions: "3'-0\" x 4'-0\"",
+    dimensions: '3\'-0" x 4\'-0"',
     spec: '1" INSULATED LOW-E',
     quantity: 2,
     locs: [fixtureLocation(turnedPage, 9.5, 7.5, 200, 20)],
@@ -213,7 +213,17 @@ export const fixtureAreas: SiteDataRow[] = [
 const categoryRows: [CategoryKey, string, string, TotalPart[], number, number][] = [
   ['drainage', 'Drainage structures', 'EA', [{ unit: 'EA', work: 'new', total: 3 }], 0, 0],
   ['pipe', 'Pipe', 'LF', [{ unit: 'LF', work: 'new', total: 245.5 }], 1, 0],
-  ['water', 'Water', 'EA/LF', [{ unit: 'EA', work: 'new', total: 2 }, { unit: 'LF', work: 'new', total: 120 }], 2, 0],
+  [
+    'water',
+    'Water',
+    'EA/LF',
+    [
+      { unit: 'EA', work: 'new', total: 2 },
+      { unit: 'LF', work: 'new', total: 120 },
+    ],
+    2,
+    0,
+  ],
   ['sewer', 'Sanitary sewer', 'EA/LF', [], 0, 0],
   ['asphalt', 'Asphalt paving', 'SF/SY', [{ unit: 'SF', work: 'removal', total: 43560 }], 0, 0],
   ['curb', 'Curb & gutter', 'LF', [{ unit: 'LF', work: 'new', total: 1234 }], 0, 0],
@@ -232,9 +242,7 @@ export const fixtureTotals: CategoryTotal[] = categoryRows.map(([category, label
   verify,
   unknown,
   parts,
-  display: parts
-    .map((p) => `${p.total.toLocaleString('en-US')} ${p.unit}${p.work === 'removal' ? ' removed' : ''}`)
-    .join(' · '),
+  display: parts.map((p) => `${p.total.toLocaleString('en-US')} ${p.unit}${p.work === 'removal' ? ' removed' : ''}`).join(' · '),
   empty: parts.length === 0,
 }));
 

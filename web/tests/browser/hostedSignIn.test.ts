@@ -51,8 +51,14 @@ describe('signing in at a hosted sign-in service on another origin', { timeout: 
 
     const calls = sent();
     for (const path of ['/api/config', '/api/start', '/api/accept']) {
-      expect(calls.filter((c) => c.path === path).map((c) => c.origin), path).toContain(origin);
-      expect(calls.some((c) => c.path === path && c.origin !== origin), path).toBe(false);
+      expect(
+        calls.filter((c) => c.path === path).map((c) => c.origin),
+        path,
+      ).toContain(origin);
+      expect(
+        calls.some((c) => c.path === path && c.origin !== origin),
+        path,
+      ).toBe(false);
     }
     expect(calls.some((c) => c.origin === authOrigin && c.path === '/auth/v1/verify')).toBe(true);
     expect(calls.some((c) => c.origin === origin && c.path.startsWith('/auth/'))).toBe(false);

@@ -22,7 +22,7 @@ export interface Probe extends StreamProbe {
 // The types of the file's top-level boxes, in order.
 export function topLevelBoxes(bytes: Buffer): string[] {
   const types: string[] = [];
-  for (let at = 0; at + 8 <= bytes.length; ) {
+  for (let at = 0; at + 8 <= bytes.length;) {
     let size = bytes.readUInt32BE(at);
     types.push(bytes.toString('latin1', at + 4, at + 8));
     if (size === 1) size = Number(bytes.readBigUInt64BE(at + 8));
@@ -36,14 +36,30 @@ export function topLevelBoxes(bytes: Buffer): string[] {
 export function probeStream(file: string): StreamProbe {
   const json = execFileSync(
     'ffprobe',
-    ['-v', 'error', '-select_streams', 'v', '-show_entries', 'stream=codec_name,profile,width,height,r_frame_rate', '-show_entries', 'format=duration', '-of', 'json', file],
+    [
+      '-v',
+      'error',
+      '-select_streams',
+      'v',
+      '-show_entries',
+      'stream=codec_name,profile,width,height,r_frame_rate',
+      '-show_entries',
+      'format=duration',
+      '-of',
+      'json',
+      file,
+    ],
     { encoding: 'utf8' },
   );
   const { streams, format } = JSON.parse(json) as {
     streams: { codec_name: string; profile: string; width: number; height: number; r_frame_rate: string }[];
     format: { duration: string };
   };
-  const flags = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v', '-show_entries', 'packet=flags', '-of', 'csv=p=0', file], { encoding: 'utf8' })
+  const flags = execFileSync(
+    'ffprobe',
+    ['-v', 'error', '-select_streams', 'v', '-show_entries', 'packet=flags', '-of', 'csv=p=0', file],
+    { encoding: 'utf8' },
+  )
     .trim()
     .split('\n');
   const s = streams[0];
@@ -61,7 +77,9 @@ export function probeStream(file: string): StreamProbe {
 
 /** The stream, the order of the index and the media, and what a full decode says. */
 export function probeMp4(file: string): Probe {
-  const decode = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-y', '/dev/null'], { encoding: 'utf8' });
+  const decode = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-y', '/dev/null'], {
+    encoding: 'utf8',
+  });
   return {
     ...probeStream(file),
     boxes: topLevelBoxes(readFileSync(file)).filter((t) => t === 'moov' || t === 'mdat'),

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { LOGO_PATH, MARK_PATH, SERIF_FONT_PATH, SERIF_MEDIUM_FONT_PATH } from '../../shared/product.generated';
 import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
 
@@ -18,8 +19,8 @@ const ICONS: [string, number][] = [
   ['/apple-touch-icon.png', 180],
   ...[16, 32, 64, 128, 192, 256, 512, 1024].map((n): [string, number] => [`/icon-${n}.png`, n]),
   ['/icon-maskable-512.png', 512],
-  ['/assets/varnolt-mark-transparent-1024-ej5Sk1Vh.png', 1024],
-  ['/assets/varnolt-mark-256-4v-JIRSM.png', 256],
+  [LOGO_PATH, 1024],
+  [MARK_PATH, 256],
 ];
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -71,12 +72,18 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     await page.setViewportSize({ width: 1280, height: 900 });
   }
   const box = (selector: string) =>
-    page.locator(selector).first().evaluate((e) => {
-      const r = e.getBoundingClientRect();
-      return { x: Math.round(r.x), y: Math.round(r.y), w: Math.round(r.width), h: Math.round(r.height) };
-    });
+    page
+      .locator(selector)
+      .first()
+      .evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        return { x: Math.round(r.x), y: Math.round(r.y), w: Math.round(r.width), h: Math.round(r.height) };
+      });
   const style = (selector: string, property: string) =>
-    page.locator(selector).first().evaluate((e, p) => getComputedStyle(e).getPropertyValue(p), property);
+    page
+      .locator(selector)
+      .first()
+      .evaluate((e, p) => getComputedStyle(e).getPropertyValue(p), property);
 
   it('serves the manifest, every icon at its size and a page that links them', async () => {
     const manifestRes = await fetch(`${origin}/manifest.webmanifest`);
@@ -118,7 +125,10 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
           manifest: attr('link[rel="manifest"]', 'href'),
           theme: attr('meta[name="theme-color"]', 'content'),
           scripts: [...doc.querySelectorAll('script')].map((s) => [s.type, s.getAttribute('src'), s.getAttribute('crossorigin')]),
-          sheets: [...doc.querySelectorAll('link[rel="stylesheet"]')].map((l) => [l.getAttribute('href'), l.getAttribute('crossorigin')]),
+          sheets: [...doc.querySelectorAll('link[rel="stylesheet"]')].map((l) => [
+            l.getAttribute('href'),
+            l.getAttribute('crossorigin'),
+          ]),
           body: [...doc.body.children].map((c) => (c.tagName === 'DIV' ? `div#${c.id}:${c.childNodes.length}` : c.tagName)),
         };
       }, html);
@@ -137,7 +147,9 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
 
   it('shows the first-run drop zone on a phone, and opens the file picker from it', async () => {
     await page.setViewportSize({ width: 390, height: 844 });
-    expect(await page.locator('.app').getAttribute('class')).toMatch(/\bapp--first\b.*\bapp--phone-list\b|\bapp--phone-list\b.*\bapp--first\b/);
+    expect(await page.locator('.app').getAttribute('class')).toMatch(
+      /\bapp--first\b.*\bapp--phone-list\b|\bapp--phone-list\b.*\bapp--first\b/,
+    );
     const drop = page.getByRole('button', { name: /Drop the plan set you’re bidding/ });
     expect(await drop.isVisible()).toBe(true);
     const zone = await box('.drop');
@@ -157,7 +169,14 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
 
   it('loads its fonts from its own origin only', async () => {
     const faces = await page.evaluate(async () => {
-      const wanted = ['500 26px Newsreader', '400 16px "Geist Sans"', '600 16px "Geist Sans"', '400 15px "IBM Plex Sans"', '500 13px "IBM Plex Mono"', '400 16px "Source Serif 4"'];
+      const wanted = [
+        '500 26px Newsreader',
+        '400 16px "Geist Sans"',
+        '600 16px "Geist Sans"',
+        '400 15px "IBM Plex Sans"',
+        '500 13px "IBM Plex Mono"',
+        '400 16px "Source Serif 4"',
+      ];
       const loaded = await Promise.all(wanted.map((f) => document.fonts.load(f, 'Plan 42')));
       return wanted.map((f, i) => [f, loaded[i].length > 0]);
     });
@@ -173,10 +192,13 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     const sources = css
       .split('@font-face')
       .filter((block) => /font-family:\s*["']?(Newsreader|Geist Sans)["']?\s*;/.test(block))
-      .flatMap((block) => [...block.matchAll(/url\(["']?([^"')]+)["']?\)\s*format\(["']?(woff2?)["']?\)/g)].map((m) => [m[1], m[2]]));
+      .flatMap((block) =>
+        [...block.matchAll(/url\(["']?([^"')]+)["']?\)\s*format\(["']?(woff2?)["']?\)/g)].map((m) => [m[1], m[2]]),
+      );
     expect(sources.filter(([, format]) => format === 'woff2')).toHaveLength(9);
     expect(sources.filter(([, format]) => format === 'woff')).toHaveLength(9);
-    expect(sources.map(([url]) => url)).toContain('/assets/Newsreader-Regular-gRTjlS2D.woff');
+    // The Latin faces' WOFFs are the files the documents embed.
+    expect(sources.map(([url]) => url)).toEqual(expect.arrayContaining([SERIF_FONT_PATH, SERIF_MEDIUM_FONT_PATH]));
     const refused = await page.evaluate(async (list) => {
       const out: string[] = [];
       for (const [url, format] of list) {
@@ -198,13 +220,13 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
         return {
           dark: matchMedia('(prefers-color-scheme: dark)').matches,
           paper: root.getPropertyValue('--paper').trim(),
-          gold: root.getPropertyValue('--gold').trim(),
+          teal: root.getPropertyValue('--teal').trim(),
           scheme: root.colorScheme,
           body: getComputedStyle(document.body).backgroundColor,
           ink: getComputedStyle(document.body).color,
         };
       });
-    const light = { paper: '#f3f5f2', gold: '#0e6b60', body: 'rgb(243, 245, 242)', ink: 'rgb(24, 33, 30)' };
+    const light = { paper: '#f3f5f2', teal: '#0e6b60', body: 'rgb(243, 245, 242)', ink: 'rgb(24, 33, 30)' };
     await page.emulateMedia({ colorScheme: 'dark' });
     expect(await look()).toMatchObject({ ...light, dark: true, scheme: expect.stringContaining('light') });
     await page.emulateMedia({ colorScheme: 'light' });
@@ -223,7 +245,14 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     await page.evaluate(
       (account) =>
         new Promise<void>((resolve, reject) => {
-          const item = (n: number) => ({ n, key: `T${n}`, mark: `T${n}`, description: 'Inlet protection', quantity: n, locs: [] });
+          const item = (n: number) => ({
+            n,
+            key: `T${n}`,
+            mark: `T${n}`,
+            description: 'Inlet protection',
+            quantity: n,
+            locs: [],
+          });
           const open = indexedDB.open('varnolt', 1);
           open.onerror = () => reject(open.error);
           open.onsuccess = () => {
@@ -277,9 +306,21 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
         height: (await box('.app')).h,
       };
     };
-    expect(await grid(1280)).toEqual({ display: 'grid', columns: [248, 1280 - 248 - 360, 360], bar: { x: 0, y: 0, w: 1280, h: 52 }, foot: 28, height: 900 });
+    expect(await grid(1280)).toEqual({
+      display: 'grid',
+      columns: [248, 1280 - 248 - 360, 360],
+      bar: { x: 0, y: 0, w: 1280, h: 52 },
+      foot: 28,
+      height: 900,
+    });
     expect(await grid(1279)).toMatchObject({ display: 'grid', columns: [208, 1279 - 208 - 300, 300] });
-    expect(await grid(1024)).toEqual({ display: 'grid', columns: [208, 1024 - 208 - 300, 300], bar: { x: 0, y: 0, w: 1024, h: 52 }, foot: 28, height: 900 });
+    expect(await grid(1024)).toEqual({
+      display: 'grid',
+      columns: [208, 1024 - 208 - 300, 300],
+      bar: { x: 0, y: 0, w: 1024, h: 52 },
+      foot: 28,
+      height: 900,
+    });
     expect([await style('.app > main', 'padding'), await style('.app > main', 'overflow-y')]).toEqual(['18px 20px', 'auto']);
     await page.setViewportSize({ width: 1280, height: 900 });
     expect(await style('.app > main', 'padding')).toBe('20px 28px');
@@ -290,9 +331,13 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     expect(await style('.app', 'display')).not.toBe('grid');
     expect((await box('.app__bar')).h).toBe(52);
     const shownInBar = () =>
-      page.locator('.app__bar').evaluate((bar) =>
-        [...bar.querySelectorAll('button, .brand, .mc-who')].filter((e) => (e as HTMLElement).offsetParent !== null).map((e) => e.className),
-      );
+      page
+        .locator('.app__bar')
+        .evaluate((bar) =>
+          [...bar.querySelectorAll('button, .brand, .mc-who')]
+            .filter((e) => (e as HTMLElement).offsetParent !== null)
+            .map((e) => e.className),
+        );
     expect(await shownInBar()).toEqual(['brand', expect.stringContaining('mc-who')]);
     // The narrow layout is the page's state after the media query's change
     // event, a render after the resize itself.
@@ -329,7 +374,10 @@ describe('the page files and the look of the workspace', { timeout: 120_000 }, (
     await drag('dragover');
     await page.locator('.dropveil').waitFor();
     expect([await style('.dropveil', 'z-index'), await style('.dropveil', 'position')]).toEqual(['800', 'fixed']);
-    expect([await style('.app > main', 'outline-style'), await style('.app > main', 'outline-offset')]).toEqual(['dashed', '-10px']);
+    expect([await style('.app > main', 'outline-style'), await style('.app > main', 'outline-offset')]).toEqual([
+      'dashed',
+      '-10px',
+    ]);
     const card = await box('.dropveil__card');
     expect(Math.abs(card.x + card.w / 2 - 640)).toBeLessThanOrEqual(1);
     const under = await page.evaluate(() => document.elementFromPoint(640, 450)?.closest('.dropveil') ?? null);

@@ -18,8 +18,7 @@ function pdfString(text: string): string {
 }
 
 function pageContent(sheet: FixtureSheet): string {
-  const show = (size: number, x: number, y: number, text: string) =>
-    `BT /F1 ${size} Tf ${x} ${y} Td ${pdfString(text)} Tj ET`;
+  const show = (size: number, x: number, y: number, text: string) => `BT /F1 ${size} Tf ${x} ${y} Td ${pdfString(text)} Tj ET`;
   return [
     show(12, 144, 1500, 'ALL WORK SHALL CONFORM TO THE CITY STANDARDS.'),
     show(16, 2250, 160, sheet.title),

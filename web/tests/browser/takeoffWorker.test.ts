@@ -194,7 +194,10 @@ describe('takeoff worker in Chromium', { timeout: 60_000 }, () => {
       const replies = await run([{ kind: 'fetch', fileName, url: `/corpus/${file}`, name: '' }]);
       const types = replies.map((r) => r.type);
       const final = replies[replies.length - 1];
-      expect(types.slice(0, -1).every((t) => t === 'progress'), file).toBe(true);
+      expect(
+        types.slice(0, -1).every((t) => t === 'progress'),
+        file,
+      ).toBe(true);
       expect(['done', 'error'], file).toContain(final?.type);
       if (pdfinfo(join(corpus, file)).locked) {
         expect(final, file).toEqual({

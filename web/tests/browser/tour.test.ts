@@ -82,7 +82,10 @@ describe('the guided tour', { timeout: 480_000 }, () => {
   afterAll(() => served?.close());
 
   // Walks the open tour from step 1, checking each step against `expectStep`, photographing it.
-  async function walk(label: string, expectStep: (target: string, shown: NonNullable<Awaited<ReturnType<typeof tourNow>>>) => Promise<void>) {
+  async function walk(
+    label: string,
+    expectStep: (target: string, shown: NonNullable<Awaited<ReturnType<typeof tourNow>>>) => Promise<void>,
+  ) {
     for (const [i, [target, title]] of STEPS.entries()) {
       const shown = (await tourNow(page))!;
       expect([shown.step, shown.counter, shown.title]).toEqual([target, `${i + 1} of 5`, title]);

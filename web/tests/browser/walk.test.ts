@@ -38,7 +38,7 @@ const settle = (page: Page) => page.evaluate(() => new Promise((r) => requestAni
 const wholeCuts = process.env.VARNOLT_WALK_CUTS === '1';
 const CUT_MS = 3_000_000;
 
-describe('walk dialog in Chromium on the example\'s recorded version', { timeout: 300_000 }, () => {
+describe("walk dialog in Chromium on the example's recorded version", { timeout: 300_000 }, () => {
   let walk: WalkPage;
   let workDir: string;
 
@@ -151,11 +151,14 @@ describe('walk dialog in Chromium on the example\'s recorded version', { timeout
     return downloads;
   }
 
-  it.runIf(wholeCuts)('saves the landscape and the phone cut as H.264 with the walk\'s frames', { timeout: CUT_MS }, async () => {
+  it.runIf(wholeCuts)("saves the landscape and the phone cut as H.264 with the walk's frames", { timeout: CUT_MS }, async () => {
     const page = await walk.open();
     try {
       const downloads = await saveBoth(page);
-      expect(downloads.map((d) => d.suggestedFilename())).toEqual(['Bramholt Lot F — walk 1080p.mp4', 'Bramholt Lot F — walk phone.mp4']);
+      expect(downloads.map((d) => d.suggestedFilename())).toEqual([
+        'Bramholt Lot F — walk 1080p.mp4',
+        'Bramholt Lot F — walk phone.mp4',
+      ]);
       const frames = Math.round(walkDuration(walk.example.model) * 30);
       for (const [d, w, h] of [
         [downloads[0], 1920, 1080],
@@ -175,24 +178,28 @@ describe('walk dialog in Chromium on the example\'s recorded version', { timeout
     }
   });
 
-  it.runIf(wholeCuts)('records both cuts with the stream recorder where the web view has no encoder', { timeout: CUT_MS }, async () => {
-    const page = await walk.open({ breakage: 'no-encoder' });
-    try {
-      const downloads = await saveBoth(page);
-      for (const [d, w, h] of [
-        [downloads[0], 1920, 1080],
-        [downloads[1], 1080, 1920],
-      ] as const) {
-        const file = join(workDir, `recorded ${d.suggestedFilename()}`);
-        await d.saveAs(file);
-        const p = probeMp4(file);
-        expect([p.codec, p.width, p.height]).toEqual(['h264', w, h]);
-        expect(p.decodeErrors).toBe('');
+  it.runIf(wholeCuts)(
+    'records both cuts with the stream recorder where the web view has no encoder',
+    { timeout: CUT_MS },
+    async () => {
+      const page = await walk.open({ breakage: 'no-encoder' });
+      try {
+        const downloads = await saveBoth(page);
+        for (const [d, w, h] of [
+          [downloads[0], 1920, 1080],
+          [downloads[1], 1080, 1920],
+        ] as const) {
+          const file = join(workDir, `recorded ${d.suggestedFilename()}`);
+          await d.saveAs(file);
+          const p = probeMp4(file);
+          expect([p.codec, p.width, p.height]).toEqual(['h264', w, h]);
+          expect(p.decodeErrors).toBe('');
+        }
+      } finally {
+        await page.close();
       }
-    } finally {
-      await page.close();
-    }
-  });
+    },
+  );
 
   it('says so when the web view can record nothing, and keeps the button disabled meanwhile', async () => {
     const page = await walk.open({ breakage: 'nothing-records' });
@@ -211,7 +218,9 @@ describe('walk dialog in Chromium on the example\'s recorded version', { timeout
       const downloads: Download[] = [];
       page.on('download', (d) => downloads.push(d));
       await page.getByRole('button', { name: 'Save the walk' }).click();
-      await expect.poll(() => page.getByRole('status').textContent(), { timeout: 120_000 }).toMatch(/^Saving the 1080p cut — [1-9]\d*%$/);
+      await expect
+        .poll(() => page.getByRole('status').textContent(), { timeout: 120_000 })
+        .toMatch(/^Saving the 1080p cut — [1-9]\d*%$/);
       await page.getByRole('button', { name: 'Close the walk' }).click();
       await expect.poll(() => page.evaluate(() => window.walk.encoders()), { timeout: 60_000 }).toEqual({ made: 1, open: 0 });
       await settle(page);

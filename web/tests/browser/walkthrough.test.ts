@@ -33,8 +33,23 @@ function psnr(a: string, b: string, seconds: number, crop: string): number {
   const ss = seconds.toFixed(3);
   const stats = `${a}.psnr.txt`;
   execFileSync('ffmpeg', [
-    '-v', 'error', '-ss', ss, '-i', a, '-ss', ss, '-i', b, '-frames:v', '1',
-    '-lavfi', `[0:v]${crop}[a];[1:v]${crop}[b];[a][b]psnr=stats_file=${stats}`, '-f', 'null', '-',
+    '-v',
+    'error',
+    '-ss',
+    ss,
+    '-i',
+    a,
+    '-ss',
+    ss,
+    '-i',
+    b,
+    '-frames:v',
+    '1',
+    '-lavfi',
+    `[0:v]${crop}[a];[1:v]${crop}[b];[a][b]psnr=stats_file=${stats}`,
+    '-f',
+    'null',
+    '-',
   ]);
   const m = /psnr_avg:(\S+)/.exec(readFileSync(stats, 'utf8'));
   if (!m) throw new Error(`ffmpeg wrote no PSNR for ${seconds} s`);
@@ -113,8 +128,8 @@ describe('walkthrough in Chromium', { timeout: 900_000 }, () => {
     // near the top and the bottom of the picture, white beside it.
     const index = frameAt(file, held(1));
     const darkRows = (y0: number, y1: number) =>
-      Array.from({ length: y1 - y0 }, (_, dy) => y0 + dy).filter((y) =>
-        Array.from({ length: 900 }, (_, k) => index.at(190 + k, y)).filter((c) => c[0] < 160).length > 600,
+      Array.from({ length: y1 - y0 }, (_, dy) => y0 + dy).filter(
+        (y) => Array.from({ length: 900 }, (_, k) => index.at(190 + k, y)).filter((c) => c[0] < 160).length > 600,
       );
     expect(darkRows(0, 16).length).toBeGreaterThan(0); // the sheet's border lines, drawn across
     expect(darkRows(600, 624).length).toBeGreaterThan(0);
@@ -154,7 +169,10 @@ describe('walkthrough in Chromium', { timeout: 900_000 }, () => {
     const item = shots.findIndex((s) => s.kind === 'page' && s.caption.startsWith('#'));
     const at = [within(0, 0.5), within(1, 0.8), within(conflict, 0.9), within(item, 0.9), within(shots.length - 1, 0.5)];
     for (const seconds of at) {
-      for (const [part, crop] of [['frame', 'null'], ['caption strip', 'crop=1280:96:0:624']]) {
+      for (const [part, crop] of [
+        ['frame', 'null'],
+        ['caption strip', 'crop=1280:96:0:624'],
+      ]) {
         expect(psnr(workers, main, seconds, crop), `${part} at ${seconds.toFixed(2)} s`).toBeGreaterThanOrEqual(35);
       }
     }

@@ -127,7 +127,9 @@ describe('the workspace against the real server', { timeout: 420_000 }, () => {
       body: JSON.stringify({ name: 'Ann Smith', org_name: '', email: 'ann@example.com', seat_band: '1-2', ref: null }),
     });
     expect(res.status).toBe(200);
-    const { messages } = (await (await fetch(`${origin}/outbox?to=ann%40example.com`)).json()) as { messages: { link: string }[] };
+    const { messages } = (await (await fetch(`${origin}/outbox?to=ann%40example.com`)).json()) as {
+      messages: { link: string }[];
+    };
     await page.goto(messages[messages.length - 1].link);
     await page.locator('.mc-who:not([data-account-id=""])').waitFor();
     accountId = (await page.locator('.mc-who').getAttribute('data-account-id'))!;

@@ -297,12 +297,35 @@ function seed(page: Page, accountId: string) {
     ([account, siteModel]) =>
       new Promise<void>((resolve, reject) => {
         const loc = (page: number, sheet: string, inX: number, inY: number) => ({
-          page, sheet, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0, inX, inY, text: '',
+          page,
+          sheet,
+          x: 0,
+          y: 0,
+          x0: 0,
+          y0: 0,
+          x1: 0,
+          y1: 0,
+          inX,
+          inY,
+          text: '',
         });
         const item = (n: number, v: number) => ({
-          n, key: `I-${n}`, mark: `I-${n}`, category: 'drainage', description: `Inlet in v${v}`, dimensions: '', spec: '',
-          quantity: 1, quantityKnown: true, work: 'new', unit: 'EA', sheets: ['C-2'], locs: [loc(1, 'C-2', 3, 4.5)],
-          status: 'OK', reason: '', source: 'tag',
+          n,
+          key: `I-${n}`,
+          mark: `I-${n}`,
+          category: 'drainage',
+          description: `Inlet in v${v}`,
+          dimensions: '',
+          spec: '',
+          quantity: 1,
+          quantityKnown: true,
+          work: 'new',
+          unit: 'EA',
+          sheets: ['C-2'],
+          locs: [loc(1, 'C-2', 3, 4.5)],
+          status: 'OK',
+          reason: '',
+          source: 'tag',
         });
         const version = (n: number, items: number, site: boolean) => ({
           n,
@@ -315,16 +338,28 @@ function seed(page: Page, accountId: string) {
               { page: 1, label: 'C-2', title: 'GRADING PLAN' },
             ],
             items: Array.from({ length: items }, (_, i) => item(i + 1, n)),
-            conflicts: [{ id: 'C-01', headline: 'Pipe sizes disagree', values: [{ value: '12', display: '12"', locs: [loc(0, 'C-1', 1, 1)] }] }],
+            conflicts: [
+              {
+                id: 'C-01',
+                headline: 'Pipe sizes disagree',
+                values: [{ value: '12', display: '12"', locs: [loc(0, 'C-1', 1, 1)] }],
+              },
+            ],
             elapsedMs: 40_000,
           },
           files: [{ name: 'Overlay.pdf', bytes: 4, sha256: '' }],
           folder: null,
           site: site ? { ...siteModel, grid: { ...siteModel.grid, z: Float32Array.from(siteModel.grid.z) } } : null,
           delivered: true,
+          indexCount: 1,
         });
         const sets = [
-          { id: 'oak', name: 'Oak Street', createdAt: '2030-03-05T10:00:00.000Z', versions: [version(1, 12, false), version(2, 14, false), version(3, 5, true)] },
+          {
+            id: 'oak',
+            name: 'Oak Street',
+            createdAt: '2030-03-05T10:00:00.000Z',
+            versions: [version(1, 12, false), version(2, 14, false), version(3, 5, true)],
+          },
           { id: 'elm', name: 'Elm Road', createdAt: '2030-03-04T10:00:00.000Z', versions: [version(1, 12, false)] },
         ];
         const open = indexedDB.open('varnolt', 1);
@@ -332,7 +367,8 @@ function seed(page: Page, accountId: string) {
         open.onsuccess = () => {
           const tx = open.result.transaction(['sets', 'files'], 'readwrite');
           for (const s of sets) {
-            for (const v of s.versions) tx.objectStore('files').put(new Blob([new Uint8Array([37, 80, 68, 70])]), `${s.id}/v${v.n}/Overlay.pdf`);
+            for (const v of s.versions)
+              tx.objectStore('files').put(new Blob([new Uint8Array([37, 80, 68, 70])]), `${s.id}/v${v.n}/Overlay.pdf`);
             tx.objectStore('sets').put({ ...s, accountId: account, fileName: `${s.id}.pdf`, bytes: 10 });
           }
           tx.oncomplete = () => {

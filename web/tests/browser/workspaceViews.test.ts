@@ -25,7 +25,6 @@ import { servePage, type ServedPage } from './server';
 import { markTourSeen } from './tourSeen';
 
 const shotsDir = process.env.VARNOLT_SCREENSHOTS ?? '/tmp/ws-shots';
-const NOT_A_PDF = "That isn't a PDF. Varnolt reads plan sets saved as PDF.";
 const FLAG_RGB: Rgb = [122, 92, 26]; // the documents' conflict colour
 
 type Rgb = [number, number, number];
@@ -73,11 +72,15 @@ const near = (a: Rgb, b: Rgb, tol: number) => a.every((c, i) => Math.abs(c - b[i
 /** Whether a solid 5 × 5 patch of `colour` lies inside the box (page points), as a badge or a tag makes one. */
 function holdsSolidPatch(r: Raster, box: { x: number; y: number; w: number; h: number }, colour: Rgb): boolean {
   const [x0, y0] = [Math.max(0, Math.round(box.x * r.scale)), Math.max(0, Math.round(box.y * r.scale))];
-  const [x1, y1] = [Math.min(r.width, Math.round((box.x + box.w) * r.scale)), Math.min(r.height, Math.round((box.y + box.h) * r.scale))];
+  const [x1, y1] = [
+    Math.min(r.width, Math.round((box.x + box.w) * r.scale)),
+    Math.min(r.height, Math.round((box.y + box.h) * r.scale)),
+  ];
   for (let y = y0; y + 5 <= y1; y++)
     for (let x = x0; x + 5 <= x1; x++) {
       let solid = true;
-      for (let dy = 0; dy < 5 && solid; dy++) for (let dx = 0; dx < 5 && solid; dx++) solid = near(pixel(r, x + dx, y + dy), colour, 16);
+      for (let dy = 0; dy < 5 && solid; dy++)
+        for (let dx = 0; dx < 5 && solid; dx++) solid = near(pixel(r, x + dx, y + dy), colour, 16);
       if (solid) return true;
     }
   return false;
@@ -215,7 +218,9 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     expect(geometry.focus.y).toBeGreaterThanOrEqual(geometry.stage.y);
     expect(geometry.focus.x + geometry.focus.w).toBeLessThanOrEqual(geometry.stage.x + geometry.stage.w);
     expect(geometry.focus.y + geometry.focus.h).toBeLessThanOrEqual(geometry.stage.y + geometry.stage.h);
-    expect(geometry.focus.y + geometry.focus.h, 'the box in the window, not scrolled off with the page').toBeLessThanOrEqual(geometry.window.h);
+    expect(geometry.focus.y + geometry.focus.h, 'the box in the window, not scrolled off with the page').toBeLessThanOrEqual(
+      geometry.window.h,
+    );
     expect(holdsSolidPatch(ref, box, colour), `a ${colour} mark under the box`).toBe(true);
 
     // The canvas under the box, as a grid of mean colours, against the rendering's.
@@ -362,13 +367,22 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
 
   it('lists the result’s items in the schedule, with en-US quantities and no internal keys', async () => {
     await page.keyboard.press('3');
-    const rows = await page.locator('.sched tbody tr').evaluateAll((trs) =>
-      trs.map((tr) => Array.from(tr.querySelectorAll('td'), (td) => td.textContent ?? '')),
-    );
+    const rows = await page
+      .locator('.sched tbody tr')
+      .evaluateAll((trs) => trs.map((tr) => Array.from(tr.querySelectorAll('td'), (td) => td.textContent ?? '')));
     const items = version.result.items;
     expect(rows).toHaveLength(items.length);
     expect(await page.locator('.sched thead th').allTextContents()).toEqual([
-      '#', 'Mark', 'Type', 'Description', 'Dimensions', 'Spec', 'Qty', 'Unit', 'Status', 'Sheet',
+      '#',
+      'Mark',
+      'Type',
+      'Description',
+      'Dimensions',
+      'Spec',
+      'Qty',
+      'Unit',
+      'Status',
+      'Sheet',
     ]);
     for (const [i, item] of items.entries()) {
       const row = rows[i];
@@ -387,7 +401,10 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
       ]);
       if (/[|:]/.test(item.key) && item.key !== item.mark) expect(row.join(' ')).not.toContain(item.key);
     }
-    expect(items.some((i) => !i.quantityKnown), 'the example has a quantity the plans do not state').toBe(true);
+    expect(
+      items.some((i) => !i.quantityKnown),
+      'the example has a quantity the plans do not state',
+    ).toBe(true);
     await shoot('schedule');
   });
 
@@ -401,7 +418,9 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     await page.keyboard.press('Enter');
     expect(await row.getAttribute('class')).toContain('on');
     await page.locator('.app__inspector [data-section=item]').waitFor();
-    expect(await page.locator('.app__inspector .insp__h').textContent()).toBe(item.mark ? `${item.mark} — ${item.description}` : item.description);
+    expect(await page.locator('.app__inspector .insp__h').textContent()).toBe(
+      item.mark ? `${item.mark} — ${item.description}` : item.description,
+    );
     expect(await page.locator('.app__inspector .insp__h3').textContent()).toBe(`On the sheets (${item.locs.length})`);
     await shoot('schedule-item-picked');
     await page.keyboard.press('1');
@@ -424,7 +443,10 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
     const candidates = conflicts.flatMap((c: Conflict) => c.values.flatMap((v) => v.locs.map((loc) => ({ c, loc }))));
     expect(candidates.length, 'the example has a located conflict').toBeGreaterThan(0);
     const { c, loc } = candidates.sort((a, b) => locWidth(a.loc) - locWidth(b.loc))[0];
-    const rowIndex = conflicts.find((x) => x.id === c.id)!.values.flatMap((v) => (v.locs.length ? v.locs : [null])).indexOf(loc);
+    const rowIndex = conflicts
+      .find((x) => x.id === c.id)!
+      .values.flatMap((v) => (v.locs.length ? v.locs : [null]))
+      .indexOf(loc);
 
     // A click in the section picks it and stays on the tab.
     await page.locator(`[data-conflict="${c.id}"] .conflict__head`).click();
@@ -449,13 +471,18 @@ describe('the workspace views on the example set', { timeout: 600_000 }, () => {
       const row = page.locator('[data-section=deliverables] .files li', { hasText: f.name });
       const mb = stored.length / 1_048_576;
       expect(await row.locator('.files__s').textContent(), f.name).toBe(`${mb.toFixed(stored.length > 1_048_576 ? 1 : 2)} MB`);
-      const [download] = await Promise.all([page.waitForEvent('download'), row.getByRole('button', { name: 'Download' }).click()]);
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        row.getByRole('button', { name: 'Download' }).click(),
+      ]);
       expect(sha256(await readFile((await download.path())!)), f.name).toBe(f.sha256);
       expect(f.sha256).toBe(sha256(stored));
     }
     expect(await page.getByRole('button', { name: 'Reveal deliverables' }).count()).toBe(0);
     expect(await page.getByText(/^Saved to /).count()).toBe(0);
-    expect(await page.locator('.truth .truth__state').textContent()).toBe(version.result.truth.ok ? 'Everything placed' : 'Needs your eye');
+    expect(await page.locator('.truth .truth__state').textContent()).toBe(
+      version.result.truth.ok ? 'Everything placed' : 'Needs your eye',
+    );
     await shoot('run-panel');
   });
 

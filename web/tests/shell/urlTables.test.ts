@@ -26,9 +26,7 @@ describe('shell URL tables', () => {
   });
 
   it('links of the scheme open the pages the table names', () => {
-    const { origin, cases } = table<{ origin: string; cases: { link: string; opens: string | null }[] }>(
-      'deep_links.json',
-    );
+    const { origin, cases } = table<{ origin: string; cases: { link: string; opens: string | null }[] }>('deep_links.json');
     for (const c of cases) {
       const url = parse(c.link);
       let opens: string | null = null;

@@ -67,7 +67,12 @@ export function siteFixture(o: FixtureOptions = {}): SiteModel {
     pond: o.pond ? { z: zmin, ring, bottom: zmin + 1, dhw: zmin + 4 } : null,
     placed,
     unplaced,
-    counts: categories.map((category) => ({ category, label: category, display: '', placed: placed.filter((p) => p.category === category).length })),
+    counts: categories.map((category) => ({
+      category,
+      label: category,
+      display: '',
+      placed: placed.filter((p) => p.category === category).length,
+    })),
     notes: [],
     plate: o.plate === false ? null : { label: 'C-2', page: 1, overlayPage: 2, widthFt: w, heightFt: d },
     landmarks: o.landmarks ?? [],

@@ -66,9 +66,7 @@ async function runWorker(posts: PostSpec[], settleMs: number): Promise<Recorded[
   const module = wantsModule ? await compileEngineModule() : null;
   if (wantsModule && !module) throw new Error('the page compiled no engine module');
   const files = await Promise.all(
-    posts.map(async (p) =>
-      p.kind === 'fetch' ? new File([await (await fetch(p.url)).arrayBuffer()], p.fileName) : undefined,
-    ),
+    posts.map(async (p) => (p.kind === 'fetch' ? new File([await (await fetch(p.url)).arrayBuffer()], p.fileName) : undefined)),
   );
   return new Promise((resolve) => {
     let settle: ReturnType<typeof setTimeout> | undefined;

@@ -45,7 +45,11 @@ export async function openWalkPage(): Promise<WalkPage> {
   try {
     await markTourSeen(served.context);
     const first = served.page;
-    await signInThroughOutbox(first, served.origin, { name: 'Wes Walker', org_name: 'Walk Estimating', email: 'walk@example.com' });
+    await signInThroughOutbox(first, served.origin, {
+      name: 'Wes Walker',
+      org_name: 'Walk Estimating',
+      email: 'walk@example.com',
+    });
     await runExample(first);
     const [set] = await storedSets<StoredSet>(first);
     const site = set?.versions[0]?.site;

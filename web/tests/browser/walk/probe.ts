@@ -4,7 +4,7 @@
 // the video encoders made and released and the keys that reach the page
 // under the walk, keeps the stage the dialog announces and answers
 // questions about its 3D view on `window.walk`.
-import type { WalkStage } from '../../../workspace/SiteWalk';
+import type { WalkStage } from '../../../walk/walkStage';
 
 export type Breakage = 'none' | 'no-encoder' | 'nothing-records';
 
@@ -128,7 +128,12 @@ export function installWalkProbe({ breakage, stageEvent }: { breakage: Breakage;
       s.redraw();
       const gold = (x: number, z: number) => {
         const p = spot.clone().set(x, s.scene.groundAt(x, z), z).project(camera);
-        const px = ctx.getImageData(Math.round(((p.x + 1) / 2) * copy.width), Math.round(((1 - p.y) / 2) * copy.height), 1, 1).data;
+        const px = ctx.getImageData(
+          Math.round(((p.x + 1) / 2) * copy.width),
+          Math.round(((1 - p.y) / 2) * copy.height),
+          1,
+          1,
+        ).data;
         const hi = Math.max(px[0], px[1], px[2]);
         return px[0] > px[2] && hi > 60 && (hi - Math.min(px[0], px[1], px[2])) / hi > 0.3;
       };

@@ -21,7 +21,6 @@ const pageDir = fileURLToPath(new URL('.', import.meta.url));
 const publicDir = fileURLToPath(new URL('../../../public', import.meta.url));
 export const exampleUrl = '/example/Bramholt-LotF.pdf';
 
-
 export interface WalkthroughPage {
   // Records "Overlay.pdf" (the example set unless a page-relative URL is
   // given) on a fresh page, in workers where they run unless the main

@@ -107,7 +107,14 @@ async function recordShort(how: Breakage, prepareMs: number): Promise<Recorded> 
   const box = { x: 0, y: 0, w: 100, h: 100 };
   const colors = ['#B3261E', '#1F4D8C', '#B08D3F'];
   const shots: WalkthroughShot[] = colors.map(() => ({
-    kind: 'page', dur: 1, page: 0, from: box, to: box, caption: '', sub: '', accent: '#000000',
+    kind: 'page',
+    dur: 1,
+    page: 0,
+    from: box,
+    to: box,
+    caption: '',
+    sub: '',
+    accent: '#000000',
   }));
   const scene: ShotScene = {
     prepare: () => new Promise((resolve) => setTimeout(resolve, prepareMs)),

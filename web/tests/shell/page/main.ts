@@ -3,7 +3,7 @@
 // inside the window and posts what it saw to /api/report.
 import { BufferTarget, CanvasSource, Mp4OutputFormat, Output, QUALITY_MEDIUM } from 'mediabunny';
 
-import { apiOrigin, isDesktop, openExternal, saveBytes, writeDeliverables } from '../../../runs/bridge';
+import { apiOrigin, isDesktop, openExternal, saveBytes, writeDeliverables } from '../../../shared/bridge';
 
 interface TestConfig {
   home: string;
@@ -40,8 +40,8 @@ async function outcome(p: Promise<unknown> | (() => Promise<unknown>)) {
 // Posts to the shell's message handler directly, past shellBridge, and reads
 // its answer as shellBridge would.
 async function postRaw(message: object): Promise<unknown> {
-  const handler = (window as unknown as { webkit?: { messageHandlers?: Record<string, RawHandler> } }).webkit
-    ?.messageHandlers?.varnolt;
+  const handler = (window as unknown as { webkit?: { messageHandlers?: Record<string, RawHandler> } }).webkit?.messageHandlers
+    ?.varnolt;
   if (!handler) throw new Error('no message handler');
   const answer = JSON.parse(String(await handler.postMessage(message)));
   if (!answer.ok) throw new Error(answer.error);
@@ -107,7 +107,10 @@ async function checkStart() {
   const one = new Uint8Array([65]);
   note('read ssh key', await outcome(bridge.invoke('fs.read_file', { path: `${cfg.home}/.ssh/id_ed25519` })));
   note('write ssh', await outcome(bridge.invoke('fs.write_file', { path: `${cfg.home}/.ssh/authorized_keys`, bytes: one })));
-  note('write dot-dot', await outcome(bridge.invoke('fs.write_file', { path: `${root}/../../.ssh/authorized_keys`, bytes: one })));
+  note(
+    'write dot-dot',
+    await outcome(bridge.invoke('fs.write_file', { path: `${root}/../../.ssh/authorized_keys`, bytes: one })),
+  );
   note('write through link', await outcome(bridge.invoke('fs.write_file', { path: `${root}/keys/authorized_keys`, bytes: one })));
   note('mkdir outside', await outcome(bridge.invoke('fs.mkdir', { path: `${cfg.home}/.config/autostart`, recursive: true })));
   note('reveal outside', await outcome(bridge.invoke('opener.reveal_item_in_dir', { paths: [`${cfg.home}/.ssh`] })));
@@ -130,7 +133,13 @@ async function checkStart() {
   // Links leaving the hosted origin: the default handler (a stub) records the web and mail ones.
   note('open external', await outcome(openExternal('https://example.com/help?from=shell')));
   note('window.open', window.open('https://example.org/popup') === null ? 'no window' : 'a window');
-  for (const url of ['tel:+15551234', 'data:text/html,<p>x', `${cfg.otherOrigin}/`, 'mailto:bids@example.com', 'https://example.net/outside']) {
+  for (const url of [
+    'tel:+15551234',
+    'data:text/html,<p>x',
+    `${cfg.otherOrigin}/`,
+    'mailto:bids@example.com',
+    'https://example.net/outside',
+  ]) {
     location.href = url;
     await sleep(400);
   }

@@ -145,7 +145,12 @@ describe('on the desktop', () => {
 
   it.each([
     ['beside the earlier version', [`/r/Lot F (2)/v1`], '/r/Lot F (2)/v1', '/r/Lot F (2)/v2'],
-    ['in the next free folder when its own has that version', ['/r/Lot F (2)/v2', '/r/Lot F/v2'], '/r/Lot F (2)/v1', '/r/Lot F (3)/v2'],
+    [
+      'in the next free folder when its own has that version',
+      ['/r/Lot F (2)/v2', '/r/Lot F/v2'],
+      '/r/Lot F (2)/v1',
+      '/r/Lot F (3)/v2',
+    ],
     ['by its name when no earlier version has a folder', ['/r/Lot F/v1'], null, '/r/Lot F/v2'],
   ])('writes a later version %s', async (_what, existing, earlier, folder) => {
     const shell = fakeShell('/r', { existing });

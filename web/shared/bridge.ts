@@ -25,10 +25,7 @@ export const isDesktop: boolean = typeof window !== 'undefined' && 'shellBridge'
  * the paths go to the page's own origin.
  */
 export const apiOrigin: string = isDesktop
-  ? String(import.meta.env.VITE_HOSTED_APP_ORIGIN ?? (typeof location !== 'undefined' ? location.origin : '')).replace(
-      /\/+$/,
-      '',
-    )
+  ? String(import.meta.env.VITE_HOSTED_APP_ORIGIN ?? (typeof location !== 'undefined' ? location.origin : '')).replace(/\/+$/, '')
   : '';
 
 /** One file handed to writeDeliverables: its name and its content. */
@@ -53,6 +50,7 @@ const MAX_NAME_TWINS = 100;
 
 // Characters no folder name may hold on any of the systems the files end up
 // on, control characters included.
+// eslint-disable-next-line no-control-regex -- the control characters are what it finds
 const FORBIDDEN_RUN = /[\\/:*?"<>|\u0000-\u001f\u007f]+/g;
 // Names Windows reserves for devices, also with an extension ("nul.txt").
 const RESERVED_STEM = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])$/i;
@@ -108,7 +106,9 @@ export async function writeDeliverables(
   const sep = root.includes('\\') ? '\\' : '/';
   const name = safeFolderName(planSetName);
   const setFolders = Array.from({ length: MAX_NAME_TWINS }, (_, i) => root + sep + (i === 0 ? name : `${name} (${i + 1})`));
-  const beside = earlierFolder ? earlierFolder.slice(0, Math.max(earlierFolder.lastIndexOf('/'), earlierFolder.lastIndexOf('\\'))) : '';
+  const beside = earlierFolder
+    ? earlierFolder.slice(0, Math.max(earlierFolder.lastIndexOf('/'), earlierFolder.lastIndexOf('\\')))
+    : '';
   if (beside) setFolders.unshift(beside);
   for (const setFolder of setFolders) {
     const folder = setFolder + sep + `v${version}`;

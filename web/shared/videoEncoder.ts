@@ -4,22 +4,34 @@
 // threads and muxed in frame order (videoMuxer.ts).
 //
 // Contract: frame g gets timestamp round(g × 1,000,000 / fps) µs and one
-// frame's duration; it is a key frame when g is a multiple of `keyFrameEvery`,
-// so that any run of frames starting on such a frame decodes on its own. `encode` waits while more
-// than `maxQueue` frames are queued, and throws the encoder's reported error
-// as an EncoderFailure.
+// frame's duration; it is a key frame when g is a multiple of the spec's
+// `keyFrameEvery`, so that any run of frames starting on such a frame decodes
+// on its own. `encode` waits while more than `maxQueue` frames are queued, and
+// throws the encoder's reported error as an EncoderFailure.
 
-export const ENCODER_CONFIG: VideoEncoderConfig = {
-  codec: 'avc1.4d0028', // H.264 Main profile, level 4.0
-  width: 1280,
-  height: 720,
-  bitrate: 1_600_000,
-  framerate: 30,
-  avc: { format: 'avc' }, // length-prefixed chunks and the encoder's own avcC
-};
+export const VIDEO_CODEC = 'avc1.4d0028'; // H.264 Main profile, level 4.0
+
+/** What a video is made as: its size, rate, bitrate and key-frame spacing. */
+export interface VideoSpec {
+  width: number;
+  height: number;
+  fps: number;
+  bitrate: number;
+  keyFrameEvery: number;
+}
+
+export function encoderConfig(spec: VideoSpec): VideoEncoderConfig {
+  return {
+    codec: VIDEO_CODEC,
+    width: spec.width,
+    height: spec.height,
+    bitrate: spec.bitrate,
+    framerate: spec.fps,
+    avc: { format: 'avc' }, // length-prefixed chunks and the encoder's own avcC
+  };
+}
 
 export const ENCODING = {
-  keyFrameEvery: 60, // one key frame every two seconds
   maxQueue: 8, // frames waiting in the encoder before painting pauses
   queuePollMs: 4,
 } as const;
@@ -75,7 +87,7 @@ const asFailure = (e: unknown) =>
 
 // Whether this thread's encoder takes the configuration; an error while
 // asking counts as no. On the main thread ask `encoderSupported` instead.
-export async function encoderAvailableHere(config: VideoEncoderConfig = ENCODER_CONFIG): Promise<boolean> {
+export async function encoderAvailableHere(config: VideoEncoderConfig): Promise<boolean> {
   if (typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') return false;
   try {
     return (await VideoEncoder.isConfigSupported(config)).supported === true;
@@ -89,7 +101,7 @@ export async function encoderAvailableHere(config: VideoEncoderConfig = ENCODER_
 // question its web process aborts in the framework's start-up: the page goes
 // blank and the run never ends. A question to the stream recorder first
 // starts the framework cleanly.
-export async function encoderSupported(config: VideoEncoderConfig = ENCODER_CONFIG): Promise<boolean> {
+export async function encoderSupported(config: VideoEncoderConfig): Promise<boolean> {
   if (typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') return false;
   try {
     if (typeof MediaRecorder !== 'undefined') MediaRecorder.isTypeSupported('video/mp4;codecs=avc1');
@@ -99,8 +111,8 @@ export async function encoderSupported(config: VideoEncoderConfig = ENCODER_CONF
   return encoderAvailableHere(config);
 }
 
-export function openFrameEncoder(sink: ChunkSink, config: VideoEncoderConfig = ENCODER_CONFIG): FrameEncoder {
-  const fps = config.framerate ?? 30;
+export function openFrameEncoder(sink: ChunkSink, spec: VideoSpec): FrameEncoder {
+  const { fps } = spec;
   let failure: EncoderFailure | undefined;
   const encoder = new VideoEncoder({
     output: (chunk, meta) => {
@@ -128,7 +140,7 @@ export function openFrameEncoder(sink: ChunkSink, config: VideoEncoderConfig = E
     }
   };
   try {
-    encoder.configure(config);
+    encoder.configure(encoderConfig(spec));
   } catch (e) {
     encoder.close();
     throw asFailure(e);
@@ -141,7 +153,7 @@ export function openFrameEncoder(sink: ChunkSink, config: VideoEncoderConfig = E
           duration: Math.round(1_000_000 / fps),
         });
         try {
-          encoder.encode(frame, { keyFrame: g % ENCODING.keyFrameEvery === 0 });
+          encoder.encode(frame, { keyFrame: g % spec.keyFrameEvery === 0 });
         } finally {
           frame.close();
         }

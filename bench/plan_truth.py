@@ -99,32 +99,36 @@ def score(truth, result):
     misses = []
     for t in truth.get("sheets", []):
         s = sheets.get(t["page"], {})
+        # A sheet that prints its number and title only as outlines or in an
+        # image counts neither way: reading nothing is no miss, reading its
+        # value no gain; reading anything else is still false.
+        counted = not t.get("optional")
         num, want = norm_number(s.get("number")), norm_number(t.get("number"))
-        if want:
+        if want and counted:
             f["numbers_printed"] += 1
             f["numbers_right"] += num == want
         if num and num != want:
             f["numbers_false"] += 1
-        if num != want:
+        if num != want and (counted or num):
             misses.append(f"p{t['page']} number {s.get('number')!r} (printed {t.get('number')!r})")
         # A list may hold "" beside the printed forms: reading no title is right too.
         titles = [norm_title(x) for x in alternatives(t.get("title") or "")]
         got_title = norm_title(s.get("title"))
-        if any(titles):
+        if any(titles) and counted:
             f["titles_printed"] += 1
             f["titles_right"] += got_title in titles
         if got_title and got_title not in titles:
             f["titles_false"] += 1
-        if got_title not in titles:
+        if got_title not in titles and (counted or got_title):
             misses.append(f"p{t['page']} title {s.get('title')!r} (printed {alternatives(t.get('title'))[0]!r})")
         scales = [norm_scale(x) for x in alternatives(t.get("scale")) if x is not None]
         got = norm_scale(s.get("scale"))
-        if scales:
+        if scales and counted:
             f["scales_printed"] += 1
             f["scales_right"] += got in scales
         if got is not None and got not in scales:
             f["scales_false"] += 1
-        if (scales and got not in scales) or (not scales and got is not None):
+        if ((scales and got not in scales) or (not scales and got is not None)) and (counted or got is not None):
             misses.append(f"p{t['page']} scale {s.get('scale')!r} (printed {t.get('scale')!r})")
 
     items = [i for i in result.get("items", [])]

@@ -133,6 +133,18 @@ std::optional<std::string> fieldNumberOf(const std::string& text) {
   return std::nullopt;
 }
 
+bool namesSomeone(const std::string& text) {
+  static const Regex firm(
+      "\\b(?:INC|LLC|L\\.L\\.C|LTD|LIMITED|PLLC|LLP|GMBH|CORP|CORPORATION|ASSOCIATES|ARCHITECTS|ENGINEERS|AIA|"
+      "P\\.E|R\\.A|LIC|LICENSE|LICENCE|SUITE|STE)\\b\\.?|(?:^|\\s|\")(?:ООО|ОАО|ЗАО|ПАО|ИП)(?:\\s|\"|$)",
+      true);
+  static const Regex reach(
+      "@|\\bwww\\.|\\.(?:com|org|net|gov|edu)\\b|\\(\\d{3}\\)\\s*\\d{3}|\\b\\d{3}[-. ]\\d{3}[-. ]\\d{4}\\b|"
+      "\\b[A-Z]{2},?\\s+\\d{5}(?:-\\d{4})?\\b|\\b\\d{1,2}\\s*[/.-]\\s*\\d{1,2}\\s*[/.-]\\s*\\d{2,4}\\b",
+      true);
+  return firm.test(text) || reach.test(text);
+}
+
 bool hasScale(const std::string& text) {
   return readScale(text) || readScaleField(text) || readScaleValue(text) || isScaleLabel(text);
 }

@@ -33,6 +33,15 @@ struct TitleCell {
 // are.
 std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& taken, const TitleBlockRules& r);
 
+// The sheet's own words nearest number line n in its title block: of the
+// block's lines of words that its group does not print alike on (nearly)
+// every sheet (the project's, the firm's) and that name no field and hold no
+// field's value, date, code or scale, the nearest to the number, with the
+// other such lines of its drawn cell or, without one, stacked with it at its
+// size (FIRST FLOOR POWER / & SYSTEMS PLAN), in reading order.
+// A sheet alone in its group (alone) has its largest such words taken first.
+std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r);
+
 // The lines around number line n (less than 9 x its size above, less than
 // its size below, less than 240 points to either side) that can name a
 // sheet and are at least 0.55 x its size; of those, the ones at least 0.9 x

@@ -146,6 +146,105 @@ std::string closeUp(const std::string& text) {
   return spaced.test(text) ? removeSpace(text) : text;
 }
 
+// Letter-spaced words as a CAD program writes them glyph by glyph, the
+// spacing read as spaces here and there ("T Y PIC A L", "PA V EM EN T", "O
+// F"): every piece one letter, or of three pieces or more, short ones (few
+// letters on average, a share of them single, none long); no digit. Their
+// letters run together; the gaps between such lines part the words.
+std::string closeUpLetters(const std::string& text, const TitleBlockRules& r) {
+  std::vector<std::string> pieces = splitWords(text);
+  if (pieces.size() < 2) return text;
+  size_t single = 0, letters = 0;
+  for (const auto& w : pieces) {
+    std::u32string u = toUtf32(w);
+    if (u.size() > r.spacedLongest) return text;
+    for (char32_t c : u)
+      if (c >= U'0' && c <= U'9') return text;
+    single += u.size() == 1;
+    letters += u.size();
+  }
+  const double n = static_cast<double>(pieces.size());
+  bool spaced = single == pieces.size() ||
+                (pieces.size() >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
+                 static_cast<double>(letters) <= r.spacedAverage * n);
+  return spaced ? removeSpace(text) : text;
+}
+
+// A CAD program that stretches each glyph to one width overstates the
+// narrow ones (I, 1, .), so that the next glyph starts inside the last and
+// the line assembler parts the word there (OVERVI|EW, ADA-136-20.|40).
+// Pieces of one baseline and size whose second starts within the first's
+// last glyph and runs on past it, the junction within a word (a letter on
+// both sides) or within a number (a digit after a digit or a point), are one
+// piece, joined without a space.
+bool withinWord(const std::string& left, const std::string& right) {
+  std::u32string a = toUtf32(left), b = toUtf32(right);
+  if (a.empty() || b.empty()) return false;
+  auto letter = [](char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x0370 && c <= 0x03FF) ||
+           (c >= 0x0400 && c <= 0x04FF);
+  };
+  auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  char32_t x = a.back(), y = b.front();
+  return (letter(x) && letter(y)) || ((digit(x) || x == U'.') && digit(y));
+}
+
+std::vector<TextLine> joinOverlaps(std::vector<TextLine> lines) {
+  struct At {
+    size_t i;
+    int angle;
+    double u0, v;
+  };
+  std::vector<At> at;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int g = wholeAngle(lines[i].angle);
+    at.push_back({i, g, frameU(lines[i].x, lines[i].y, g), frameV(lines[i].x, lines[i].y, g)});
+  }
+  std::sort(at.begin(), at.end(), [](const At& a, const At& b) {
+    if (a.angle != b.angle) return a.angle < b.angle;
+    return a.v > b.v;
+  });
+  // Rows of pieces whose baselines lie within a quarter of the row's first
+  // size, each along its baseline.
+  std::vector<size_t> rowEnd(at.size());
+  for (size_t i = 0; i < at.size();) {
+    size_t j = i + 1;
+    while (j < at.size() && at[j].angle == at[i].angle && at[i].v - at[j].v < 0.25 * lines[at[i].i].size) ++j;
+    std::sort(at.begin() + i, at.begin() + j, [](const At& a, const At& b) { return a.u0 < b.u0; });
+    for (size_t k = i; k < j; ++k) rowEnd[k] = j;
+    i = j;
+  }
+  std::vector<bool> gone(lines.size(), false);
+  bool any = false;
+  for (size_t k = 0; k < at.size(); ++k) {
+    if (gone[at[k].i]) continue;
+    TextLine& a = lines[at[k].i];
+    double u1 = at[k].u0 + a.w;
+    for (size_t m = k + 1; m < rowEnd[k]; ++m) {
+      const double s = a.size;
+      if (at[m].u0 > u1) break;
+      if (gone[at[m].i] || std::fabs(at[k].v - at[m].v) >= 0.25 * s) continue;
+      const TextLine& b = lines[at[m].i];
+      double bu1 = at[m].u0 + b.w;
+      if (std::fabs(b.size - s) > 0.18 * s || !(at[m].u0 < u1 - 0.3 * s) || at[m].u0 < u1 - s || !(bu1 > u1) ||
+          !withinWord(a.text, b.text))
+        continue;
+      a.text += b.text;
+      a.w = bu1 - at[k].u0;
+      a.x0 = std::min(a.x0, b.x0), a.y0 = std::min(a.y0, b.y0);
+      a.x1 = std::max(a.x1, b.x1), a.y1 = std::max(a.y1, b.y1);
+      u1 = bu1;
+      gone[at[m].i] = true;
+      any = true;
+    }
+  }
+  if (!any) return lines;
+  std::vector<TextLine> out;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!gone[i]) out.push_back(std::move(lines[i]));
+  return out;
+}
+
 LineRead readOf(const std::string& raw) {
   const std::string text = closeUp(raw);
   static const Regex threeLetters("[A-Za-z\u0370-\u03FF\u0400-\u04FF]{3}");
@@ -167,7 +266,8 @@ LineRead readOf(const std::string& raw) {
 std::string upperKey(const std::string& text) { return toUpper(squish(text)); }
 
 PageView viewOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageView pv{page, joinSpacedLetters(page, r), 0, 0, {}, {}, {}, {}, 0, {}};
+  PageView pv{page, joinOverlaps(joinSpacedLetters(page, r)), 0, 0, {}, {}, {}, {}, {}, {}, {}, false, 1, 0, {}};
+  for (auto& l : pv.lines) l.text = closeUpLetters(l.text, r);
   pv.cells.resize(pv.lines.size());
   ViewPoint size = toView(page, page.ox, page.oy);
   pv.vw = size.vw;
@@ -184,6 +284,9 @@ PageView viewOf(const PageText& page, const std::set<std::string>& repeats, cons
     pv.read.push_back(readOf(l.text));
     pv.inZone.push_back(c.vx > r.zoneRight * pv.vw || c.vy > r.zoneBottom * pv.vh);
     pv.repeated.push_back(repeats.count(upperKey(l.text)) > 0);
+    pv.marks.push_back(false);
+    pv.common.push_back(false);
+    pv.inBlock.push_back(pv.inZone.back());
     sizes.push_back(l.size);
   }
   if (!sizes.empty()) {

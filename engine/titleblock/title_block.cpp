@@ -13,6 +13,7 @@
 #include "engine/text/text.h"
 #include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/fields.h"
+#include "engine/titleblock/sheet_groups.h"
 #include "engine/titleblock/sheet_number.h"
 #include "engine/titleblock/sheet_title.h"
 #include "engine/titleblock/sheet_view.h"
@@ -26,7 +27,7 @@ using namespace titleblock;
 // One page as the reader works on it: its view, its fields and the lines
 // they take, the readings of its number and its title cells.
 struct PageReading {
-  PageView view;
+  const PageView& view;
   std::vector<Field> fields;
   std::vector<bool> taken;
   std::vector<NumberCandidate> numbers;
@@ -34,8 +35,8 @@ struct PageReading {
   std::vector<std::string> fieldTitles;  // by field: a title field's title, else ""
 };
 
-PageReading readingOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageReading out{viewOf(page, repeats, r), {}, {}, {}, {}, {}};
+PageReading readingOf(const PageView& view, const TitleBlockRules& r) {
+  PageReading out{view, {}, {}, {}, {}, {}};
   out.fields = findFields(out.view, r);
   for (const Field& f : out.fields)
     out.fieldTitles.push_back(f.kind == FieldKind::title ? squish(fieldTitle(out.view, f, r)) : "");
@@ -225,6 +226,8 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
   bool meant = !title.empty();
   std::optional<std::string> scale = scaleOf(p, n, r);
   if (n) {
+    if (title.empty() && N.source == NumberSource::titled) title = N.rest;
+    if (title.empty()) title = ownTitle(pv, *n, p.taken, pv.groupSize < 2, r);
     if (title.empty()) title = titleAroundNumber(pv, *n, p.taken);
     if (title.empty()) title = viewCaption(pv, r).title;
     if (title.empty()) title = uniqueCellTitle(p, cellTexts, *n, r);
@@ -257,13 +260,26 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
 
 std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockRules& r) {
   std::set<std::string> repeats = setRepeats(pages, r);
+  std::vector<PageView> views;
+  views.reserve(pages.size());
+  for (const auto& page : pages) views.push_back(viewOf(page, repeats, r));
+  SheetGroups groups = groupSheets(views, r);
+  for (size_t p = 0; p < views.size(); ++p) {
+    PageView& pv = views[p];
+    pv.marks = groups.marks[p];
+    pv.common = groups.common[p];
+    pv.hasRegion = !groups.region[p].empty();
+    pv.groupSize = groups.groupSize[groups.groupOf[p]];
+    if (pv.hasRegion)
+      for (size_t i = 0; i < pv.lines.size(); ++i) pv.inBlock[i] = inRegion(pv, groups.region[p], i);
+  }
   std::vector<PageReading> readings;
   readings.reserve(pages.size());
-  for (const auto& page : pages) readings.push_back(readingOf(page, repeats, r));
+  for (const auto& view : views) readings.push_back(readingOf(view, r));
 
   std::vector<std::vector<NumberCandidate>> candidates;
   for (const auto& p : readings) candidates.push_back(p.numbers);
-  std::vector<NumberChoice> numbers = chooseNumbers(candidates, r);
+  std::vector<NumberChoice> numbers = chooseNumbers(candidates, groups.groupOf, r);
 
   std::vector<std::set<std::string>> fieldKeys, cellKeys;
   for (const auto& p : readings) {

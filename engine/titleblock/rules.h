@@ -32,13 +32,6 @@ struct TitleBlockRules {
   // overlapping it along the baseline.
   double lineStep = 1.6;
   double lineSize = 0.2;
-  // The lines of one title are of one size (within titleSize of it) and lie
-  // within titleReach x that size of each other across the baseline.
-  double titleSize = 0.1;
-  double titleReach = 3;
-  // A title around the number may sit this far below it (x number size):
-  // some title blocks print the title cell under the number's row.
-  double nearBelow = 3;
   // A caption over a view's scale line: centre to centre at most this many
   // times the larger of the two sizes.
   double captionReach = 4;
@@ -46,24 +39,13 @@ struct TitleBlockRules {
   // title block fills the sheet, so its caption lies below this share of the
   // viewed height.
   double mainCaption = 0.5;
-  // The pieces of one caption on its row lie at most this far apart (x size);
-  // further on the row is the next cell.
+  // The pieces of one caption or title on its row lie at most this far
+  // apart (x size), or rowPitches x the letter pitch of letter-spaced words;
+  // further on the row is the next cell. The pieces of a caption's row are
+  // of its size within titleSize.
   double rowGap = 2.5;
-  // … or rowPitches x the letter pitch of letter-spaced words.
   double rowPitches = 3;
-  // A word printed one letter per line: letters of one size (within
-  // letterSize), side by side at most letterGap x their size apart, or stacked
-  // one under the other letterStepMin to letterStepMax x their size apart and
-  // aligned within letterAlign; letterWord letters at least (two are a mark
-  // or a grid's labels as often as a word). Letters further apart than
-  // letterGap x their size are two words.
-  double letterSize = 0.15;
-  double letterGap = 1.6;
-  double letterWordGap = 3.5;  // a wider gap parts two words of such letters
-  double letterAlign = 0.4;
-  double letterStepMin = 0.8;
-  double letterStepMax = 1.9;
-  size_t letterWord = 3;
+  double titleSize = 0.1;
   // A letter-spaced line: single letters, or at least spacedPieces pieces of
   // spacedAverage letters at most on average, spacedShare of them single,
   // none longer than spacedLongest (FFIC of T R A FFIC: narrow glyphs' gaps
@@ -80,11 +62,6 @@ struct TitleBlockRules {
   double cellHeight = 0.35;
   size_t cellLines = 10;
 
-  // A sheet box: a drawn box at most boxShare of the sheet's width and
-  // height, within boxEdge of an edge of the sheet, holding a short code (or
-  // a number over the count of sheets).
-  double boxShare = 0.15;
-  double boxEdge = 0.1;
   // Two sheets print a reading in the same place when its centre (or either
   // edge) lies within this share of the sheet's width and height on both.
   double spotShare = 0.02;

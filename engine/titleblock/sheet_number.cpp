@@ -14,38 +14,20 @@ namespace engine::titleblock {
 
 namespace {
 
-// A short code alone in a small drawn box at the sheet's edge, or the first
-// of two stacked in it (a sheet box that prints the number over the count).
-std::optional<std::string> boxedCode(const PageView& pv, size_t i, const TitleBlockRules& r) {
-  static const Regex digits("^\\d{1,3}$");
-  const TextLine& l = pv.lines[i];
-  std::string t = removeSpace(toUpper(l.text));
-  std::optional<std::string> n = fieldNumberOf(t);
-  if (!n || utf16Length(*n) > 8) return std::nullopt;
-  std::optional<Box> cell = cellOf(pv, i, r);
-  if (!cell) return std::nullopt;
-  const double w = cell->x1 - cell->x0, h = cell->y1 - cell->y0;
-  if (w > r.boxShare * pv.page.width || h > r.boxShare * pv.page.height) return std::nullopt;
-  ViewPoint a = toView(pv.page, cell->x0, cell->y0), b = toView(pv.page, cell->x1, cell->y1);
-  double left = std::min(a.vx, b.vx), right = std::max(a.vx, b.vx), top = std::min(a.vy, b.vy),
-         bottom = std::max(a.vy, b.vy);
-  bool atEdge = left < r.boxEdge * pv.vw || right > (1 - r.boxEdge) * pv.vw || top < r.boxEdge * pv.vh ||
-                bottom > (1 - r.boxEdge) * pv.vh;
-  if (!atEdge) return std::nullopt;
-  std::vector<size_t> in = linesIn(pv, *cell);
-  if (in.size() > 2) return std::nullopt;
-  for (size_t j : in) {
-    if (j == i) continue;
-    // The other line is the count under the number.
-    if (!digits.test(removeSpace(pv.lines[j].text)) || !(pv.at[j].cy > pv.at[i].cy)) return std::nullopt;
-  }
-  return n;
-}
-
 // A date in digits (10.03.24, 6/28/2021, 2024-05-06): no sheet's number.
 bool isDate(const std::string& text) {
   static const Regex date("^\\d{1,4}\\s*[./-]\\s*\\d{1,2}\\s*[./-]\\s*\\d{2,4}$");
   return date.test(removeSpace(text));
+}
+
+// A code alone, as a sheet's own field prints it: letters and digits with
+// separators, a digit in it (A-101, TSDE01, C 100.00), or the n of "n / m"
+// and "n OF m".
+std::optional<std::string> ownCode(const std::string& text) {
+  static const Regex code("^(?=.*\\d)[A-Z0-9]+(?:[-.][A-Z0-9]+)*$");
+  std::string t = removeSpace(toUpper(text));
+  if (code.test(t)) return t;
+  return fieldNumberOf(text);
 }
 
 // A code at the end of a line of words: in parentheses ("OPTION 1 LEVEL 1 -
@@ -160,36 +142,9 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
     if (pv.read[i].field != FieldKind::none) continue;
     if (auto n = pv.read[i].code) {
       bool standsOut = lines.size() < r.ordinaryLines || lines[i].size >= r.numberOverMedian * pv.medianSize;
-      if (standsOut && !pv.read[i].inlineValue) {
-        offer(i, *n, NumberSource::code);
-        continue;
-      }
+      if (standsOut && !pv.read[i].inlineValue) offer(i, *n, NumberSource::code);
     }
-    if (auto n = boxedCode(pv, i, r)) {
-      offer(i, *n, NumberSource::placed);
-      continue;
-    }
-    // Digits alone (3) or four letters (TSDE01) read as a number only where
-    // the set prints its numbers: alone they are room numbers and codes.
-    static const Regex placedCode("^(?:\\d{1,3}|[A-Z]{4}[-.]?\\d{1,3}[A-Z]?)$");
-    std::string upper = removeSpace(toUpper(t));
-    if (placedCode.test(upper) && lines[i].size >= r.numberOverMedian * pv.medianSize)
-      offer(i, upper, NumberSource::placed);
   }
-  // Such codes in a row or a column, two more beside one, are a table's
-  // cells (an area schedule's numbers), not a sheet box.
-  std::vector<NumberCandidate> kept;
-  for (const auto& c : out) {
-    size_t aligned = 0;
-    if (c.choice.source == NumberSource::placed)
-      for (const auto& d : out)
-        aligned += &d != &c && d.choice.source == NumberSource::placed &&
-                   (std::fabs(c.fx - d.fx) <= r.spotShare || std::fabs(c.fy - d.fy) <= r.spotShare);
-    if (aligned < 2) kept.push_back(c);
-  }
-  out = std::move(kept);
-  std::fill(offered.begin(), offered.end(), false);
-  for (const auto& c : out) offered[static_cast<size_t>(c.choice.line)] = true;
 
   // The title block's own lines, where the group's marks draw one: a code
   // alone (digits alone too, and the n of "n / m"), or at the end of a line of
@@ -198,8 +153,8 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
     if (!pv.inBlock[i] || pv.marks[i] || offered[i] || otherValue[i] || pv.read[i].field != FieldKind::none) continue;
     const std::string& t = lines[i].text;
     if (isDate(t)) continue;
-    if (!pv.read[i].letters || pv.read[i].code) {
-      if (auto n = fieldNumberOf(t); n && utf16Length(*n) <= r.codeChars) offer(i, *n, NumberSource::placed);
+    if (!pv.read[i].letters || pv.read[i].code || pv.read[i].lone) {
+      if (auto n = ownCode(t); n && utf16Length(*n) <= r.codeChars) offer(i, *n, NumberSource::placed);
       continue;
     }
     if (auto c = codeAfterTitle(t)) {

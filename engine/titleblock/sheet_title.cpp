@@ -175,56 +175,6 @@ std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& take
   return "";
 }
 
-std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken) {
-  const double minShare = 0.55, below = 1;
-  const auto& lines = pv.lines;
-  double sN = lines[n].size;
-  std::vector<size_t> candidates;
-  double largest = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == n || taken[i]) continue;
-    const TextLine& l = lines[i];
-    // Position and size first: the patterns are the costly part.
-    if (l.size < minShare * sN) continue;
-    double up = pv.at[n].cy - pv.at[i].cy;
-    if (!(up > -below * sN && up < 9 * sN) || !(std::fabs(pv.at[i].cx - pv.at[n].cx) < 240)) continue;
-    if (pv.repeated[i] || utf16Length(l.text) < 3 || pv.read[i].label || pv.read[i].code || pv.read[i].scale) continue;
-    candidates.push_back(i);
-    largest = std::max(largest, l.size);
-  }
-  std::vector<size_t> chosen;
-  for (size_t i : candidates)
-    if (lines[i].size >= 0.9 * largest) chosen.push_back(i);
-  return joinLines(pv, chosen);
-}
-
-std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r) {
-  const auto& lines = pv.lines;
-  double sN = lines[n].size;
-  const Placed& N = pv.at[n];
-  auto inColumn = [&](size_t i) {
-    const Placed& P = pv.at[i];
-    double up = N.cy - P.cy;
-    return i != n && !taken[i] && pv.inZone[i] && P.vx1 > N.vx0 && P.vx0 < N.vx1 && up > -r.nearBelow * sN &&
-           up < 9 * sN && titleLike(pv, i);
-  };
-  std::optional<size_t> nearest;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (inColumn(i) && (!nearest || std::fabs(pv.at[i].cy - N.cy) < std::fabs(pv.at[*nearest].cy - N.cy))) nearest = i;
-  if (!nearest) return "";
-  const TextLine& c = lines[*nearest];
-  const Placed& C = pv.at[*nearest];
-  std::vector<size_t> cell;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Placed& P = pv.at[i];
-    if (i == *nearest || (i != n && !taken[i] && P.angle == C.angle &&
-                          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size &&
-                          std::fabs(P.v - C.v) <= r.titleReach * c.size && P.u1 > C.u0 && P.u0 < C.u1 && titleLike(pv, i)))
-      cell.push_back(i);
-  }
-  return joinLines(pv, cell);
-}
-
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
   const auto& lines = pv.lines;
   Caption best;

@@ -42,13 +42,6 @@ std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& t
 // A sheet alone in its group (alone) has its largest such words taken first.
 std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r);
 
-// The lines around number line n (less than 9 x its size above, less than
-// its size below, less than 240 points to either side) that can name a
-// sheet and are at least 0.55 x its size; of those, the ones at least 0.9 x
-// the largest, in reading order. Taken lines (fields' names and values) are
-// left out.
-std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken);
-
 // A view's caption: the largest line over a scale field, within reach and
 // overlapping it, with the pieces of its row. Of all captions the one that
 // scores highest (larger, further right and down) names the sheet.
@@ -58,11 +51,6 @@ struct Caption {
   int line = -1;                      // the caption's own line; -1: none
 };
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r);
-
-// In the number's own column, at any size: the nearest line above or just
-// under it that can name a sheet, with the lines of its size stacked with it
-// (a small title printed over the number, a title box higher up the strip).
-std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r);
 
 // The largest line elsewhere on the sheet, larger than 1.2 x the number's
 // size: not in the title-block zone (what the rules around the number left

@@ -42,103 +42,6 @@ void sortReading(const PageView& pv, std::vector<size_t>& idx) {
   });
 }
 
-bool inZoneAt(const PageText& page, const TextLine& l, const TitleBlockRules& r) {
-  ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
-  return c.vx > r.zoneRight * c.vw || c.vy > r.zoneBottom * c.vh;
-}
-
-// One letter or digit alone on its line.
-bool singleLetter(const TextLine& l) {
-  std::u32string t = toUtf32(l.text);
-  if (t.size() != 1) return false;
-  char32_t c = t[0];
-  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-         (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0400 && c <= 0x04FF);
-}
-
-// A word printed one letter per line, in the title-block zone: letters of one
-// size and angle side by side on a baseline (letter-spaced), or stacked one
-// under the other (upright letters down a narrow box), joined into one line.
-// Other lines stay as they are, in their order.
-std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRules& r) {
-  struct Letter {
-    size_t i;
-    double u, v, s;
-    int angle;
-  };
-  std::vector<Letter> letters;
-  for (size_t i = 0; i < page.lines.size(); ++i) {
-    const TextLine& l = page.lines[i];
-    if (!singleLetter(l) || !inZoneAt(page, l, r) || !(l.size > 0)) continue;
-    int g = wholeAngle(l.angle);
-    letters.push_back({i, frameU((l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2, g), frameV(l.x, l.y, g), l.size, g});
-  }
-  std::vector<std::vector<size_t>> words;  // indexes into letters
-  std::vector<bool> used(letters.size(), false);
-  auto similar = [&](const Letter& a, const Letter& b) {
-    return a.angle == b.angle && std::fabs(a.s - b.s) <= r.letterSize * a.s;
-  };
-  for (int stacked = 0; stacked < 2; ++stacked) {
-    for (size_t a = 0; a < letters.size(); ++a) {
-      if (used[a]) continue;
-      std::vector<size_t> word = {a};
-      for (bool grew = true; grew;) {
-        grew = false;
-        const Letter& last = letters[word.back()];
-        for (size_t b = 0; b < letters.size() && !grew; ++b) {
-          if (used[b] || std::find(word.begin(), word.end(), b) != word.end() || !similar(last, letters[b])) continue;
-          const Letter& n = letters[b];
-          double along = n.u - last.u, down = last.v - n.v;
-          bool next = stacked ? std::fabs(along) <= r.letterAlign * last.s && down >= r.letterStepMin * last.s &&
-                                    down <= r.letterStepMax * last.s
-                              : std::fabs(down) <= r.letterAlign * last.s && along > 0.3 * last.s &&
-                                    along <= r.letterWordGap * last.s;
-          if (next) {
-            word.push_back(b);
-            grew = true;
-          }
-        }
-      }
-      if (word.size() < r.letterWord) continue;
-      for (size_t k : word) used[k] = true;
-      words.push_back(std::move(word));
-    }
-  }
-  if (words.empty()) return page.lines;
-
-  std::vector<bool> joined(page.lines.size(), false);
-  std::vector<TextLine> out;
-  for (const auto& word : words) {
-    // Stacked letters read top down and are placed at the lowest, so that
-    // the value under such a label lies under the word.
-    bool stacked = std::fabs(letters[word[0]].v - letters[word[1]].v) > r.letterAlign * letters[word[0]].s;
-    TextLine line = page.lines[letters[stacked ? word.back() : word.front()].i];
-    line.text.clear();
-    for (size_t w = 0; w < word.size(); ++w) {
-      const Letter& at = letters[word[w]];
-      const TextLine& l = page.lines[at.i];
-      // A wider gap on the baseline parts two words (S H E E T   N O).
-      if (w > 0 && !stacked && at.u - letters[word[w - 1]].u > r.letterGap * at.s) line.text += ' ';
-      line.text += l.text;
-      line.x0 = std::min(line.x0, l.x0), line.y0 = std::min(line.y0, l.y0);
-      line.x1 = std::max(line.x1, l.x1), line.y1 = std::max(line.y1, l.y1);
-      joined[at.i] = true;
-    }
-    if (!stacked) {
-      const TextLine& first = page.lines[letters[word.front()].i];
-      const TextLine& last = page.lines[letters[word.back()].i];
-      line.x = first.x, line.y = first.y;
-      line.w = std::hypot(last.x - first.x, last.y - first.y) + last.w;
-    }
-    out.push_back(std::move(line));
-  }
-  std::vector<TextLine> lines;
-  for (size_t i = 0; i < page.lines.size(); ++i)
-    if (!joined[i]) lines.push_back(page.lines[i]);
-  lines.insert(lines.end(), out.begin(), out.end());
-  return lines;
-}
-
 // A word printed letter by letter with spaces between ("S H E E T  N O ."):
 // its letters run together, for the patterns that read names and codes.
 std::string closeUp(const std::string& text) {
@@ -266,7 +169,7 @@ LineRead readOf(const std::string& raw) {
 std::string upperKey(const std::string& text) { return toUpper(squish(text)); }
 
 PageView viewOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageView pv{page, joinOverlaps(joinSpacedLetters(page, r)), 0, 0, {}, {}, {}, {}, {}, {}, {}, false, 1, 0, {}};
+  PageView pv{page, joinOverlaps(page.lines), 0, 0, {}, {}, {}, {}, {}, {}, {}, false, 1, 0, {}};
   for (auto& l : pv.lines) l.text = closeUpLetters(l.text, r);
   pv.cells.resize(pv.lines.size());
   ViewPoint size = toView(page, page.ox, page.oy);

@@ -115,46 +115,6 @@ std::string fieldTitleOf(const PageReading& p, const SetTexts& fieldTexts) {
   return best;
 }
 
-// Whether the text names a kind of drawing, as sheet titles do (FLOOR PLAN,
-// ELEVATIONS, WIRING DIAGRAM, ПЛАН 1-ГО ЭТАЖА, ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ).
-bool namesDrawing(const std::string& text) {
-  static const Regex words(
-      "\\b(?:PLANS?|ELEVATIONS?|SECTIONS?|DETAILS?|SCHEDULES?|NOTES|DIAGRAMS?|LAYOUTS?|PROFILES?|COVER|INDEX|"
-      "LEGEND|SURVEY|FRAMING|FOUNDATIONS?|DEMOLITION|REQUIREMENTS|MAP|VIEWS?)\\b|"
-      "(?:^|\\s)(?:ПЛАН|РАЗРЕЗ|ФАСАД|СХЕМА|УЗЕЛ|УЗЛЫ|КАТΟΨΗ|ΚΑΤΟΨΗ|ΟΨΗ|ΤΟΜΗ|ΔΙΑΓΡΑΜΜΑ)",
-      true);
-  return words.test(toUpper(text));
-}
-
-// The cell boxes overlap along one axis: they stand in one row or one
-// column of the title block.
-bool aligned(const Box& a, const Box& b) {
-  return (a.x0 < b.x1 && b.x0 < a.x1) || (a.y0 < b.y1 && b.y0 < a.y1);
-}
-
-// The title block's cell that names this sheet alone: printed on no other
-// sheet of the set, in the row or column of the number's own cell, within
-// reach of it; one that names a kind of drawing first, then the larger text,
-// then the nearer. None without a drawn cell around the number.
-std::string uniqueCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
-  const PageView& pv = p.view;
-  std::optional<Box> home = cellOf(pv, n, r);
-  if (!home) return "";
-  const double reach = r.cellReach * std::max(pv.page.width, pv.page.height);
-  const TitleCell* best = nullptr;
-  std::tuple<bool, double, double> bestKey{};
-  for (const TitleCell& c : p.cells) {
-    if (!cellTexts.alone(upperKey(c.text)) || !aligned(c.box, *home)) continue;
-    double d = distance(c.box, *home);
-    if (d > reach) continue;
-    std::tuple<bool, double, double> key{namesDrawing(c.text), c.size, -d};
-    if (best && !(key > bestKey)) continue;
-    best = &c;
-    bestKey = key;
-  }
-  return best ? best->text : "";
-}
-
 // On a set that prints the same title block on every sheet (one drawing
 // over several sheets): the title block's cell nearest the number.
 std::string sharedCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
@@ -228,10 +188,6 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
   if (n) {
     if (title.empty() && N.source == NumberSource::titled) title = N.rest;
     if (title.empty()) title = ownTitle(pv, *n, p.taken, pv.groupSize < 2, r);
-    if (title.empty()) title = titleAroundNumber(pv, *n, p.taken);
-    if (title.empty()) title = viewCaption(pv, r).title;
-    if (title.empty()) title = uniqueCellTitle(p, cellTexts, *n, r);
-    if (title.empty()) title = titleNearNumber(pv, *n, p.taken, r);
     if (title.empty() && oneDrawing) meant = !(title = sharedCellTitle(p, cellTexts, *n, r)).empty();
     if (title.empty()) title = headingElsewhere(pv, *n);
   } else {

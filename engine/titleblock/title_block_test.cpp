@@ -237,10 +237,6 @@ TEST(TitleBlock, NumbersOfRealSets) {
       {"a 3 / 9 sheet box under SHEET",
        {{{"SHEET", 2400, 100, 6}, {"3 / 9", 2400, 85, 12}}},
        {{"3", "", nullptr}}},
-      {"SHEET printed one letter per line down a narrow box, the number under it",
-       {{{"S", 2560, 200, 10}, {"H", 2560, 185, 10}, {"E", 2560, 170, 10}, {"E", 2560, 155, 10}, {"T", 2560, 140, 10},
-         {"C-3", 2550, 100, 20}}},
-       {{"C-3", "", nullptr}}},
       {"DRAWING NO. letter-spaced, its value beside it",
        {{{"D R A W I N G   N O .", 2200, 60, 8}, {"E-2", 2400, 60, 8}}},
        {{"E-2", "", nullptr}}},
@@ -284,9 +280,14 @@ TEST(TitleBlock, FieldsInDrawnCells) {
   };
   const std::vector<Box> strip = {{2400, 40, 2590, 400}, {2400, 400, 2590, 900}, {2400, 900, 2590, 1600}};
   // A sheet box in the corner, its number over the count, beside the title's
-  // cell and the project's.
+  // cell and the project's, which every sheet prints alike.
   auto boxed = [](const char* number, const char* title) {
-    return plan({{number, 2535, 80, 30}, {"4", 2540, 25, 14}, {title, 1900, 60, 20}, {"CLA-70-10.25", 1450, 60, 14}});
+    return plan({{number, 2535, 80, 30},
+                 {"4", 2540, 25, 14},
+                 {title, 1900, 60, 20},
+                 {"CLA-70-10.25", 1450, 60, 14},
+                 {"OHIO DEPARTMENT OF TRANSPORTATION", 1420, 100, 8},
+                 {"DISTRICT 9", 1420, 90, 8}});
   };
   const std::vector<Box> corner = {{2500, 60, 2590, 120}, {2500, 10, 2590, 60}, {1800, 10, 2500, 120}, {1400, 10, 1800, 120}};
   // A row of field names over a row of values.
@@ -312,7 +313,7 @@ TEST(TitleBlock, FieldsInDrawnCells) {
         {"301-00", "ELEVATIONS", nullptr}},
        0,
        strip},
-      {"numbers in a box at the sheet's edge, the title in the cell beside it",
+      {"numbers in a corner box over the count, the title in the cell beside it",
        {boxed("1", "GENERAL SUMMARY"), boxed("2", "TYPICAL SECTIONS"), boxed("3", "PLAN AND PROFILE"),
         boxed("4", "PAVEMENT MARKING PLAN")},
        {{"1", "GENERAL SUMMARY", nullptr},
@@ -345,9 +346,13 @@ TEST(TitleBlock, FieldsInDrawnCells) {
 }
 
 TEST(TitleBlock, NumbersRunWhereTheSetPrintsThem) {
-  // Four-letter numbers stand out where every sheet prints its number; a
+  // Four-letter numbers where every sheet of the block prints its number; a
   // revision mark elsewhere, reading unlike them, names no sheet.
-  auto sheet = [](std::vector<Placed> more) { return plan(std::move(more)); };
+  auto sheet = [](std::vector<Placed> more) {
+    more.push_back({"HARBOR TRAFFIC SIGNALS", 2300, 120, 9});
+    more.push_back({"SIGNAL DESIGN GROUP", 2300, 105, 9});
+    return plan(std::move(more));
+  };
   expectSet({"TSDE01 to TSDE04, a revision mark elsewhere",
              {sheet({{"TSDE01", 2450, 60, 20}}), sheet({{"TSDE02", 2450, 60, 20}, {"R1", 2100, 250, 20}}),
               sheet({{"R1", 2100, 250, 20}}), sheet({{"TSDE04", 2450, 60, 20}})},
@@ -378,8 +383,9 @@ TEST(TitleBlock, TitlesOfRealSets) {
        {stamped("GRADING PLAN", "C-1"), stamped("UTILITY PLAN", "C-2"), stamped("PAVING PLAN", "C-3")},
        {{"C-1", "GRADING PLAN", nullptr}, {"C-2", "UTILITY PLAN", nullptr}, {"C-3", "PAVING PLAN", nullptr}}},
       {"a small title over the number, not the table beside it",
-       {{{"Wiring Diagram", 2450, 90, 6}, {"W-001", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}}},
-       {{"W-001", "Wiring Diagram", nullptr}}},
+       {{{"Wiring Diagram", 2450, 90, 6}, {"W-001", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}},
+        {{"System Specs", 2450, 90, 6}, {"W-002", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}}},
+       {{"W-001", "Wiring Diagram", nullptr}, {"W-002", "System Specs", nullptr}}},
       {"a sheet without a title block is named and scaled by its view's caption",
        {{{"FIRST FLOOR PLAN", 1200, 300, 15}, {"SCALE : 1'=8\"-0", 1180, 280, 10}}},
        {{"", "FIRST FLOOR PLAN", "1'=8\"-0"}}},

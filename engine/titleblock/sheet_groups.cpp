@@ -13,16 +13,28 @@ namespace engine::titleblock {
 
 namespace {
 
-// A line's text and centre as shares of the viewed sheet, and how far the
-// same text may stand from it and still be at its place.
+// A line's text (by its number among the set's texts) and centre as shares
+// of the viewed sheet, and how far the same text may stand from it and still
+// be at its place.
 struct Placement {
-  std::string text;
+  uint32_t text;
   double fx, fy, tx, ty;
 };
 
-Placement placementOf(const PageView& pv, size_t i, const TitleBlockRules& r) {
-  const double s = r.placeSizes * pv.lines[i].size;
-  return {upperKey(pv.lines[i].text), pv.at[i].cx / pv.vw, pv.at[i].cy / pv.vh, s / pv.vw, s / pv.vh};
+// Every page's lines as placements, each text upper-cased and numbered once.
+std::vector<std::vector<Placement>> placementsOf(const std::vector<PageView>& views, const TitleBlockRules& r) {
+  std::unordered_map<std::string, uint32_t> ids;
+  std::vector<std::vector<Placement>> out(views.size());
+  for (size_t p = 0; p < views.size(); ++p) {
+    const PageView& pv = views[p];
+    out[p].reserve(pv.lines.size());
+    for (size_t i = 0; i < pv.lines.size(); ++i) {
+      auto id = ids.emplace(upperKey(pv.lines[i].text), static_cast<uint32_t>(ids.size())).first->second;
+      const double s = r.placeSizes * pv.lines[i].size;
+      out[p].push_back({id, pv.at[i].cx / pv.vw, pv.at[i].cy / pv.vh, s / pv.vw, s / pv.vh});
+    }
+  }
+  return out;
 }
 
 // Where the sheets of a group print a text: by text and grid cell of the
@@ -42,18 +54,18 @@ class PlaceTable {
 
   // The pages that print the text at the place.
   size_t pages(const Placement& m) const {
-    const long cx = cellOf(m.fx), cy = cellOf(m.fy);
+    const int64_t cx = cellOf(m.fx), cy = cellOf(m.fy);
     const double tx = std::min(cell_, m.tx), ty = std::min(cell_, m.ty);
-    std::vector<uint32_t> found;
-    for (long dx = -1; dx <= 1; ++dx)
-      for (long dy = -1; dy <= 1; ++dy) {
+    found_.clear();
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
         auto it = at_.find(key(m.text, cx + dx, cy + dy));
         if (it == at_.end()) continue;
         for (const Entry& e : it->second)
-          if (std::fabs(e.fx - m.fx) <= tx && std::fabs(e.fy - m.fy) <= ty) found.push_back(e.page);
+          if (std::fabs(e.fx - m.fx) <= tx && std::fabs(e.fy - m.fy) <= ty) found_.push_back(e.page);
       }
-    std::sort(found.begin(), found.end());
-    return static_cast<size_t>(std::unique(found.begin(), found.end()) - found.begin());
+    std::sort(found_.begin(), found_.end());
+    return static_cast<size_t>(std::unique(found_.begin(), found_.end()) - found_.begin());
   }
 
  private:
@@ -61,12 +73,16 @@ class PlaceTable {
     uint32_t page;
     double fx, fy;
   };
-  long cellOf(double f) const { return static_cast<long>(std::floor(f / cell_)); }
-  static std::string key(const std::string& text, long cx, long cy) {
-    return text + '\x1f' + std::to_string(cx) + ',' + std::to_string(cy);
+  int64_t cellOf(double f) const { return static_cast<int64_t>(std::floor(f / cell_)); }
+  // The text's number and its cell in one key: cells lie within a few
+  // thousand of the sheet's corner.
+  static uint64_t key(uint32_t text, int64_t cx, int64_t cy) {
+    return (static_cast<uint64_t>(text) << 32) ^ (static_cast<uint64_t>(cx + 32768) << 16) ^
+           static_cast<uint64_t>(cy + 32768);
   }
   double cell_;
-  std::unordered_map<std::string, std::vector<Entry>> at_;
+  std::unordered_map<uint64_t, std::vector<Entry>> at_;
+  mutable std::vector<uint32_t> found_;  // pages()'s scratch, kept to spare allocations
 };
 
 // A line that can mark a title block: three characters or more with a
@@ -148,10 +164,11 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
   // them at least) form one; the others are grouped again by what they print
   // alike, until no marks are left (the last are one group): a cover, or a
   // consultant's sheets with a block of their own, form a group of their own.
+  const std::vector<std::vector<Placement>> placements = placementsOf(views, r);
   std::vector<std::vector<Placement>> zoneText(pages);
   for (size_t p = 0; p < pages; ++p)
     for (size_t i = 0; i < views[p].lines.size(); ++i)
-      if (views[p].inZone[i] && markable(views[p], i)) zoneText[p].push_back(placementOf(views[p], i, r));
+      if (views[p].inZone[i] && markable(views[p], i)) zoneText[p].push_back(placements[p][i]);
   std::vector<bool> placed(pages, false);
   size_t groups = 0;
   for (size_t first = 0; first < pages; ++first) {
@@ -194,10 +211,7 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
   // Every line of a group's pages, by text and place.
   std::vector<PlaceTable> tables(out.groupSize.size(), PlaceTable(r.spotShare));
   for (size_t p = 0; p < pages; ++p)
-    for (size_t i = 0; i < views[p].lines.size(); ++i) {
-      Placement m = placementOf(views[p], i, r);
-      tables[out.groupOf[p]].add(m, static_cast<uint32_t>(p));
-    }
+    for (const Placement& m : placements[p]) tables[out.groupOf[p]].add(m, static_cast<uint32_t>(p));
   out.marks.resize(pages);
   out.common.resize(pages);
   out.region.resize(pages);
@@ -210,8 +224,7 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
     if (n < 2) continue;
     const size_t markNeed = atLeast(r.markShare, n), commonNeed = atLeast(r.repeatShare, n);
     for (size_t i = 0; i < pv.lines.size(); ++i) {
-      Placement m = placementOf(pv, i, r);
-      size_t k = tables[out.groupOf[p]].pages(m);
+      size_t k = tables[out.groupOf[p]].pages(placements[p][i]);
       out.marks[p][i] = k >= markNeed;
       out.common[p][i] = k >= commonNeed;
       if (out.marks[p][i] && markable(pv, i)) groupMarks[out.groupOf[p]].push_back(pv.at[i]);

@@ -105,17 +105,20 @@ std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& take
   // A sheet alone has no other to tell its notes from its title: a title is
   // of the number's size there (the Part's share).
   const double least = alone ? r.aloneTitle * pv.lines[n].size : 0;
-  auto own = [&](size_t i) {
-    return i != n && pv.inBlock[i] && !pv.common[i] && !taken[i] && pv.lines[i].size >= least && titleText(pv, i) &&
-           !pv.read[i].inlineValue && !namesSomeone(pv.lines[i].text);
-  };
   // A word that joins a title's words, which the patterns read as a field's
   // name (OF) when it stands alone, or a piece that closes the one before it
   // (". 0.000).").
   static const Regex joining("^(?:OF|AND|THE|FOR|TO|IN|ON|AT|&|\\+)$|^[.,;:)\\]]", true);
-  auto joins = [&](size_t i) {
-    return i != n && pv.inBlock[i] && !pv.common[i] && joining.test(pv.lines[i].text);
-  };
+  // Each line's part, worked out once: the patterns are the costly part.
+  std::vector<bool> ownLine(pv.lines.size(), false), joinLine(pv.lines.size(), false);
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    if (i == n || !pv.inBlock[i] || pv.common[i]) continue;
+    ownLine[i] = !taken[i] && pv.lines[i].size >= least && titleText(pv, i) && !pv.read[i].inlineValue &&
+                 !namesSomeone(pv.lines[i].text);
+    joinLine[i] = joining.test(pv.lines[i].text);
+  }
+  auto own = [&](size_t i) { return static_cast<bool>(ownLine[i]); };
+  auto joins = [&](size_t i) { return static_cast<bool>(joinLine[i]); };
   // In the region of a title block, wherever it lies in it; in the zone, near.
   const double reach = pv.hasRegion ? std::max(pv.vw, pv.vh) : r.cellReach * std::max(pv.vw, pv.vh);
   std::vector<std::pair<double, size_t>> seeds;

@@ -55,20 +55,29 @@ std::string closeUp(const std::string& text) {
 // letters on average, a share of them single, none long); no digit. Their
 // letters run together; the gaps between such lines part the words.
 std::string closeUpLetters(const std::string& text, const TitleBlockRules& r) {
-  std::vector<std::string> pieces = splitWords(text);
-  if (pieces.size() < 2) return text;
-  size_t single = 0, letters = 0;
-  for (const auto& w : pieces) {
-    std::u32string u = toUtf32(w);
-    if (u.size() > r.spacedLongest) return text;
-    for (char32_t c : u)
-      if (c >= U'0' && c <= U'9') return text;
-    single += u.size() == 1;
-    letters += u.size();
+  // One pass over the bytes, code points counted by their lead bytes: most
+  // lines leave at their first long word.
+  size_t pieces = 0, single = 0, letters = 0, length = 0;
+  auto close = [&] {
+    if (length == 0) return true;
+    ++pieces, letters += length, single += length == 1;
+    bool ok = length <= r.spacedLongest;
+    length = 0;
+    return ok;
+  };
+  for (unsigned char c : text) {
+    if (c == ' ') {
+      if (!close()) return text;
+    } else if (c >= '0' && c <= '9') {
+      return text;
+    } else if ((c & 0xC0) != 0x80) {
+      ++length;
+    }
   }
-  const double n = static_cast<double>(pieces.size());
-  bool spaced = single == pieces.size() ||
-                (pieces.size() >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
+  if (!close() || pieces < 2) return text;
+  const double n = static_cast<double>(pieces);
+  bool spaced = single == pieces ||
+                (pieces >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
                  static_cast<double>(letters) <= r.spacedAverage * n);
   return spaced ? removeSpace(text) : text;
 }

@@ -136,7 +136,8 @@ std::optional<std::string> fieldNumberOf(const std::string& text) {
 bool namesSomeone(const std::string& text) {
   static const Regex firm(
       "\\b(?:INC|LLC|L\\.L\\.C|LTD|LIMITED|PLLC|LLP|GMBH|CORP|CORPORATION|ASSOCIATES|ARCHITECTS|ENGINEERS|AIA|"
-      "P\\.E|R\\.A|LIC|LICENSE|LICENCE|SUITE|STE)\\b\\.?|(?:^|\\s|\")(?:ООО|ОАО|ЗАО|ПАО|ИП)(?:\\s|\"|$)",
+      "P\\.E|R\\.A|LIC|LICENSE|LICENCE)\\b\\.?|\\b(?:SUITE|STE)\\.?\\s+#?[A-Z]?\\d|"
+      "(?:^|\\s|\")(?:ООО|ОАО|ЗАО|ПАО|ИП)(?:\\s|\"|$)",
       true);
   static const Regex reach(
       "@|\\bwww\\.|\\.(?:com|org|net|gov|edu)\\b|\\(\\d{3}\\)\\s*\\d{3}|\\b\\d{3}[-. ]\\d{3}[-. ]\\d{4}\\b|"

@@ -76,6 +76,9 @@ struct TitleBlockRules {
   // sheet with a block of its own prints few of them.
   size_t groupMarks = 1;
   double groupShare = 0.3;
+  // One size holds at most this many blocks (an architect's, consultants',
+  // a cover's); the sheets left are one group.
+  size_t layouts = 8;
   // Text on this share of a group's sheets, at the same place, marks its
   // title block.
   double markShare = 0.5;

@@ -96,7 +96,6 @@ bool markable(const PageView& pv, size_t i) {
          utf16Length(removeSpace(pv.lines[i].text)) >= 3 && (pv.read[i].letters || letter.test(pv.lines[i].text));
 }
 
-
 // The value below which a share of the values lie.
 double quantile(std::vector<double> v, double share) {
   std::sort(v.begin(), v.end());
@@ -109,7 +108,7 @@ double quantile(std::vector<double> v, double share) {
 // they run across most of it (of two, the one more of them print in alone),
 // else the corner box around them. A strip's inner edge is where most of its
 // marks begin: a note printed alike beside it is no part of it.
-std::vector<ViewBox> regionOf(const std::vector<Placed>& marks, double vw, double vh, const TitleBlockRules& r) {
+std::optional<ViewBox> regionOf(const std::vector<Placed>& marks, double vw, double vh, const TitleBlockRules& r) {
   struct Marks {
     std::vector<double> x0, y0, cx, cy;
     size_t alone = 0;  // outside the other edge's part of the zone
@@ -131,11 +130,11 @@ std::vector<ViewBox> regionOf(const std::vector<Placed>& marks, double vw, doubl
   const double pad = r.regionPad * std::max(vw, vh);
   bool byRight = strip(right, right.cy, vh), byBottom = strip(bottom, bottom.cx, vw);
   if (byRight && byBottom) (right.alone >= bottom.alone ? byBottom : byRight) = false;
-  if (byRight) return {{quantile(right.x0, r.regionCore) - pad, 0, vw, vh}};
-  if (byBottom) return {{0, quantile(bottom.y0, r.regionCore) - pad, vw, vh}};
+  if (byRight) return ViewBox{quantile(right.x0, r.regionCore) - pad, 0, vw, vh};
+  if (byBottom) return ViewBox{0, quantile(bottom.y0, r.regionCore) - pad, vw, vh};
   if (all.cx.size() >= r.regionMarks)
-    return {{quantile(all.x0, r.regionCore) - pad, quantile(all.y0, r.regionCore) - pad, vw, vh}};
-  return {};
+    return ViewBox{quantile(all.x0, r.regionCore) - pad, quantile(all.y0, r.regionCore) - pad, vw, vh};
+  return std::nullopt;
 }
 
 bool sameSize(const PageView& a, const PageView& b, const TitleBlockRules& r) {
@@ -148,11 +147,6 @@ size_t atLeast(double share, size_t n) {
 }
 
 }  // namespace
-
-bool inRegion(const PageView& pv, const std::vector<ViewBox>& region, size_t line) {
-  return std::any_of(region.begin(), region.end(),
-                     [&](const ViewBox& b) { return b.holds(pv.at[line].cx, pv.at[line].cy); });
-}
 
 SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRules& r) {
   const size_t pages = views.size();
@@ -176,7 +170,7 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
     std::vector<size_t> left;
     for (size_t p = first; p < pages; ++p)
       if (!placed[p] && sameSize(views[first], views[p], r)) left.push_back(p);
-    while (!left.empty()) {
+    for (size_t round = 0; !left.empty(); ++round) {
       PlaceTable table(r.spotShare);
       for (size_t p : left)
         for (const Placement& m : zoneText[p]) table.add(m, static_cast<uint32_t>(p));
@@ -193,9 +187,9 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
              ? members
              : rest)
             .push_back(left[k]);
-      if (members.size() < 2) {
-        // Nothing more they print alike: one group still, which may print
-        // its numbers in one place.
+      if (members.size() < 2 || round + 1 == r.layouts) {
+        // Nothing more they print alike (or as many blocks as one size
+        // holds): one group still, which may print its numbers in one place.
         for (size_t p : left) out.groupOf[p] = groups, placed[p] = true;
         ++groups;
         break;
@@ -232,7 +226,7 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
   }
   // One region for a group, from all its pages' marks: a sheet that prints
   // few of them still has its title block where the others have theirs.
-  std::vector<std::vector<ViewBox>> regions(groups);
+  std::vector<std::optional<ViewBox>> regions(groups);
   std::vector<bool> done(groups, false);
   for (size_t p = 0; p < pages; ++p) {
     size_t g = out.groupOf[p];

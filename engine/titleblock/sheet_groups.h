@@ -32,14 +32,13 @@ struct SheetGroups {
   // half the sheets of a group of two or more (the marks of its title block),
   // and on (nearly) all of them (the project's, never one sheet's).
   std::vector<std::vector<bool>> marks, common;
-  // Per page: the region of its title block that its group's marks draw, when
-  // they draw one; the boxes of the region (one strip, two strips or a box).
-  std::vector<std::vector<ViewBox>> region;
+  // Per page: the region of its title block that its group's marks draw (a
+  // strip along the right or the bottom edge, or a box in the corner), when
+  // they draw one.
+  std::vector<std::optional<ViewBox>> region;
 };
 
 SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRules& r);
 
-// Whether the line's centre lies in one of the region's boxes.
-bool inRegion(const PageView& pv, const std::vector<ViewBox>& region, size_t line);
 
 }  // namespace engine::titleblock

@@ -1,8 +1,8 @@
 // Reading a page's sheet title, one rule per function, as the title-block
-// reader tries them: a title field's value; the title block's own cell;
-// around the number; a view's caption; in the number's column; a large
-// heading elsewhere. The choice between a set's readings is
-// title_block.cpp's.
+// reader tries them: a title field's value; the sheet's own words nearest the
+// number; the title block's cells (for a set that prints one block on every
+// sheet); a large heading elsewhere; a view's caption on a sheet without a
+// number. The choice between a set's readings is title_block.cpp's.
 #pragma once
 
 #include <optional>
@@ -35,11 +35,16 @@ std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& t
 
 // The sheet's own words nearest number line n in its title block: of the
 // block's lines of words that its group does not print alike on (nearly)
-// every sheet (the project's, the firm's) and that name no field and hold no
-// field's value, date, code or scale, the nearest to the number, with the
-// other such lines of its drawn cell or, without one, stacked with it at its
-// size (FIRST FLOOR POWER / & SYSTEMS PLAN), in reading order.
-// A sheet alone in its group (alone) has its largest such words taken first.
+// every sheet (the project's) and that name no field, hold no field's value,
+// code or scale and name no one (namesSomeone: a firm, a person, an address,
+// a date), the nearest to the number; with the other lines of its drawn cell
+// (those every sheet prints too: a title whose last lines are alike) or,
+// without one, the own lines stacked with it at its size and the pieces of
+// its row (FIRST FLOOR POWER / & SYSTEMS PLAN; MAINTENANCE OF TRAFFIC), in
+// reading order. A title that still names someone gives way to the next
+// nearest. A sheet alone in its group (alone) tells its title from the
+// project's by nothing it shares: its largest words first, of at least the
+// Part's share of the number's size. "" when none.
 std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r);
 
 // A view's caption: the largest line over a scale field, within reach and

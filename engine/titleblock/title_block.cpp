@@ -224,10 +224,10 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
     PageView& pv = views[p];
     pv.marks = groups.marks[p];
     pv.common = groups.common[p];
-    pv.hasRegion = !groups.region[p].empty();
+    pv.hasRegion = groups.region[p].has_value();
     pv.groupSize = groups.groupSize[groups.groupOf[p]];
     if (pv.hasRegion)
-      for (size_t i = 0; i < pv.lines.size(); ++i) pv.inBlock[i] = inRegion(pv, groups.region[p], i);
+      for (size_t i = 0; i < pv.lines.size(); ++i) pv.inBlock[i] = groups.region[p]->holds(pv.at[i].cx, pv.at[i].cy);
   }
   std::vector<PageReading> readings;
   readings.reserve(pages.size());

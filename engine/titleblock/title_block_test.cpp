@@ -71,7 +71,8 @@ TEST(TitleBlock, Patterns) {
                 {"212 W 10th St, STE F125", true},      {"AALSETH RESIDENCE - 03/18/2019", true},
                 {"FIRST FLOOR PLAN", false},            {"SITE PLAN & ROOF PLAN", false},
                 {"BRIDAL SUITE PLAN", false},           {"\u041F\u043B\u0430\u043D 2-\u0433\u043E", false},
-                {"PAVEMENT CALCULATIONS", false},       {"OPTION 1 LEVEL 2", false}};
+                {"PAVEMENT CALCULATIONS", false},       {"OPTION 1 LEVEL 2", false},
+                {"SITE PLAN - ACME LLC", false}};
   for (const auto& c : beside) EXPECT_EQ(titleblock::namesSomeone(c.text), c.is) << c.text;
 }
 

@@ -49,6 +49,16 @@ std::optional<std::string> sheetNumberOf(const std::string& text);
 // "n OF m".
 std::optional<std::string> fieldNumberOf(const std::string& text);
 
+// Whether the text names a kind of drawing, as sheet titles do (FLOOR PLAN,
+// ELEVATIONS, WIRING DIAGRAM, ПЛАН 1-ГО ЭТАЖА, ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ).
+bool namesDrawing(const std::string& text);
+
+// What a title block prints beside the title, never in it: a firm's name
+// (INC, LLC, LTD, ООО …; one that names no kind of drawing), a
+// professional's (P.E., AIA, a licence), a mail, web or street address, a
+// telephone number, a date.
+bool namesSomeone(const std::string& text);
+
 // The text holds a scale statement, a scale field or a SCALE label.
 bool hasScale(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/text/regex.h"
 #include "engine/text/text.h"
 
 namespace engine::titleblock {
@@ -125,14 +126,22 @@ std::vector<Field> findFields(const PageView& pv, const TitleBlockRules& r) {
   std::vector<Field> out;
   for (size_t i = 0; i < pv.lines.size(); ++i) {
     const LineRead& d = pv.read[i];
-    if (d.inlineValue && (pv.inZone[i] || d.inlineValue->kind == FieldKind::title)) {
+    // A sheet with a title block prints its fields there; one without may
+    // print its title field anywhere.
+    const bool titleHere = pv.hasRegion ? pv.inBlock[i] : true;
+    if (d.inlineValue && (pv.inZone[i] || (d.inlineValue->kind == FieldKind::title && titleHere))) {
       out.push_back({d.inlineValue->kind, i, d.inlineValue->value, {}, {}, false});
       continue;
     }
-    if (d.field == FieldKind::none || (!pv.inZone[i] && d.field == FieldKind::other)) continue;
+    if (d.field == FieldKind::none || (!pv.inZone[i] && d.field == FieldKind::other) ||
+        (d.field == FieldKind::title && !titleHere))
+      continue;
     // Another field's name with its value in the same line (DATE: 01/02/24,
     // SCALE: 1" = 20') takes no other line.
     if (d.field == FieldKind::other && !namesOnly(pv.lines[i].text)) continue;
+    // OF alone joins words (1 OF 4, MAINTENANCE OF TRAFFIC); it names nothing.
+    static const Regex of("^OF$", true);
+    if (d.field == FieldKind::other && of.test(trim(pv.lines[i].text))) continue;
     // SHEET or TITLE heading a column of a drawing list names no field.
     if ((d.field == FieldKind::number || d.field == FieldKind::title) && headsAList(pv, i, r)) continue;
     Field f;

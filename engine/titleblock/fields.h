@@ -27,9 +27,10 @@ struct Field {
   bool beside = false;          // the value is the one line beside the name
 };
 
-// Every field of the page, in line order; names in the title-block zone
-// only, but for the title field, which a sheet without a title block may
-// print anywhere.
+// Every field of the page, in line order; names of other fields than the
+// number, the title and the scale in the title-block zone only; a title
+// field in the title block's region where the page's group draws one (a
+// sheet without a title block may print it anywhere).
 std::vector<Field> findFields(const PageView& pv, const TitleBlockRules& r);
 
 // The lines of the page that are a field's name or belong to a field's value

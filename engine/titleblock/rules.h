@@ -32,13 +32,6 @@ struct TitleBlockRules {
   // overlapping it along the baseline.
   double lineStep = 1.6;
   double lineSize = 0.2;
-  // The lines of one title are of one size (within titleSize of it) and lie
-  // within titleReach x that size of each other across the baseline.
-  double titleSize = 0.1;
-  double titleReach = 3;
-  // A title around the number may sit this far below it (x number size):
-  // some title blocks print the title cell under the number's row.
-  double nearBelow = 3;
   // A caption over a view's scale line: centre to centre at most this many
   // times the larger of the two sizes.
   double captionReach = 4;
@@ -46,22 +39,21 @@ struct TitleBlockRules {
   // title block fills the sheet, so its caption lies below this share of the
   // viewed height.
   double mainCaption = 0.5;
-  // The pieces of one caption on its row lie at most this far apart (x size);
-  // further on the row is the next cell.
+  // The pieces of one caption or title on its row lie at most this far
+  // apart (x size), or rowPitches x the letter pitch of letter-spaced words;
+  // further on the row is the next cell. The pieces of a caption's row are
+  // of its size within titleSize.
   double rowGap = 2.5;
-  // A word printed one letter per line: letters of one size (within
-  // letterSize), side by side at most letterGap x their size apart, or stacked
-  // one under the other letterStepMin to letterStepMax x their size apart and
-  // aligned within letterAlign; letterWord letters at least (two are a mark
-  // or a grid's labels as often as a word). Letters further apart than
-  // letterGap x their size are two words.
-  double letterSize = 0.15;
-  double letterGap = 1.6;
-  double letterWordGap = 3.5;  // a wider gap parts two words of such letters
-  double letterAlign = 0.4;
-  double letterStepMin = 0.8;
-  double letterStepMax = 1.9;
-  size_t letterWord = 3;
+  double rowPitches = 3;
+  double titleSize = 0.1;
+  // A letter-spaced line: single letters, or at least spacedPieces pieces of
+  // spacedAverage letters at most on average, spacedShare of them single,
+  // none longer than spacedLongest (FFIC of T R A FFIC: narrow glyphs' gaps
+  // read as none).
+  size_t spacedPieces = 3;
+  double spacedShare = 0.4;
+  double spacedAverage = 2;
+  size_t spacedLongest = 4;
 
   // A title block's cell is a small share of the sheet: a drawn box larger
   // than this (the sheet's border, a notes panel) holds no one field, and a
@@ -70,15 +62,51 @@ struct TitleBlockRules {
   double cellHeight = 0.35;
   size_t cellLines = 10;
 
-  // A sheet box: a drawn box at most boxShare of the sheet's width and
-  // height, within boxEdge of an edge of the sheet, holding a short code (or
-  // a number over the count of sheets).
-  double boxShare = 0.15;
-  double boxEdge = 0.1;
-  // Two sheets print a reading in the same place when its centre lies within
-  // this share of the sheet's width and height on both.
+  // Two sheets print a reading in the same place when its centre (or either
+  // edge) lies within this share of the sheet's width and height on both.
   double spotShare = 0.02;
+  // The same text stands at the same place on two sheets when its centre
+  // lies within spotShare of the sheet and placeSizes x its size on both.
+  double placeSizes = 1.5;
+  // Sheets of one size lie within this share of each other's width and
+  // height.
+  double sizeShare = 0.02;
+  // Sheets of one size that print groupShare of the marks the sheet printing
+  // most prints (groupMarks at least) are a group; a cover or a consultant's
+  // sheet with a block of its own prints few of them.
+  size_t groupMarks = 1;
+  double groupShare = 0.3;
+  // One size holds at most this many blocks (an architect's, consultants',
+  // a cover's); the sheets left are one group.
+  size_t layouts = 8;
+  // Text on this share of a group's sheets, at the same place, marks its
+  // title block.
+  double markShare = 0.5;
+  // The marks draw a strip along an edge where they run along this share of
+  // it; regionMarks of them at least; the region reaches regionPad of the
+  // sheet's longer side past them.
+  double stripSpan = 0.4;
+  size_t regionMarks = 2;
+  double regionPad = 0.01;
+  // A strip's inner edge is read past this share of its marks (a note
+  // printed alike beside it), its extent past stripCore of them at either
+  // end (a plot stamp).
+  double regionCore = 0.25;
+  double stripCore = 0.1;
+  // A group prints its numbers where this share of its sheets print a
+  // reading, each its own; a code longer than codeChars is no number.
+  double spotPages = 0.5;
+  // … of one family of shapes (A-101, A-201; C-0.1; 1, 2) for this share of
+  // them.
+  double spotFamily = 0.8;
+  size_t codeChars = 12;
 
+  // A sheet alone in its group: its title is at least aloneTitle x the
+  // number's size.
+  double aloneTitle = 0.55;
+  // The title nearest the number is sought from at most titleSeeds lines
+  // (a firm's name or a stamp's nearer).
+  size_t titleSeeds = 4;
   // The lines of a title in one cell: at least titleShare x the size of its
   // largest (a smaller line is a note under it), at most titleChars in all.
   double titleShare = 0.55;

@@ -79,54 +79,103 @@ std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& t
   return out;
 }
 
-std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken) {
-  const double minShare = 0.55, below = 1;
-  const auto& lines = pv.lines;
-  double sN = lines[n].size;
-  std::vector<size_t> candidates;
-  double largest = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == n || taken[i]) continue;
-    const TextLine& l = lines[i];
-    // Position and size first: the patterns are the costly part.
-    if (l.size < minShare * sN) continue;
-    double up = pv.at[n].cy - pv.at[i].cy;
-    if (!(up > -below * sN && up < 9 * sN) || !(std::fabs(pv.at[i].cx - pv.at[n].cx) < 240)) continue;
-    if (pv.repeated[i] || utf16Length(l.text) < 3 || pv.read[i].label || pv.read[i].code || pv.read[i].scale) continue;
-    candidates.push_back(i);
-    largest = std::max(largest, l.size);
-  }
-  std::vector<size_t> chosen;
-  for (size_t i : candidates)
-    if (lines[i].size >= 0.9 * largest) chosen.push_back(i);
-  return joinLines(pv, chosen);
+namespace {
+
+double boxGap(const Placed& a, const Placed& b) {
+  double dx = std::max({0.0, a.vx0 - b.vx1, b.vx0 - a.vx1}), dy = std::max({0.0, a.vy0 - b.vy1, b.vy0 - a.vy1});
+  return std::hypot(dx, dy);
 }
 
-std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r) {
-  const auto& lines = pv.lines;
-  double sN = lines[n].size;
-  const Placed& N = pv.at[n];
-  auto inColumn = [&](size_t i) {
-    const Placed& P = pv.at[i];
-    double up = N.cy - P.cy;
-    return i != n && !taken[i] && pv.inZone[i] && P.vx1 > N.vx0 && P.vx0 < N.vx1 && up > -r.nearBelow * sN &&
-           up < 9 * sN && titleLike(pv, i);
-  };
-  std::optional<size_t> nearest;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (inColumn(i) && (!nearest || std::fabs(pv.at[i].cy - N.cy) < std::fabs(pv.at[*nearest].cy - N.cy))) nearest = i;
-  if (!nearest) return "";
-  const TextLine& c = lines[*nearest];
-  const Placed& C = pv.at[*nearest];
-  std::vector<size_t> cell;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Placed& P = pv.at[i];
-    if (i == *nearest || (i != n && !taken[i] && P.angle == C.angle &&
-                          std::fabs(lines[i].size - c.size) <= r.titleSize * c.size &&
-                          std::fabs(P.v - C.v) <= r.titleReach * c.size && P.u1 > C.u0 && P.u0 < C.u1 && titleLike(pv, i)))
-      cell.push_back(i);
+// Line k stands beside line c on its baseline, of its size, the gap between
+// them a word's, not a cell's wall.
+bool sameRow(const PageView& pv, size_t c, size_t k, const TitleBlockRules& r) {
+  const Placed &C = pv.at[c], &K = pv.at[k];
+  const double s = pv.lines[c].size;
+  double gap = std::max(K.u0 - C.u1, C.u0 - K.u1);
+  // Letter-spaced words stand further apart.
+  auto pitch = [&](size_t i) { return pv.lines[i].w / std::max<double>(1, utf16Length(pv.lines[i].text)); };
+  double reach = std::max(r.rowGap * s, r.rowPitches * std::max(pitch(c), pitch(k)));
+  return K.angle == C.angle && std::fabs(K.v - C.v) < 0.25 * s && std::fabs(pv.lines[k].size - s) <= r.lineSize * s &&
+         gap <= reach;
+}
+
+}  // namespace
+
+std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r) {
+  // A sheet alone has no other to tell its notes from its title: a title is
+  // of the number's size there (the Part's share).
+  const double least = alone ? r.aloneTitle * pv.lines[n].size : 0;
+  // A word that joins a title's words, which the patterns read as a field's
+  // name (OF) when it stands alone, or a piece that closes the one before it
+  // (". 0.000).").
+  static const Regex joining("^(?:OF|AND|THE|FOR|TO|IN|ON|AT|&|\\+)$|^[.,;:)\\]]", true);
+  // Each line's part, worked out once: the patterns are the costly part.
+  std::vector<bool> ownLine(pv.lines.size(), false), joinLine(pv.lines.size(), false);
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    if (i == n || !pv.inBlock[i] || pv.common[i]) continue;
+    ownLine[i] = !taken[i] && pv.lines[i].size >= least && titleText(pv, i) && !pv.read[i].inlineValue &&
+                 !namesSomeone(pv.lines[i].text);
+    joinLine[i] = joining.test(pv.lines[i].text);
   }
-  return joinLines(pv, cell);
+  auto own = [&](size_t i) { return static_cast<bool>(ownLine[i]); };
+  auto joins = [&](size_t i) { return static_cast<bool>(joinLine[i]); };
+  // In the region of a title block, wherever it lies in it; in the zone, near.
+  const double reach = pv.hasRegion ? std::max(pv.vw, pv.vh) : r.cellReach * std::max(pv.vw, pv.vh);
+  std::vector<std::pair<double, size_t>> seeds;
+  for (size_t i = 0; i < pv.lines.size(); ++i) {
+    if (!own(i)) continue;
+    double d = boxGap(pv.at[i], pv.at[n]);
+    if (d <= reach) seeds.push_back({d, i});
+  }
+  // The nearest first, the larger on equal distances. A sheet alone in its
+  // group tells its own words from the project's by nothing it shares: its
+  // largest words first.
+  std::sort(seeds.begin(), seeds.end(), [&](const auto& a, const auto& b) {
+    double sa = pv.lines[a.second].size, sb = pv.lines[b.second].size;
+    if (alone && sa != sb) return sa > sb;
+    if (a.first != b.first) return a.first < b.first;
+    return sa > sb;
+  });
+  std::vector<bool> tried(pv.lines.size(), false);
+  size_t tries = 0;
+  for (const auto& [d, seed] : seeds) {
+    if (tried[seed]) continue;
+    if (++tries > r.titleSeeds) break;
+    std::vector<size_t> cell;
+    if (std::optional<Box> box = cellOf(pv, seed, r)) {
+      // The lines of the seed's drawn cell, those every sheet prints too (a
+      // title over several lines, the last of them alike on all: 1ST FLOOR /
+      // LANDLORD PLAN AND / ORIGINAL NIA). A cell of the seed alone may be a
+      // wall's accident: the stack decides.
+      std::vector<size_t> in;
+      for (size_t j : linesIn(pv, *box))
+        if (j == seed || (j != n && !taken[j] && (titleText(pv, j) || joins(j)) && !pv.read[j].inlineValue))
+          in.push_back(j);
+      if (in.size() >= 2 && in.size() <= r.cellLines) cell = titleLinesOf(pv, in, r);
+    }
+    if (cell.empty()) {
+      // Stacked at its size, up and down from it, and beside it on its row.
+      cell = {seed};
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t k = 0; k < pv.lines.size() && !grew; ++k) {
+          if (std::find(cell.begin(), cell.end(), k) != cell.end() || !(own(k) || joins(k))) continue;
+          for (size_t c : cell)
+            if (sameRow(pv, c, k, r) || (own(k) && (continuesBelow(pv, c, k, r) || continuesBelow(pv, k, c, r)))) {
+              cell.push_back(k);
+              grew = true;
+              break;
+            }
+        }
+      }
+    }
+    for (size_t c : cell) tried[c] = true;
+    std::string text = joinLines(pv, cell);
+    // A firm's name over two lines (ООО / "УНИСЕРВИС") is a firm's still.
+    if (namesSomeone(text) || utf16Length(text) > r.titleChars) continue;
+    return text;
+  }
+  return "";
 }
 
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {

@@ -1,8 +1,8 @@
 // Reading a page's sheet title, one rule per function, as the title-block
-// reader tries them: a title field's value; the title block's own cell;
-// around the number; a view's caption; in the number's column; a large
-// heading elsewhere. The choice between a set's readings is
-// title_block.cpp's.
+// reader tries them: a title field's value; the sheet's own words nearest the
+// number; the title block's cells (for a set that prints one block on every
+// sheet); a large heading elsewhere; a view's caption on a sheet without a
+// number. The choice between a set's readings is title_block.cpp's.
 #pragma once
 
 #include <optional>
@@ -33,12 +33,19 @@ struct TitleCell {
 // are.
 std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& taken, const TitleBlockRules& r);
 
-// The lines around number line n (less than 9 x its size above, less than
-// its size below, less than 240 points to either side) that can name a
-// sheet and are at least 0.55 x its size; of those, the ones at least 0.9 x
-// the largest, in reading order. Taken lines (fields' names and values) are
-// left out.
-std::string titleAroundNumber(const PageView& pv, size_t n, const std::vector<bool>& taken);
+// The sheet's own words nearest number line n in its title block: of the
+// block's lines of words that its group does not print alike on (nearly)
+// every sheet (the project's) and that name no field, hold no field's value,
+// code or scale and name no one (namesSomeone: a firm, a person, an address,
+// a date), the nearest to the number; with the other lines of its drawn cell
+// (those every sheet prints too: a title whose last lines are alike) or,
+// without one, the own lines stacked with it at its size and the pieces of
+// its row (FIRST FLOOR POWER / & SYSTEMS PLAN; MAINTENANCE OF TRAFFIC), in
+// reading order. A title that still names someone gives way to the next
+// nearest. A sheet alone in its group (alone) tells its title from the
+// project's by nothing it shares: its largest words first, of at least the
+// Part's share of the number's size. "" when none.
+std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r);
 
 // A view's caption: the largest line over a scale field, within reach and
 // overlapping it, with the pieces of its row. Of all captions the one that
@@ -49,11 +56,6 @@ struct Caption {
   int line = -1;                      // the caption's own line; -1: none
 };
 Caption viewCaption(const PageView& pv, const TitleBlockRules& r);
-
-// In the number's own column, at any size: the nearest line above or just
-// under it that can name a sheet, with the lines of its size stacked with it
-// (a small title printed over the number, a title box higher up the strip).
-std::string titleNearNumber(const PageView& pv, size_t n, const std::vector<bool>& taken, const TitleBlockRules& r);
 
 // The largest line elsewhere on the sheet, larger than 1.2 x the number's
 // size: not in the title-block zone (what the rules around the number left

@@ -42,108 +42,119 @@ void sortReading(const PageView& pv, std::vector<size_t>& idx) {
   });
 }
 
-bool inZoneAt(const PageText& page, const TextLine& l, const TitleBlockRules& r) {
-  ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
-  return c.vx > r.zoneRight * c.vw || c.vy > r.zoneBottom * c.vh;
-}
-
-// One letter or digit alone on its line.
-bool singleLetter(const TextLine& l) {
-  std::u32string t = toUtf32(l.text);
-  if (t.size() != 1) return false;
-  char32_t c = t[0];
-  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-         (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0400 && c <= 0x04FF);
-}
-
-// A word printed one letter per line, in the title-block zone: letters of one
-// size and angle side by side on a baseline (letter-spaced), or stacked one
-// under the other (upright letters down a narrow box), joined into one line.
-// Other lines stay as they are, in their order.
-std::vector<TextLine> joinSpacedLetters(const PageText& page, const TitleBlockRules& r) {
-  struct Letter {
-    size_t i;
-    double u, v, s;
-    int angle;
-  };
-  std::vector<Letter> letters;
-  for (size_t i = 0; i < page.lines.size(); ++i) {
-    const TextLine& l = page.lines[i];
-    if (!singleLetter(l) || !inZoneAt(page, l, r) || !(l.size > 0)) continue;
-    int g = wholeAngle(l.angle);
-    letters.push_back({i, frameU((l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2, g), frameV(l.x, l.y, g), l.size, g});
-  }
-  std::vector<std::vector<size_t>> words;  // indexes into letters
-  std::vector<bool> used(letters.size(), false);
-  auto similar = [&](const Letter& a, const Letter& b) {
-    return a.angle == b.angle && std::fabs(a.s - b.s) <= r.letterSize * a.s;
-  };
-  for (int stacked = 0; stacked < 2; ++stacked) {
-    for (size_t a = 0; a < letters.size(); ++a) {
-      if (used[a]) continue;
-      std::vector<size_t> word = {a};
-      for (bool grew = true; grew;) {
-        grew = false;
-        const Letter& last = letters[word.back()];
-        for (size_t b = 0; b < letters.size() && !grew; ++b) {
-          if (used[b] || std::find(word.begin(), word.end(), b) != word.end() || !similar(last, letters[b])) continue;
-          const Letter& n = letters[b];
-          double along = n.u - last.u, down = last.v - n.v;
-          bool next = stacked ? std::fabs(along) <= r.letterAlign * last.s && down >= r.letterStepMin * last.s &&
-                                    down <= r.letterStepMax * last.s
-                              : std::fabs(down) <= r.letterAlign * last.s && along > 0.3 * last.s &&
-                                    along <= r.letterWordGap * last.s;
-          if (next) {
-            word.push_back(b);
-            grew = true;
-          }
-        }
-      }
-      if (word.size() < r.letterWord) continue;
-      for (size_t k : word) used[k] = true;
-      words.push_back(std::move(word));
-    }
-  }
-  if (words.empty()) return page.lines;
-
-  std::vector<bool> joined(page.lines.size(), false);
-  std::vector<TextLine> out;
-  for (const auto& word : words) {
-    // Stacked letters read top down and are placed at the lowest, so that
-    // the value under such a label lies under the word.
-    bool stacked = std::fabs(letters[word[0]].v - letters[word[1]].v) > r.letterAlign * letters[word[0]].s;
-    TextLine line = page.lines[letters[stacked ? word.back() : word.front()].i];
-    line.text.clear();
-    for (size_t w = 0; w < word.size(); ++w) {
-      const Letter& at = letters[word[w]];
-      const TextLine& l = page.lines[at.i];
-      // A wider gap on the baseline parts two words (S H E E T   N O).
-      if (w > 0 && !stacked && at.u - letters[word[w - 1]].u > r.letterGap * at.s) line.text += ' ';
-      line.text += l.text;
-      line.x0 = std::min(line.x0, l.x0), line.y0 = std::min(line.y0, l.y0);
-      line.x1 = std::max(line.x1, l.x1), line.y1 = std::max(line.y1, l.y1);
-      joined[at.i] = true;
-    }
-    if (!stacked) {
-      const TextLine& first = page.lines[letters[word.front()].i];
-      const TextLine& last = page.lines[letters[word.back()].i];
-      line.x = first.x, line.y = first.y;
-      line.w = std::hypot(last.x - first.x, last.y - first.y) + last.w;
-    }
-    out.push_back(std::move(line));
-  }
-  std::vector<TextLine> lines;
-  for (size_t i = 0; i < page.lines.size(); ++i)
-    if (!joined[i]) lines.push_back(page.lines[i]);
-  lines.insert(lines.end(), out.begin(), out.end());
-  return lines;
-}
-
 // A word printed letter by letter with spaces between ("S H E E T  N O ."):
 // its letters run together, for the patterns that read names and codes.
 std::string closeUp(const std::string& text) {
   static const Regex spaced("^(?:\\S ){2,}\\S$");
   return spaced.test(text) ? removeSpace(text) : text;
+}
+
+// Letter-spaced words as a CAD program writes them glyph by glyph, the
+// spacing read as spaces here and there ("T Y PIC A L", "PA V EM EN T", "O
+// F"): every piece one letter, or of three pieces or more, short ones (few
+// letters on average, a share of them single, none long); no digit. Their
+// letters run together; the gaps between such lines part the words.
+std::string closeUpLetters(const std::string& text, const TitleBlockRules& r) {
+  // One pass over the bytes, code points counted by their lead bytes: most
+  // lines leave at their first long word.
+  size_t pieces = 0, single = 0, letters = 0, length = 0;
+  auto close = [&] {
+    if (length == 0) return true;
+    ++pieces, letters += length, single += length == 1;
+    bool ok = length <= r.spacedLongest;
+    length = 0;
+    return ok;
+  };
+  for (unsigned char c : text) {
+    if (c == ' ') {
+      if (!close()) return text;
+    } else if (c >= '0' && c <= '9') {
+      return text;
+    } else if ((c & 0xC0) != 0x80) {
+      ++length;
+    }
+  }
+  if (!close() || pieces < 2) return text;
+  const double n = static_cast<double>(pieces);
+  bool spaced = single == pieces ||
+                (pieces >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
+                 static_cast<double>(letters) <= r.spacedAverage * n);
+  return spaced ? removeSpace(text) : text;
+}
+
+// A CAD program that stretches each glyph to one width overstates the
+// narrow ones (I, 1, .), so that the next glyph starts inside the last and
+// the line assembler parts the word there (OVERVI|EW, ADA-136-20.|40).
+// Pieces of one baseline and size whose second starts within the first's
+// last glyph and runs on past it, the junction within a word (a letter on
+// both sides) or within a number (a digit after a digit or a point), are one
+// piece, joined without a space.
+bool withinWord(const std::string& left, const std::string& right) {
+  std::u32string a = toUtf32(left), b = toUtf32(right);
+  if (a.empty() || b.empty()) return false;
+  auto letter = [](char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x0370 && c <= 0x03FF) ||
+           (c >= 0x0400 && c <= 0x04FF);
+  };
+  auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  char32_t x = a.back(), y = b.front();
+  return (letter(x) && letter(y)) || ((digit(x) || x == U'.') && digit(y));
+}
+
+std::vector<TextLine> joinOverlaps(std::vector<TextLine> lines) {
+  struct At {
+    size_t i;
+    int angle;
+    double u0, v;
+  };
+  std::vector<At> at;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int g = wholeAngle(lines[i].angle);
+    at.push_back({i, g, frameU(lines[i].x, lines[i].y, g), frameV(lines[i].x, lines[i].y, g)});
+  }
+  std::sort(at.begin(), at.end(), [](const At& a, const At& b) {
+    if (a.angle != b.angle) return a.angle < b.angle;
+    return a.v > b.v;
+  });
+  // Rows of pieces whose baselines lie within a quarter of the row's first
+  // size, each along its baseline.
+  std::vector<size_t> rowEnd(at.size());
+  for (size_t i = 0; i < at.size();) {
+    size_t j = i + 1;
+    while (j < at.size() && at[j].angle == at[i].angle && at[i].v - at[j].v < 0.25 * lines[at[i].i].size) ++j;
+    std::sort(at.begin() + i, at.begin() + j, [](const At& a, const At& b) { return a.u0 < b.u0; });
+    for (size_t k = i; k < j; ++k) rowEnd[k] = j;
+    i = j;
+  }
+  std::vector<bool> gone(lines.size(), false);
+  bool any = false;
+  for (size_t k = 0; k < at.size(); ++k) {
+    if (gone[at[k].i]) continue;
+    TextLine& a = lines[at[k].i];
+    double u1 = at[k].u0 + a.w;
+    for (size_t m = k + 1; m < rowEnd[k]; ++m) {
+      const double s = a.size;
+      if (at[m].u0 > u1) break;
+      if (gone[at[m].i] || std::fabs(at[k].v - at[m].v) >= 0.25 * s) continue;
+      const TextLine& b = lines[at[m].i];
+      double bu1 = at[m].u0 + b.w;
+      if (std::fabs(b.size - s) > 0.18 * s || !(at[m].u0 < u1 - 0.3 * s) || at[m].u0 < u1 - s || !(bu1 > u1) ||
+          !withinWord(a.text, b.text))
+        continue;
+      a.text += b.text;
+      a.w = bu1 - at[k].u0;
+      a.x0 = std::min(a.x0, b.x0), a.y0 = std::min(a.y0, b.y0);
+      a.x1 = std::max(a.x1, b.x1), a.y1 = std::max(a.y1, b.y1);
+      u1 = bu1;
+      gone[at[m].i] = true;
+      any = true;
+    }
+  }
+  if (!any) return lines;
+  std::vector<TextLine> out;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!gone[i]) out.push_back(std::move(lines[i]));
+  return out;
 }
 
 LineRead readOf(const std::string& raw) {
@@ -167,7 +178,8 @@ LineRead readOf(const std::string& raw) {
 std::string upperKey(const std::string& text) { return toUpper(squish(text)); }
 
 PageView viewOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageView pv{page, joinSpacedLetters(page, r), 0, 0, {}, {}, {}, {}, 0, {}};
+  PageView pv{page, joinOverlaps(page.lines), 0, 0, {}, {}, {}, {}, {}, {}, {}, false, 1, 0, {}};
+  for (auto& l : pv.lines) l.text = closeUpLetters(l.text, r);
   pv.cells.resize(pv.lines.size());
   ViewPoint size = toView(page, page.ox, page.oy);
   pv.vw = size.vw;
@@ -184,6 +196,9 @@ PageView viewOf(const PageText& page, const std::set<std::string>& repeats, cons
     pv.read.push_back(readOf(l.text));
     pv.inZone.push_back(c.vx > r.zoneRight * pv.vw || c.vy > r.zoneBottom * pv.vh);
     pv.repeated.push_back(repeats.count(upperKey(l.text)) > 0);
+    pv.marks.push_back(false);
+    pv.common.push_back(false);
+    pv.inBlock.push_back(pv.inZone.back());
     sizes.push_back(l.size);
   }
   if (!sizes.empty()) {

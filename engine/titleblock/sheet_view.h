@@ -48,6 +48,14 @@ struct PageView {
   std::vector<LineRead> read;
   std::vector<bool> inZone;    // in the title-block zone
   std::vector<bool> repeated;  // text the whole set prints
+  // Set when the set is grouped (sheet_groups.h): printed alike at this place
+  // on half the sheets of the page's group or more (a mark of its title
+  // block), on (nearly) all of them (the project's, never one sheet's); in the
+  // region of the title block its group's marks draw, or in the zone when
+  // they draw none.
+  std::vector<bool> marks, common, inBlock;
+  bool hasRegion = false;
+  size_t groupSize = 1;  // the sheets of the page's group
   double medianSize = 0;
   // cellOf's answers, found when first asked for (one reader per page).
   mutable std::vector<std::optional<std::optional<Box>>> cells;

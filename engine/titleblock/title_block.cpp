@@ -13,6 +13,7 @@
 #include "engine/text/text.h"
 #include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/fields.h"
+#include "engine/titleblock/sheet_groups.h"
 #include "engine/titleblock/sheet_number.h"
 #include "engine/titleblock/sheet_title.h"
 #include "engine/titleblock/sheet_view.h"
@@ -26,7 +27,7 @@ using namespace titleblock;
 // One page as the reader works on it: its view, its fields and the lines
 // they take, the readings of its number and its title cells.
 struct PageReading {
-  PageView view;
+  const PageView& view;
   std::vector<Field> fields;
   std::vector<bool> taken;
   std::vector<NumberCandidate> numbers;
@@ -34,8 +35,8 @@ struct PageReading {
   std::vector<std::string> fieldTitles;  // by field: a title field's title, else ""
 };
 
-PageReading readingOf(const PageText& page, const std::set<std::string>& repeats, const TitleBlockRules& r) {
-  PageReading out{viewOf(page, repeats, r), {}, {}, {}, {}, {}};
+PageReading readingOf(const PageView& view, const TitleBlockRules& r) {
+  PageReading out{view, {}, {}, {}, {}, {}};
   out.fields = findFields(out.view, r);
   for (const Field& f : out.fields)
     out.fieldTitles.push_back(f.kind == FieldKind::title ? squish(fieldTitle(out.view, f, r)) : "");
@@ -114,46 +115,6 @@ std::string fieldTitleOf(const PageReading& p, const SetTexts& fieldTexts) {
   return best;
 }
 
-// Whether the text names a kind of drawing, as sheet titles do (FLOOR PLAN,
-// ELEVATIONS, WIRING DIAGRAM, ПЛАН 1-ГО ЭТАЖА, ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ).
-bool namesDrawing(const std::string& text) {
-  static const Regex words(
-      "\\b(?:PLANS?|ELEVATIONS?|SECTIONS?|DETAILS?|SCHEDULES?|NOTES|DIAGRAMS?|LAYOUTS?|PROFILES?|COVER|INDEX|"
-      "LEGEND|SURVEY|FRAMING|FOUNDATIONS?|DEMOLITION|REQUIREMENTS|MAP|VIEWS?)\\b|"
-      "(?:^|\\s)(?:ПЛАН|РАЗРЕЗ|ФАСАД|СХЕМА|УЗЕЛ|УЗЛЫ|КАТΟΨΗ|ΚΑΤΟΨΗ|ΟΨΗ|ΤΟΜΗ|ΔΙΑΓΡΑΜΜΑ)",
-      true);
-  return words.test(toUpper(text));
-}
-
-// The cell boxes overlap along one axis: they stand in one row or one
-// column of the title block.
-bool aligned(const Box& a, const Box& b) {
-  return (a.x0 < b.x1 && b.x0 < a.x1) || (a.y0 < b.y1 && b.y0 < a.y1);
-}
-
-// The title block's cell that names this sheet alone: printed on no other
-// sheet of the set, in the row or column of the number's own cell, within
-// reach of it; one that names a kind of drawing first, then the larger text,
-// then the nearer. None without a drawn cell around the number.
-std::string uniqueCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
-  const PageView& pv = p.view;
-  std::optional<Box> home = cellOf(pv, n, r);
-  if (!home) return "";
-  const double reach = r.cellReach * std::max(pv.page.width, pv.page.height);
-  const TitleCell* best = nullptr;
-  std::tuple<bool, double, double> bestKey{};
-  for (const TitleCell& c : p.cells) {
-    if (!cellTexts.alone(upperKey(c.text)) || !aligned(c.box, *home)) continue;
-    double d = distance(c.box, *home);
-    if (d > reach) continue;
-    std::tuple<bool, double, double> key{namesDrawing(c.text), c.size, -d};
-    if (best && !(key > bestKey)) continue;
-    best = &c;
-    bestKey = key;
-  }
-  return best ? best->text : "";
-}
-
 // On a set that prints the same title block on every sheet (one drawing
 // over several sheets): the title block's cell nearest the number.
 std::string sharedCellTitle(const PageReading& p, const SetTexts& cellTexts, size_t n, const TitleBlockRules& r) {
@@ -225,10 +186,8 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
   bool meant = !title.empty();
   std::optional<std::string> scale = scaleOf(p, n, r);
   if (n) {
-    if (title.empty()) title = titleAroundNumber(pv, *n, p.taken);
-    if (title.empty()) title = viewCaption(pv, r).title;
-    if (title.empty()) title = uniqueCellTitle(p, cellTexts, *n, r);
-    if (title.empty()) title = titleNearNumber(pv, *n, p.taken, r);
+    if (title.empty() && N.source == NumberSource::titled) title = N.rest;
+    if (title.empty()) title = ownTitle(pv, *n, p.taken, pv.groupSize < 2, r);
     if (title.empty() && oneDrawing) meant = !(title = sharedCellTitle(p, cellTexts, *n, r)).empty();
     if (title.empty()) title = headingElsewhere(pv, *n);
   } else {
@@ -257,13 +216,26 @@ Titled sheetOf(const PageReading& p, const NumberChoice& N, const SetTexts& fiel
 
 std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockRules& r) {
   std::set<std::string> repeats = setRepeats(pages, r);
+  std::vector<PageView> views;
+  views.reserve(pages.size());
+  for (const auto& page : pages) views.push_back(viewOf(page, repeats, r));
+  SheetGroups groups = groupSheets(views, r);
+  for (size_t p = 0; p < views.size(); ++p) {
+    PageView& pv = views[p];
+    pv.marks = groups.marks[p];
+    pv.common = groups.common[p];
+    pv.hasRegion = groups.region[p].has_value();
+    pv.groupSize = groups.groupSize[groups.groupOf[p]];
+    if (pv.hasRegion)
+      for (size_t i = 0; i < pv.lines.size(); ++i) pv.inBlock[i] = groups.region[p]->holds(pv.at[i].cx, pv.at[i].cy);
+  }
   std::vector<PageReading> readings;
   readings.reserve(pages.size());
-  for (const auto& page : pages) readings.push_back(readingOf(page, repeats, r));
+  for (const auto& view : views) readings.push_back(readingOf(view, r));
 
   std::vector<std::vector<NumberCandidate>> candidates;
   for (const auto& p : readings) candidates.push_back(p.numbers);
-  std::vector<NumberChoice> numbers = chooseNumbers(candidates, r);
+  std::vector<NumberChoice> numbers = chooseNumbers(candidates, groups.groupOf, r);
 
   std::vector<std::set<std::string>> fieldKeys, cellKeys;
   for (const auto& p : readings) {

@@ -1,31 +1,36 @@
 // Title blocks: each page's sheet number, title and drawing scale, the sheet
 // labels that are unique within a set, and the families of work a set holds.
 //
-// Each page is read once: its title block's fields (a field's name, the cell
-// its value stands in, the value) are found, and the number, title and scale
-// are chosen from them, the set's pages together.
+// The set's sheets are read together, in groups of one size and one title
+// block (sheet_groups.h): text printed the same at the same place on most of
+// a group's sheets marks its title block and the region that holds it, and
+// the lines there that differ from sheet to sheet are each sheet's own.
 // Number: a number field's value (SHEET NO., SHEET NUMBER, SHEET, DWG NO,
-// DRAWING NO., …; a "3 / 9" box gives 3), else a code that reads as a sheet
-// number and stands out in the title-block zone, else the n of "SHEET n OF
-// m". A set prints its numbers in one place on every sheet: a reading there
-// wins, a code alone in a box at the sheet's edge or a number of digits only
-// is read there only, and a lone reading elsewhere that reads unlike the
-// set's numbers is refused.
+// DRAWING NO., …; "3 / 9" gives 3); else the sheet's own code where its group
+// prints codes that differ from sheet to sheet and run (A101, A102; 1, 2 …;
+// the n of "n OF m" and of a number over the count; a code in parentheses at
+// the end of the title's line); else a code that reads as a sheet number and
+// stands out in the title-block zone, or the n of "SHEET n OF m", when it
+// reads like the set's numbers. What a group prints alike (a project, job or
+// route number, the count of sheets) names no sheet.
 // Title: a title field's value (SHEET TITLE, DRAWING TITLE, DRAWING, TITLE),
-// the lines of its cell in reading order; else the title block's cell whose
-// text differs from sheet to sheet; else the lines around the number, a
-// view's caption over its scale, the small title in the number's column, a
-// large heading outside the title block; last, on a set that prints the same
-// title block on every sheet, the cell nearest the number. A sheet without a
-// number: its title field, or its main view's caption (which gives its scale
-// too).
+// the lines of its cell in reading order; else the words before the number in
+// its line; else the sheet's own words nearest the number, the lines of their
+// cell joined (never a date, a firm's or a person's name, an address, nor the
+// project's name the group prints); on a set that prints the same title
+// block on every sheet, the cell nearest the number; last, a large heading
+// outside the title block. A sheet alone in its group takes its largest own
+// words. A sheet without a number: its title field, or its main view's
+// caption (which gives its scale too).
 // Scale: only from a scale field (a line with SCALE and its value, the value
 // of a SCALE label, "М 1:200"): a detail's own scale or a note that says AS
 // SHOWN is not the sheet's.
-// Text printed the same on (nearly) every sheet of a set — the project name,
-// a job or route number, a stamp — never names one sheet, but a title field
-// that holds the same words on every sheet (one drawing over several
-// sheets) is their title.
+// A title field that holds the same words on every sheet (one drawing over
+// several sheets) is their title; the same words guessed as nearly every
+// sheet's title name none of them.
+//
+// Nothing here throws; every page yields a Sheet. Pure functions of their
+// arguments, safe to call from any thread.
 #pragma once
 
 #include <set>

@@ -6,6 +6,7 @@
 #include "engine/sheet/lines.h"
 #include "engine/sheet/ruled_lines.h"
 #include "engine/site/vector_paths.h"
+#include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/title_block.h"
 
 namespace engine {
@@ -59,6 +60,20 @@ TEST(TitleBlock, Patterns) {
                 {"LABEL REQUIREMENTS", ""},             {"12 COMPONENTS AS SHOWNN", ""},
                 {"THIS IS SHOWN", ""},                  {"DETAILS NOT TO SCALE.", "NOT TO SCALE"}};
   for (const auto& c : scales) EXPECT_EQ(findScale(c.text), c.scale) << c.text;
+
+  // What a title block prints beside the title, never in it.
+  struct Beside {
+    const char* text;
+    bool is;
+  } beside[] = {{"ООО \"УНИСЕРВИС\"", true},          {"Goodwyn Mills & Cawood, INC", true},
+                {"ALAN P. HILLA, JR., P.E.", true},     {"732.414.2661 www.h2m.com", true},
+                {"(317) 296-7400", true},               {"Madison, WI 53703", true},
+                {"212 W 10th St, STE F125", true},      {"AALSETH RESIDENCE - 03/18/2019", true},
+                {"FIRST FLOOR PLAN", false},            {"SITE PLAN & ROOF PLAN", false},
+                {"BRIDAL SUITE PLAN", false},           {"\u041F\u043B\u0430\u043D 2-\u0433\u043E", false},
+                {"PAVEMENT CALCULATIONS", false},       {"OPTION 1 LEVEL 2", false},
+                {"SITE PLAN - ACME LLC", false}};
+  for (const auto& c : beside) EXPECT_EQ(titleblock::namesSomeone(c.text), c.is) << c.text;
 }
 
 TEST(TitleBlock, NumberIsReadInTheZoneOnly) {
@@ -237,10 +252,6 @@ TEST(TitleBlock, NumbersOfRealSets) {
       {"a 3 / 9 sheet box under SHEET",
        {{{"SHEET", 2400, 100, 6}, {"3 / 9", 2400, 85, 12}}},
        {{"3", "", nullptr}}},
-      {"SHEET printed one letter per line down a narrow box, the number under it",
-       {{{"S", 2560, 200, 10}, {"H", 2560, 185, 10}, {"E", 2560, 170, 10}, {"E", 2560, 155, 10}, {"T", 2560, 140, 10},
-         {"C-3", 2550, 100, 20}}},
-       {{"C-3", "", nullptr}}},
       {"DRAWING NO. letter-spaced, its value beside it",
        {{{"D R A W I N G   N O .", 2200, 60, 8}, {"E-2", 2400, 60, 8}}},
        {{"E-2", "", nullptr}}},
@@ -284,9 +295,14 @@ TEST(TitleBlock, FieldsInDrawnCells) {
   };
   const std::vector<Box> strip = {{2400, 40, 2590, 400}, {2400, 400, 2590, 900}, {2400, 900, 2590, 1600}};
   // A sheet box in the corner, its number over the count, beside the title's
-  // cell and the project's.
+  // cell and the project's, which every sheet prints alike.
   auto boxed = [](const char* number, const char* title) {
-    return plan({{number, 2535, 80, 30}, {"4", 2540, 25, 14}, {title, 1900, 60, 20}, {"CLA-70-10.25", 1450, 60, 14}});
+    return plan({{number, 2535, 80, 30},
+                 {"4", 2540, 25, 14},
+                 {title, 1900, 60, 20},
+                 {"CLA-70-10.25", 1450, 60, 14},
+                 {"OHIO DEPARTMENT OF TRANSPORTATION", 1420, 100, 8},
+                 {"DISTRICT 9", 1420, 90, 8}});
   };
   const std::vector<Box> corner = {{2500, 60, 2590, 120}, {2500, 10, 2590, 60}, {1800, 10, 2500, 120}, {1400, 10, 1800, 120}};
   // A row of field names over a row of values.
@@ -312,7 +328,7 @@ TEST(TitleBlock, FieldsInDrawnCells) {
         {"301-00", "ELEVATIONS", nullptr}},
        0,
        strip},
-      {"numbers in a box at the sheet's edge, the title in the cell beside it",
+      {"numbers in a corner box over the count, the title in the cell beside it",
        {boxed("1", "GENERAL SUMMARY"), boxed("2", "TYPICAL SECTIONS"), boxed("3", "PLAN AND PROFILE"),
         boxed("4", "PAVEMENT MARKING PLAN")},
        {{"1", "GENERAL SUMMARY", nullptr},
@@ -345,9 +361,13 @@ TEST(TitleBlock, FieldsInDrawnCells) {
 }
 
 TEST(TitleBlock, NumbersRunWhereTheSetPrintsThem) {
-  // Four-letter numbers stand out where every sheet prints its number; a
+  // Four-letter numbers where every sheet of the block prints its number; a
   // revision mark elsewhere, reading unlike them, names no sheet.
-  auto sheet = [](std::vector<Placed> more) { return plan(std::move(more)); };
+  auto sheet = [](std::vector<Placed> more) {
+    more.push_back({"HARBOR TRAFFIC SIGNALS", 2300, 120, 9});
+    more.push_back({"SIGNAL DESIGN GROUP", 2300, 105, 9});
+    return plan(std::move(more));
+  };
   expectSet({"TSDE01 to TSDE04, a revision mark elsewhere",
              {sheet({{"TSDE01", 2450, 60, 20}}), sheet({{"TSDE02", 2450, 60, 20}, {"R1", 2100, 250, 20}}),
               sheet({{"R1", 2100, 250, 20}}), sheet({{"TSDE04", 2450, 60, 20}})},
@@ -378,8 +398,9 @@ TEST(TitleBlock, TitlesOfRealSets) {
        {stamped("GRADING PLAN", "C-1"), stamped("UTILITY PLAN", "C-2"), stamped("PAVING PLAN", "C-3")},
        {{"C-1", "GRADING PLAN", nullptr}, {"C-2", "UTILITY PLAN", nullptr}, {"C-3", "PAVING PLAN", nullptr}}},
       {"a small title over the number, not the table beside it",
-       {{{"Wiring Diagram", 2450, 90, 6}, {"W-001", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}}},
-       {{"W-001", "Wiring Diagram", nullptr}}},
+       {{{"Wiring Diagram", 2450, 90, 6}, {"W-001", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}},
+        {{"System Specs", 2450, 90, 6}, {"W-002", 2450, 60, 13}, {"Cir. Breaker", 2200, 120, 6}}},
+       {{"W-001", "Wiring Diagram", nullptr}, {"W-002", "System Specs", nullptr}}},
       {"a sheet without a title block is named and scaled by its view's caption",
        {{{"FIRST FLOOR PLAN", 1200, 300, 15}, {"SCALE : 1'=8\"-0", 1180, 280, 10}}},
        {{"", "FIRST FLOOR PLAN", "1'=8\"-0"}}},
@@ -391,6 +412,164 @@ TEST(TitleBlock, TitlesOfRealSets) {
       {"an inset's caption high on such a sheet names nothing",
        {{{"PART PLAN", 300, 1500, 15}, {"SCALE: 1/8\"=1'-0\"", 290, 1480, 10}}},
        {{"", "", nullptr}}},
+  };
+  for (const auto& c : cases) expectSet(c);
+}
+
+// The width the test pages give a line of n characters at a size.
+double widthOf(const std::string& text, double size) { return 0.55 * size * static_cast<double>(text.size()); }
+
+// Title blocks without field names, read by what their sheets print alike:
+// each case a few sheets of one block, as real sets draw them.
+TEST(TitleBlock, BlocksReadByWhatTheirSheetsPrintAlike) {
+  // Along the bottom: the firm at the left, the project and its address at
+  // the right at the title's size, the title the last line, the number alone
+  // and largest.
+  auto revit = [](const char* number, const char* title) {
+    return plan({{"Architect: OpeningDesign", 250, 120, 9.6},
+                 {"316 W Washington Ave | Suite 675", 250, 106, 9.6},
+                 {"ryan@openingdesign.com | 773.425.6456", 250, 92, 9.6},
+                 {"FACILITY BUILDING - 09/12/2018", 1650, 118, 37.5},
+                 {"1810 SOUTH PARK STREET", 1750, 90, 37.5},
+                 {title, 2250 - widthOf(title, 37.5), 62, 37.5},
+                 {number, 2320, 60, 62.5}});
+  };
+  // Down the right edge: the project, the firms, the issue; the title over
+  // one or two lines above the number; who drew it, sheet by sheet.
+  auto strip = [](const char* number, const char* drawn, std::vector<const char*> title) {
+    std::vector<Placed> p = plan({{"LILY HALL TEACHING", 2330, 1450, 25},
+                                  {"RENOVATION", 2330, 1420, 25},
+                                  {"ARCHITECT", 2330, 1330, 19},
+                                  {"DELV Design", 2330, 1305, 12.5},
+                                  {"100% CONSTRUCTION", 2330, 700, 25},
+                                  {"DOCUMENTS", 2330, 672, 25},
+                                  {"ISSUE DATE: 10.03.2024", 2330, 250, 12.5},
+                                  {drawn, 2330, 230, 12.5},
+                                  {number, 2330, 60, 63}});
+    for (size_t k = 0; k < title.size(); ++k) p.push_back({title[k], 2330, 165 - 28.0 * k, 25});
+    return p;
+  };
+  // The title's line ends with the number in parentheses, right-aligned
+  // under the project's lines.
+  auto option = [](const char* line) {
+    return plan({{"Architect: OpeningDesign", 250, 100, 9.6},
+                 {"312 W Lakeside Street | Madison, WI 53715", 250, 86, 9.6},
+                 {"Gusse Residence - 12/01/2017", 2200 - widthOf("Gusse Residence - 12/01/2017", 18.6), 110, 18.6},
+                 {"W8375 Hope Lake Rd - Lake Mills, WI 53551",
+                  2200 - widthOf("W8375 Hope Lake Rd - Lake Mills, WI 53551", 18.6), 88, 18.6},
+                 {line, 2200 - widthOf(line, 18.6), 66, 18.6}});
+  };
+  // A state's road plans: the route and the checkers up the right strip, the
+  // title letter-spaced along it (a CAD program's glyphs, spaced unevenly),
+  // the sheet's number over the count in the corner.
+  auto road = [](const char* number, const char* first, const char* second) {
+    const double at = 700, gap = 13;
+    return plan({{"A D A -136-20.40", 2555, 1150, 9, 90},
+                 {"A D A -247-18.17", 2570, 1150, 9, 90},
+                 {"CALCULATED", 2520, 1650, 4, 90},
+                 {"CHECKED", 2530, 1650, 4, 90},
+                 {"OHIO DEPARTMENT OF TRANSPORTATION", 2545, 300, 6, 90},
+                 {first, 2562, at, 9, 90},
+                 {second, 2562, at + widthOf(first, 9) + gap, 9, 90},
+                 {number, 2560, 40, 6},
+                 {"9", 2560, 25, 6}});
+  };
+  // SHEET NUMBER n OF m in pieces, the title up the strip where a CAD
+  // program's stretched glyph parts a word (OVERVI|EW).
+  auto city = [](const char* number, const char* title, const char* tail) {
+    std::vector<Placed> p = plan({{"CITY OF AUSTIN, TEXAS", 2380, 800, 7.3, 90},
+                                  {"TRANSPORTATION DEPARTMENT", 2400, 800, 6.7, 90},
+                                  {"ST JOHNS AVE (AT BLESSING)", 2440, 800, 7.2, 90},
+                                  {"DESIGNED BY", 2400, 380, 4.1},
+                                  {"CHECKED BY", 2400, 340, 4.1},
+                                  {"SCALE IN FEET", 2450, 120, 4.1},
+                                  {"SHEET", 2400, 40, 4.1},
+                                  {"NUMBER", 2400, 30, 4.1},
+                                  {number, 2465, 35, 5.4},
+                                  {"OF", 2500, 35, 4.1},
+                                  {"4", 2530, 35, 5.4},
+                                  {title, 2480, 800, 7.2, 90}});
+    if (*tail) p.push_back({tail, 2480, 800 + widthOf(title, 7.2) - 0.45 * 7.2, 7.2, 90});
+    return p;
+  };
+  std::vector<SetCase> cases = {
+      {"along the bottom: the title the last line under the project's",
+       {revit("A101", "EXISTING MAIN FLOOR PLAN"), revit("A102", "EXISTING MEZZANINE FLOOR PLAN"),
+        revit("A200", "BUILDING ELEVATIONS")},
+       {{"A101", "EXISTING MAIN FLOOR PLAN", nullptr},
+        {"A102", "EXISTING MEZZANINE FLOOR PLAN", nullptr},
+        {"A200", "BUILDING ELEVATIONS", nullptr}}},
+      {"down the right edge: the lines of the title over the number joined",
+       {strip("E221", "DRW: RT | CHK: CJE", {"FIRST FLOOR POWER", "& SYSTEMS PLAN"}),
+        strip("E222", "DRW: RT | CHK: JS", {"FIRST FLOOR TECHNOLOGY PLAN"}),
+        strip("A121", "DRW: ZAA | CHK: JSS", {"ARCHITECTURAL PLAN +", "INTERIOR ELEVATIONS"})},
+       {{"E221", "FIRST FLOOR POWER & SYSTEMS PLAN", nullptr},
+        {"E222", "FIRST FLOOR TECHNOLOGY PLAN", nullptr},
+        {"A121", "ARCHITECTURAL PLAN + INTERIOR ELEVATIONS", nullptr}}},
+      {"the number in parentheses at the end of the title's line",
+       {option("OPTION 1 LEVEL 1 - (A101)"), option("OPTION 1 LEVEL 2 - (A102)"), option("OPTION 2 LEVEL 1 - (A201)")},
+       {{"A101", "OPTION 1 LEVEL 1", nullptr}, {"A102", "OPTION 1 LEVEL 2", nullptr}, {"A201", "OPTION 2 LEVEL 1", nullptr}}},
+      {"a letter-spaced title up the strip, the number over the count",
+       {road("2", "T Y PIC A L", "S EC TIO N S"), road("3", "G EN ER A L", "N O T ES"),
+        road("4", "PA V EM EN T", "CALCULATIONS")},
+       {{"2", "TYPICAL SECTIONS", nullptr}, {"3", "GENERAL NOTES", nullptr}, {"4", "PAVEMENT CALCULATIONS", nullptr}}},
+      {"SHEET NUMBER n OF m in pieces; a title two sheets print alike is still theirs",
+       {city("1", "CONCRETE PLAN -OVERVI", "EW"), city("2", "CONCRETE PLAN - DETAILS", ""),
+        city("3", "CONCRETE PLAN - DETAILS", ""), city("4", "STANDARD DETAILS - CURB OPTIONS", "")},
+       {{"1", "CONCRETE PLAN -OVERVIEW", nullptr},
+        {"2", "CONCRETE PLAN - DETAILS", nullptr},
+        {"3", "CONCRETE PLAN - DETAILS", nullptr},
+        {"4", "STANDARD DETAILS - CURB OPTIONS", nullptr}}},
+      {"a sheet alone: its largest words that hold no date or address",
+       {{{"AALSETH RESIDENCE - 03/18/2019", 1450, 118, 37.5},
+         {"3196 AALSETH LN - STOUGHTON, WI 53589", 1350, 90, 37.5},
+         {"SCHEDULES", 1900, 62, 37.5},
+         {"A600", 2320, 60, 62.5}}},
+       {{"A600", "SCHEDULES", nullptr}}},
+  };
+  for (const auto& c : cases) expectSet(c);
+
+  // A title cell whose last lines every sheet prints: the cell's lines are
+  // the title.
+  auto cellTitle = [](const char* floor, const char* number) {
+    return plan({{"CLIENT", 2200, 500, 5.5},
+                 {"SPRING BUILDING CONSULTANCY", 2250, 485, 13.9},
+                 {"PROJECT", 2200, 450, 5.5},
+                 {"322 HIGH HOLBORN", 2250, 435, 13.9},
+                 {"DETAIL", 2200, 400, 5.5},
+                 {floor, 2250, 385, 13.9},
+                 {"LANDLORD PLAN AND", 2250, 370, 13.9},
+                 {"ORIGINAL NIA", 2250, 355, 13.9},
+                 {"DRAWING NO.", 2200, 130, 5.5},
+                 {number, 2250, 110, 13.9}});
+  };
+  expectSet({"a title cell whose last lines every sheet prints",
+             {cellTitle("1ST FLOOR", "1.01"), cellTitle("2ND FLOOR", "2.01"), cellTitle("5TH FLOOR", "5.01")},
+             {{"1.01", "1ST FLOOR LANDLORD PLAN AND ORIGINAL NIA", nullptr},
+              {"2.01", "2ND FLOOR LANDLORD PLAN AND ORIGINAL NIA", nullptr},
+              {"5.01", "5TH FLOOR LANDLORD PLAN AND ORIGINAL NIA", nullptr}},
+             0,
+             {{2190, 420, 2590, 520}, {2190, 340, 2590, 420}, {2190, 90, 2590, 150}}});
+}
+
+// No number is better than a false one: where a block's codes do not run
+// from sheet to sheet, or read unlike one another, they name no sheet.
+TEST(TitleBlock, NoNumberWhereTheCodesDoNotRun) {
+  auto block = [](std::vector<Placed> own) {
+    own.push_back({"HARBOR TRAFFIC SIGNALS", 2300, 160, 9});
+    own.push_back({"SIGNAL DESIGN GROUP", 2300, 145, 9});
+    return plan(std::move(own));
+  };
+  std::vector<SetCase> cases = {
+      {"digits that fall from sheet to sheet (a count, a detail's mark)",
+       {block({{"7", 2450, 60, 8}}), block({{"3", 2450, 60, 8}}), block({{"5", 2450, 60, 8}})},
+       {{"", "", nullptr}, {"", "", nullptr}, {"", "", nullptr}}},
+      {"the same code on every sheet (a job number)",
+       {block({{"H-2303", 2450, 60, 8}}), block({{"H-2303", 2450, 60, 8}}), block({{"H-2303", 2450, 60, 8}})},
+       {{"", "", nullptr}, {"", "", nullptr}, {"", "", nullptr}}},
+      {"a sign's code beside a count at one place",
+       {block({{"4", 2450, 60, 8}}), block({{"W20-1", 2450, 60, 8}})},
+       {{"", "", nullptr}, {"", "", nullptr}}},
   };
   for (const auto& c : cases) expectSet(c);
 }

@@ -5,7 +5,9 @@
 //
 // A table is found by its header (a DESCRIPTION or ITEM column and a TOTAL
 // or QUANTITY column, a header often two or three lines tall) under a title
-// that names a summary of quantities, or on a sheet so titled. Its rows run
+// that names a summary of quantities, or on a sheet so titled; or by a
+// header of pay items alone (DESCRIPTION, UNIT and TOTAL or QUANTITY), as a
+// summary prints one whose title stands only in the title block. Its rows run
 // down from the header: one quantity column per sheet or location and the
 // total in its own column, the unit in words (EACH, MILE, SQ YD), a
 // description that wraps onto the next line, section headings between
@@ -35,7 +37,7 @@ struct QuantityRow {
   std::string quantity;     // the row's total (the TOTAL column, else its single quantity); "" when none
   std::string unit;         // as printed (SQ YD, EACH, MILE); "" when none
   bool lump = false;        // a lump-sum row (LUMP, LS)
-  std::string table;        // the table's title
+  std::string table;        // the table's title; "" for a table named by its header alone
   Location loc;             // the row's box, with its quantity, unit and description as text
 };
 
@@ -44,7 +46,9 @@ struct QuantityTables {
   std::vector<QuantityRow> rows;  // page by page, table by table, top down
 };
 
-// Every quantity table of the set but those inside a schedule table.
+// Every quantity table of the set but those inside a schedule table. Where
+// some table has a title, the rows of tables named by their header alone are
+// dropped: the titled summary carries their totals.
 QuantityTables readQuantityTables(const CountingSetup& setup);
 
 // The rows that are items of the takeoff, keyed "A:" with their quantity,

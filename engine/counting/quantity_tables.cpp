@@ -630,6 +630,12 @@ bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const U
   return false;
 }
 
+bool inQuantityTable(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block) {
+  for (const auto& l : block.lines)
+    if (inQuantityTable(tables, page.page, uprightOf(page, l))) return true;
+  return false;
+}
+
 QuantityTables readQuantityTables(const CountingSetup& setup) {
   QuantityTables out;
   for (const auto& page : setup.pages) {

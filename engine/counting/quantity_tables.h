@@ -62,5 +62,7 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
 
 // Whether the line at upright position u stands in one of the tables.
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u);
+// Whether a line of the block does: the block is a table's, whose rows the table gives.
+bool inQuantityTable(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block);
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include <numeric>
 #include <set>
 
+#include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
+#include "engine/counting/sheet_series.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -85,6 +87,21 @@ bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelLayout& k) 
   return overlapAlong && gap >= k.groupGapMin * a.size && gap <= k.groupGapMax * a.size;
 }
 
+// A sign code of letters and digits, a variant after a hyphen, and a
+// state's mark (SC3, C27, W20-1, C46(CA)).
+const char* kSignCode = "[A-Z]{1,3}\\d{1,3}[A-Z]?(?:-\\d{1,3}[A-Z]{0,3})?";
+
+// The postal codes of the states, whose mark a state's own signs carry.
+// NE, IN and OR are left out: after a mark they read as north-east, inches
+// and a choice.
+bool isStateMark(const std::string& s) {
+  static const std::set<std::string> states = {
+      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IA", "KS", "KY", "LA",
+      "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
+      "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "DC"};
+  return states.count(s) > 0;
+}
+
 size_t rootOf(std::vector<size_t>& parent, size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -138,6 +155,64 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
     for (size_t a : members) out[labels[a]] = page.lines[labels[a]].text;
   }
 
+  return out;
+}
+
+std::set<std::string> namedSignCodes(const std::vector<PageText>& pages) {
+  static const Regex named(std::string("(?:^|[\\s(,;:])(") + kSignCode +
+                           "(?:\\s?\\([A-Z]{2}\\))?)\\s+(?:[\"“”][^\"“”]{2,40}[\"“”]\\s+)?SIGNS?\\b");
+  std::set<std::string> out;
+  for (const auto& page : pages)
+    for (const auto& block : page.blocks)
+      for (const auto& m : named.matchAll(toUpper(block.text))) out.insert(normaliseMark(m.group(1)));
+  return out;
+}
+
+std::optional<std::string> stateSignCode(std::string_view line, const std::set<std::string>& named) {
+  static const Regex code(std::string("^(") + kSignCode + ")(?:\\s?\\(([A-Z]{2})\\))?$");
+  auto m = code.exec(toUpper(trim(line)));
+  if (!m) return std::nullopt;
+  std::string mark = normaliseMark(m->text);
+  if (!m->group(2).empty() && isStateMark(m->group(2))) return mark;
+  if (named.count(mark)) return mark;
+  return std::nullopt;
+}
+
+std::map<size_t, std::string> signLabelsOf(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
+                                           const std::set<std::string>& named) {
+  if (sheet && tradeSheet(*sheet)) return {};
+  std::map<size_t, std::string> out = catalogueSignLabels(page, sheet, filters);
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    if (out.count(i) || filters.inTitleBand(page, boxOf(page.lines[i]))) continue;
+    if (auto c = stateSignCode(page.lines[i].text, named)) out[i] = *c;
+  }
+  return out;
+}
+
+SignCount countSignPlacements(const std::vector<Location>& placements, const std::vector<Sheet>& sheets) {
+  std::vector<std::string> keys;
+  for (const auto& s : sheets) {
+    if (static_cast<int>(keys.size()) <= s.page) keys.resize(s.page + 1);
+    keys[s.page] = seriesKey(s.title);
+  }
+  std::vector<Placement> placed;
+  std::vector<std::string> labels;  // of the pages shown on, in order of first placement
+  for (const auto& l : placements) {
+    placed.push_back({l.page, l.x, l.y, std::min(l.x1 - l.x0, l.y1 - l.y0)});
+    if (std::find(labels.begin(), labels.end(), l.sheet) == labels.end()) labels.push_back(l.sheet);
+  }
+  SeriesCount counted = countOverSeries(placed, keys, true);
+  std::vector<std::string> on;
+  for (size_t k : counted.counted)
+    if (std::find(on.begin(), on.end(), placements[k].sheet) == on.end()) on.push_back(placements[k].sheet);
+  SignCount out;
+  out.count = static_cast<double>(counted.count);
+  std::string list;
+  for (size_t i = 0; i < on.size(); ++i) list += (i ? ", " : "") + on[i];
+  if (on.size() > 1) out.note = std::to_string(counted.count) + " placements on " + list + " added up";
+  if (labels.size() > on.size())
+    out.reason = "shown on " + std::to_string(labels.size()) + " sheets; counted on " +
+                 (on.size() == 1 ? std::string("the sheet") : list + ", the sheets") + " with the most placements";
   return out;
 }
 

@@ -35,6 +35,8 @@ const std::vector<KeywordRule>& keywordRules() {
       {Regex("\\bDETECTABLE WARNING\\b"), "sidewalk", "Detectable warning mat"},
       {Regex("\\bCONSTRUCTION ENTRANCE\\b"), "erosion", "Temporary construction entrance"},
       {Regex("\\bSILT FENCE\\b"), "erosion", "Silt fence", true, ""},
+      // At every inlet it protects, shown by a symbol and called out once (TYP.).
+      {Regex("\\bINLET PROTECTION\\b"), "erosion", "Inlet protection", true, "EA"},
       {Regex("\\bTHERMOPLASTIC\\b|\\bTHERMO\\b"), "striping", "Thermoplastic pavement marking", true, "LF"},
       {Regex("\\bSKIP\\b"), "striping", "Skip stripe", true, "LF"},
       {Regex("\\b\\d{1,2}\" (?:WHITE|YELLOW)\\b|\\bSOLID (?:WHITE|YELLOW)\\b|\\bSTRIPES?\\b"), "striping",

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/counting/callout_rows.h"
+#include "engine/counting/carried_totals.h"
 #include "engine/counting/keyword_callouts.h"
 #include "engine/counting/quantity_tables.h"
 #include "engine/counting/rules.h"
@@ -287,6 +288,7 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   // table alone, not again as call-outs or named items.
   QuantityTables summaries = readQuantityTables(setup);
   std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows);
+  for (auto& c : carriedUnitConflicts(setup, summaries.rows)) out.conflicts.push_back(std::move(c));
   std::set<std::string> quantityKeys;
   std::vector<SiteDataRow> siteData;
   for (const auto& page : setup.pages) {

@@ -98,39 +98,6 @@ std::string unitKey(const std::string& text) {
   return k;
 }
 
-// The takeoff's unit and the factor from the printed unit; a lump sum is
-// "LS"; a unit the takeoff does not price (HOUR, MGAL) is "" with factor 0.
-struct TakeoffUnit {
-  std::string unit;
-  double factor = 1;
-};
-
-std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed) {
-  static const std::map<std::string, TakeoffUnit> units = [] {
-    std::map<std::string, TakeoffUnit> m;
-    auto add = [&](std::initializer_list<const char*> keys, const char* unit, double factor = 1) {
-      for (const char* k : keys) m[k] = {unit, factor};
-    };
-    add({"EACH", "EA"}, "EA");
-    add({"LF", "LINFT", "LINEARFEET", "LINEARFOOT", "LNFT", "FT", "FOOT", "FEET"}, "LF");
-    add({"MILE", "MILES", "MI"}, "LF", QuantityTableRules{}.feetPerMile);
-    add({"SY", "SQYD", "SQYDS", "SQUAREYARD", "SQUAREYARDS"}, "SY");
-    add({"SF", "SQFT", "SQUAREFEET", "SQUAREFOOT"}, "SF");
-    add({"CY", "CUYD", "CUYDS", "CUBICYARD", "CUBICYARDS"}, "CY");
-    add({"TON", "TONS", "TN"}, "TON");
-    add({"GAL", "GALS", "GALLON", "GALLONS"}, "GAL");
-    add({"AC", "ACRE", "ACRES"}, "AC");
-    add({"LUMP", "LS", "LUMPSUM", "LPSM"}, "LS");
-    add({"HOUR", "HOURS", "HR", "HRS", "DAY", "DAYS", "WEEK", "WEEKS", "MONTH", "MONTHS", "MNTH", "MO", "LB", "LBS",
-         "POUND", "POUNDS", "MGAL", "KGAL", "CWT"},
-        "", 0);
-    return m;
-  }();
-  auto it = units.find(unitKey(printed));
-  if (it == units.end()) return std::nullopt;
-  return it->second;
-}
-
 bool isUnit(const std::string& text) { return takeoffUnitOf(text).has_value(); }
 bool isLump(const std::string& text) {
   auto u = takeoffUnitOf(text);
@@ -622,6 +589,33 @@ PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page) 
 }
 
 }  // namespace
+
+std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed) {
+  static const std::map<std::string, TakeoffUnit> units = [] {
+    std::map<std::string, TakeoffUnit> m;
+    auto add = [&](std::initializer_list<const char*> keys, const char* unit, double factor = 1) {
+      for (const char* k : keys) m[k] = {unit, factor};
+    };
+    add({"EACH", "EA"}, "EA");
+    add({"LF", "LINFT", "LINEARFEET", "LINEARFOOT", "LNFT", "FT", "FOOT", "FEET"}, "LF");
+    add({"MILE", "MILES", "MI"}, "LF", QuantityTableRules{}.feetPerMile);
+    add({"SY", "SQYD", "SQYDS", "SQUAREYARD", "SQUAREYARDS"}, "SY");
+    add({"SF", "SQFT", "SQUAREFEET", "SQUAREFOOT"}, "SF");
+    add({"CY", "CUYD", "CUYDS", "CUBICYARD", "CUBICYARDS"}, "CY");
+    add({"TON", "TONS", "TN"}, "TON");
+    add({"GAL", "GALS", "GALLON", "GALLONS"}, "GAL");
+    add({"AC", "ACRE", "ACRES"}, "AC");
+    add({"LUMP", "LS", "LUMPSUM", "LPSM"}, "LS");
+    add({"HOUR", "HOURS", "HR", "HRS", "DAY", "DAYS", "WEEK", "WEEKS", "MONTH", "MONTHS", "MNTH", "MO", "LB", "LBS",
+         "POUND", "POUNDS", "MGAL", "KGAL", "CWT"},
+        "", 0);
+    return m;
+  }();
+  auto it = units.find(unitKey(printed));
+  if (it == units.end()) return std::nullopt;
+  return it->second;
+}
+
 
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u) {
   for (const auto& t : tables)

@@ -14,6 +14,7 @@
 // groups of rows. Read-only over the counting set-up; no state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ QuantityTables readQuantityTables(const CountingSetup& setup);
 // are written as the takeoff writes them (EACH as EA, SQ YD as SY, FT as LF);
 // a quantity in miles is given in LF, and its note says so.
 std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows);
+
+// The takeoff's unit of a unit as printed (EACH, SQ. YD., FT., MILE) and
+// the factor to it (5,280 for a mile in LF); a lump sum is "LS"; a unit the
+// takeoff does not price (HOUR, MGAL) is "" with factor 0; nullopt for a
+// text that is no unit.
+struct TakeoffUnit {
+  std::string unit;
+  double factor = 1;
+};
+std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed);
 
 // Whether the line at upright position u stands in one of the tables.
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u);

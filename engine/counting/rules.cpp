@@ -43,7 +43,12 @@ const std::vector<KeywordRule>& keywordRules() {
        "Painted stripe", true, "LF"},
       {Regex("\\bRPMS?\\b|\\bRAISED PAVEMENT MARKER"), "striping", "Raised pavement markers", true, "EA"},
       {Regex("\\bARROW\\b"), "striping", "Directional arrow", true, "EA"},
-      {Regex("\\bBIKE LANE\\b"), "striping", "Bike lane marking", true, "LF"},
+      // The marking of a bike lane, not the lane itself: a bike lane built as
+      // its own surface (BIKE LANE 2"-8" BELOW SIDEWALK, SHARED BUS STOP &
+      // BIKE LANE) is paving.
+      {Regex("\\bBIKE LANE (?:SYMBOLS?|MARKINGS?|LINES?|STRIPES?|STRIPING|ARROWS?|LEGENDS?)\\b|"
+             "\\b(?:BIKE|BICYCLE) (?:SYMBOLS?|ARROWS?)\\b|\\b(?:BIKE|BICYCLE) (?:LANE )?PAVEMENT MARKINGS?\\b"),
+       "striping", "Bike lane marking", true, "LF"},
       {Regex("\\bCATCH BASIN\\b"), "drainage", "Catch basin"},
       {Regex("\\bCURB INLET\\b"), "drainage", "Curb inlet"},
       // An inlet the plan says to build (INSTALL NEW INLET, PROPOSED INLET);
@@ -71,8 +76,10 @@ const std::vector<KeywordRule>& keywordRules() {
              "(?:^|[^A-Z0-9.])C\\.\\s?O\\.(?![A-Z0-9.)]|\\s*(?:#|NO\\b|\\d))"),
        "sewer", "Cleanout"},
       // A ramp in a curb for pedestrians (CONSTRUCT NEW ADA-COMPLIANT CURB
-      // RAMP): one each, as the plans place them; not a heading of its detail.
-      {Regex("\\b(?:CURB|ADA|PEDESTRIAN|WHEELCHAIR) RAMPS?\\b(?! (?:DETAILS?|SECTIONS?|NOTES?|TABLE|SCHEDULE|LEGEND|TYPES?)\\b)"),
+      // RAMP): one each, as the plans place them; not a heading of its detail,
+      // nor a work zone's temporary ramp (a traffic control device).
+      {Regex("(?<!TEMP )(?<!TEMP\\. )(?<!TEMPORARY )\\b(?:CURB|ADA|PEDESTRIAN|WHEELCHAIR) RAMPS?\\b"
+             "(?! (?:DETAILS?|SECTIONS?|NOTES?|TABLE|SCHEDULE|LEGEND|TYPES?)\\b)"),
        "other", "Curb ramp"},
       {Regex("\\bLIGHT POLE\\b"), "other", "Light pole"},
       {Regex("\\bWHEEL STOP\\b"), "other", "Wheel stop"},

@@ -9,6 +9,7 @@
 #include "engine/counting/callout_rows.h"
 #include "engine/counting/carried_totals.h"
 #include "engine/counting/keyword_callouts.h"
+#include "engine/counting/plant_lists.h"
 #include "engine/counting/quantity_tables.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
@@ -300,6 +301,9 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   addSiteTableRows(siteData, out);
   for (auto& r : summarized) out.items.push_back(std::move(r));
   addTreeRow(setup, out);
+  // The trees a plant list plants, after the tree plan's row: a list is no
+  // count of the trees the plan keeps or removes.
+  for (auto& r : plantedTrees(setup)) out.items.push_back(std::move(r));
 
   std::set<std::tuple<std::string, double, std::string>> seen;
   for (const auto& row : siteData)

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/counting/callout_rows.h"
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/carried_totals.h"
 #include "engine/counting/keyword_callouts.h"
 #include "engine/counting/plant_lists.h"
@@ -22,10 +23,6 @@
 namespace engine {
 
 namespace {
-
-struct CalloutLimits {
-  double valueReach = 30;  // a site-data value stands within this many text heights right of its label
-};
 
 // ---- Ponds
 
@@ -134,11 +131,11 @@ void countQuantities(const CountingSetup& setup, const PageText& page, const std
 
 // ---- Site data
 
-void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<SiteDataRow>& rows) {
+void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<SiteDataRow>& rows,
+                  const SiteDataRules& limits) {
   static const Regex labelled("^([A-Z][A-Z \\/&-]{3,40}):\\s*(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)\\b",
                               true);
   static const Regex value("^(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)$", true);
-  const CalloutLimits limits;
   const Sheet* sheet = setup.sheetOf(page.page);
   for (const auto& line : page.lines) {
     auto m = labelled.exec(trim(line.text));
@@ -287,23 +284,24 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   countPonds(setup, out);
   // Summaries of quantities are read first: their rows are counted from the
   // table alone, not again as call-outs or named items.
-  QuantityTables summaries = readQuantityTables(setup);
-  std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows);
-  for (auto& c : carriedUnitConflicts(setup, summaries.rows)) out.conflicts.push_back(std::move(c));
+  const CalloutRules rules;
+  QuantityTables summaries = readQuantityTables(setup, rules.tables);
+  std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows, rules.tables);
+  for (auto& c : carriedUnitConflicts(setup, summaries.rows, rules.carried)) out.conflicts.push_back(std::move(c));
   std::set<std::string> quantityKeys;
   std::vector<SiteDataRow> siteData;
   for (const auto& page : setup.pages) {
     countQuantities(setup, page, summaries.tables, quantityKeys, out);
-    readSiteData(setup, page, siteData);
+    readSiteData(setup, page, siteData, rules.siteData);
   }
-  countKeywordCallouts(setup, summaries.tables, summarized, out);
+  countKeywordCallouts(setup, summaries.tables, summarized, out, rules.keywords, rules.series);
   foldQuantities(out.items);
   addSiteTableRows(siteData, out);
   for (auto& r : summarized) out.items.push_back(std::move(r));
   addTreeRow(setup, out);
   // The trees a plant list plants, after the tree plan's row: a list is no
   // count of the trees the plan keeps or removes.
-  for (auto& r : plantedTrees(setup)) out.items.push_back(std::move(r));
+  for (auto& r : plantedTrees(setup, rules.plants)) out.items.push_back(std::move(r));
 
   std::set<std::tuple<std::string, double, std::string>> seen;
   for (const auto& row : siteData)

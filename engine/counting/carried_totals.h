@@ -10,19 +10,12 @@
 
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/quantity_tables.h"
 #include "engine/counting/setup.h"
 
 namespace engine {
 
-// How a carried column stands, in text heights of its total.
-struct CarriedTotalRules {
-  double rowSlack = 1.5;      // the carried totals stand this near the carried row's label, across
-  double columnSlack = 1;     // a column's unit and heading overlap its total widened by this much
-  double headingReach = 40;   // a column's heading stands at most this far above its unit
-  double pieceGap = 0.25;     // pieces of one word stand closer than this along their line
-  double sameLine = 0.5;      // pieces of one line of a heading start this close across
-};
 
 // One conflict per pay item whose carried column's unit differs from the
 // unit of the summary row of the same description (kind cross-sheet,

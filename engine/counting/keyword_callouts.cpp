@@ -132,7 +132,7 @@ std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<T
 
 void countKeywordCallouts(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,
                           const std::vector<TakeoffItem>& summarized, Counting& out,
-                          const KeywordCalloutRules& limits) {
+                          const KeywordCalloutRules& limits, const SeriesRules& series) {
   static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
   static const Regex existingTitle("EXISTING|SURVEY", true);
   static const Regex namesPlan("\\bPLANS?\\b", true);
@@ -272,7 +272,7 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
           all.push_back(h);
           placed.push_back({p, h->loc.x, h->loc.y, h->size});
         }
-      SeriesCount counted = countOverSeries(placed, seriesOfPage, false);
+      SeriesCount counted = countOverSeries(placed, seriesOfPage, false, series);
       std::vector<std::string> countedOn, others;
       for (int p : counted.pages) countedOn.push_back(setup.labelOf(p));
       for (const auto& [p, pageHits] : proposedOn)

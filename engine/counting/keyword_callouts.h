@@ -6,26 +6,17 @@
 
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/quantity_tables.h"
 #include "engine/counting/setup.h"
 
 namespace engine {
 
-// How the keyword pass reads a call-out, in words and text heights.
-struct KeywordCalloutRules {
-  size_t blockChars = 90;    // longer blocks are notes, not call-outs
-  size_t listedSheets = 6;   // sheets named in a reason before " and <k> more"
-  // An existing-work mark qualifies a keyword when it stands this many words
-  // before it at most (EXISTING 48" PRECAST STORM MANHOLE); so does a mark
-  // of new work (INSTALL NEW INLET … TO EXISTING INLET is a new inlet).
-  size_t qualifierReachWords = 4;
-  double largestStatedCount = 99;  // a call-out states at most this many of a thing ((2) BOLLARDS)
-};
 
 // `summaries` are the set's quantity tables and `summarized` the rows they
 // gave: what they state is counted there, not again from the call-outs.
 void countKeywordCallouts(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,
                           const std::vector<TakeoffItem>& summarized, Counting& out,
-                          const KeywordCalloutRules& rules = {});
+                          const KeywordCalloutRules& rules = {}, const SeriesRules& series = {});
 
 }  // namespace engine

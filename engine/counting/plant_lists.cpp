@@ -37,7 +37,7 @@ std::optional<std::pair<std::vector<PlantRow>, bool>> readList(const CountingSet
   const double size = t.line->size;
   std::vector<PlacedLine> region;
   for (const auto& l : level)
-    if (l.u.y < t.u.y && l.u.x0 >= t.u.x0 - 5 * size && l.u.x0 <= t.u.x0 + rules.reachAcross * size)
+    if (l.u.y < t.u.y && l.u.x0 >= t.u.x0 - rules.reachBack * size && l.u.x0 <= t.u.x0 + rules.reachAcross * size)
       region.push_back(l);
   auto rows = groupRows(std::move(region));
   // The header: a quantity column and a name column, right under the title.

@@ -8,19 +8,11 @@
 
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/setup.h"
 
 namespace engine {
 
-// How a plant list stands, in text heights of its title or rows.
-struct PlantListRules {
-  size_t titleChars = 40;  // a title line is shorter than this
-  int headerRows = 3;      // the header is among this many rows under the title
-  double reachDown = 12;   // … which stand at most this far below it
-  double reachAcross = 60; // the list's lines start at most this far right of its title
-  double rowGap = 3;       // a row further below the last one ends the list
-  int misses = 2;          // this many rows in a row that are none of the list's end it
-};
 
 // One row per list that plants trees: "Proposed trees (7 Acer Rubrum; 4
 // Quercus Bicolor)", their number in EA (source table).

@@ -19,23 +19,6 @@ namespace engine {
 
 namespace {
 
-// How a quantity table is laid out around its header, in text heights of
-// the line at hand unless said otherwise.
-struct QuantityTableRules {
-  size_t titleChars = 60;   // a title line is shorter than this
-  double headerGap = 25;    // the cells of one header row stand at most this far apart …
-  double descriptionGap = 40;  // … the heading of a wide DESCRIPTION column, centred over it, this far
-  double stackSizes = 1.6;  // header lines this far apart stack into one header (GRAND over TOTAL)
-  size_t bandRows = 4;      // a header is at most this many lines tall
-  double titleReach = 8;    // a table's own title stands at most this far above its header
-  double margin = 2;        // a row's cells start at most this far outside the header's span
-  double gapSizes = 8;      // a row further below the last row read ends the table
-  int misses = 4;           // this many rows in a row that read as no row of the table end it
-  double wrapStep = 1.45;   // a wrapped description's next line stands this close below (closer than a row) …
-  double wrapBack = 1;      // … starting at most this far left …
-  double wrapIndent = 3;    // … or this far right of the line above
-  double feetPerMile = 5280;
-};
 
 const Regex& summaryTitle() {
   static const Regex re(
@@ -536,8 +519,7 @@ void readRows(const CountingSetup& setup, const PageText& page, const std::vecto
   out.tables.push_back(std::move(table));
 }
 
-PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page) {
-  const QuantityTableRules rules;
+PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page, const QuantityTableRules& rules) {
   PageTables out;
   const auto& up = setup.upright[page.page];
   // A header cell that names the items' column; most sheets have none.
@@ -630,10 +612,10 @@ bool inQuantityTable(const std::vector<QuantityTable>& tables, const PageText& p
   return false;
 }
 
-QuantityTables readQuantityTables(const CountingSetup& setup) {
+QuantityTables readQuantityTables(const CountingSetup& setup, const QuantityTableRules& rules) {
   QuantityTables out;
   for (const auto& page : setup.pages) {
-    PageTables one = pageQuantityTables(setup, page);
+    PageTables one = pageQuantityTables(setup, page, rules);
     for (auto& t : one.tables) out.tables.push_back(std::move(t));
     for (auto& r : one.rows) out.rows.push_back(std::move(r));
   }
@@ -644,7 +626,7 @@ QuantityTables readQuantityTables(const CountingSetup& setup) {
   return out;
 }
 
-std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows) {
+std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows, const QuantityTableRules& rules) {
   // The contract's own items and the temporary devices of a work zone
   // (barricades, portable signs): priced, but no part of the work the
   // takeoff counts. A work zone's pavement markings are (WORK ZONE EDGE
@@ -653,7 +635,6 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
       "\\b(?:MOBILIZATION|DEMOBILIZATION|MAINTAINING TRAFFIC|MAINTENANCE OF TRAFFIC|LAYOUT STAKES|CONSTRUCTION "
       "LAYOUT|SURVEYING|FIELD OFFICE|PORTABLE|FORCE ACCOUNT|ALLOWANCE|TRAINEE|BONDS?|INSURANCE|"
       "(?<!TREE )BARRICADES?)\\b");
-  const QuantityTableRules rules;
   std::set<std::string> keys;
   std::vector<TakeoffItem> out;
   for (const auto& row : rows) {

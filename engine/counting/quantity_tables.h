@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/setup.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ struct QuantityTables {
 // Every quantity table of the set but those inside a schedule table. Where
 // some table has a title, the rows of tables named by their header alone are
 // dropped: the titled summary carries their totals.
-QuantityTables readQuantityTables(const CountingSetup& setup);
+QuantityTables readQuantityTables(const CountingSetup& setup, const QuantityTableRules& rules = {});
 
 // The rows that are items of the takeoff, keyed "A:" with their quantity,
 // unit and description (a row printed again on a later sheet counts once):
@@ -59,7 +60,8 @@ QuantityTables readQuantityTables(const CountingSetup& setup);
 // (mobilization, maintaining traffic, layout stakes) are not items. Units
 // are written as the takeoff writes them (EACH as EA, SQ YD as SY, FT as LF);
 // a quantity in miles is given in LF, and its note says so.
-std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows);
+std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows,
+                                           const QuantityTableRules& rules = {});
 
 // The takeoff's unit of a unit as printed (EACH, SQ. YD., FT., MILE) and
 // the factor to it (5,280 for a mile in LF); a lump sum is "LS"; a unit the

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
+
 namespace engine {
 
 // The kind of plan a title names, without the streets, stations, areas,
@@ -35,12 +37,6 @@ struct SeriesCount {
   std::vector<int> pages;       // the pages counted, in page order
 };
 
-// How far apart, in text heights, two placements on two sheets of a series
-// stand at most to be one thing drawn again (a sign left in place from one
-// phase to the next is drawn at the same spot of the same base).
-struct SeriesRules {
-  double sameSpot = 2;
-};
 
 // The placements counted: `keyOfPage` holds the seriesKey of each page's
 // title. Within a series they add up, a placement at the spot of one on an

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <set>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/sheet_series.h"
@@ -15,20 +16,6 @@ namespace engine {
 
 namespace {
 
-// How catalogue-numbered sign labels stand on a sign layout, in text heights
-// of the label.
-struct SignLabelLayout {
-  double sameAngle = 1;         // degrees: labels of one group read the same way
-  double sizeRatio = 1.25;      // labels of one group are drawn in one size
-  double groupGapMin = 0.6;     // neighbouring labels of one group stand this far apart across their baseline…
-  double groupGapMax = 2.6;     // … and no farther (the width of one sign symbol)
-  double baselineSlack = 0.5;   // baselines this close across are one baseline
-  double aloneReach = 2;        // other text on the label's baseline this near either end makes it a cell or a value…
-  double neighbourSizeMin = 0.6;  // … when it is about the label's size: smaller or larger text is other
-  double neighbourSizeMax = 1.6;  //   drawing content crossing its line (survey notes, street names)
-  size_t postSigns = 4;         // a post carries at most this many signs; a longer column is a list
-  size_t headingChars = 60;     // longer lines are notes, not headings
-};
 
 // A title or heading that names signs: SIGNING PLAN, SIGN LAYOUT, SIGNAGE
 // PLAN, ДОРОЖНЫЕ ЗНАКИ, СХЕМА РАССТАНОВКИ ЗНАКОВ, СХЕМА ОРГАНИЗАЦИИ ДОРОЖНОГО
@@ -52,7 +39,7 @@ std::pair<double, double> offset(const TextLine& a, const TextLine& b) {
   return {dx * std::cos(rad) + dy * std::sin(rad), -dx * std::sin(rad) + dy * std::cos(rad)};
 }
 
-bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelRules& k) {
   double d = std::fabs(a.angle - b.angle);
   return std::min(d, 360 - d) <= k.sameAngle;
 }
@@ -61,7 +48,7 @@ bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelLayout& 
 // either end: the label is then a cell of a table row, a value of a dimension
 // string or a number with its unit. The number on the face of the sign it
 // labels (a speed limit, a distance) may stand there.
-bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelLayout& k) {
+bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelRules& k) {
   static const Regex signFace("^\\d{1,3}$");
   const TextLine& l = page.lines[i];
   for (size_t j = 0; j < page.lines.size(); ++j) {
@@ -77,7 +64,7 @@ bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelLayou
 }
 
 // Two labels side by side across their baselines, as on one post.
-bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelRules& k) {
   if (!sameDirection(a, b, k)) return false;
   double ratio = std::max(a.size, b.size) / std::min(a.size, b.size);
   if (ratio > k.sizeRatio) return false;
@@ -116,7 +103,7 @@ bool isCatalogueCode(std::string_view token) {
 
 std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
                                                   const SheetFilters& filters) {
-  const SignLabelLayout k;
+  const SignLabelRules k;
   // Floor plans and trade sheets number grid lines, rooms and details, never signs.
   if (sheet && (tradeSheet(*sheet) || sheetKind(sheet->title) == "floor")) return {};
   // Only a sheet that says it lays out signs: the same numbers are lengths,

@@ -6,6 +6,11 @@
 #include <map>
 #include <set>
 
+#include "engine/counting/callout_rows.h"
+#include "engine/counting/callout_rules.h"
+#include "engine/counting/carried_totals.h"
+#include "engine/counting/keyword_callouts.h"
+#include "engine/counting/plant_lists.h"
 #include "engine/counting/quantity_tables.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
@@ -18,30 +23,6 @@
 namespace engine {
 
 namespace {
-
-struct CalloutLimits {
-  size_t keywordBlockChars = 90;  // longer blocks are notes, not call-outs
-  size_t listedSheets = 6;        // sheets named in a reason before " and <k> more"
-  double valueReach = 30;         // a site-data value stands within this many text heights right of its label
-  // An existing-work mark qualifies a keyword when it stands this many words
-  // before it at most (EXISTING 48" PRECAST STORM MANHOLE).
-  size_t existingReachWords = 4;
-};
-
-void appendOnce(std::vector<std::string>& list, const std::string& s) {
-  if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
-}
-
-
-TakeoffItem blankRow(std::string key, std::string category, std::string description) {
-  TakeoffItem r;
-  r.key = std::move(key);
-  r.category = std::move(category);
-  r.description = std::move(description);
-  r.quantityKnown = true;
-  r.unit = "EA";
-  return r;
-}
 
 // ---- Ponds
 
@@ -106,19 +87,12 @@ std::vector<QuantityMatch> quantityMatches(const std::string& upper) {
   return out;
 }
 
-// A block of a summary of quantities, whose rows that table gives.
-bool inSummary(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block) {
-  for (const auto& l : block.lines)
-    if (inQuantityTable(tables, page.page, uprightOf(page, l))) return true;
-  return false;
-}
-
 void countQuantities(const CountingSetup& setup, const PageText& page, const std::vector<QuantityTable>& summaries,
                      std::set<std::string>& keys, Counting& out) {
   static const Regex threeLetters("[A-Z]{3}"), removeWord("\\bREMOVE"),
       instruction("\\b(INSTALL|PROVIDE|CONTRACTOR|PLACE|CONSTRUCT|REMOVE)\\b");
   for (const auto& block : page.blocks) {
-    if (inSummary(summaries, page, block)) continue;
+    if (inQuantityTable(summaries, page, block)) continue;
     std::string upper = toUpper(block.text);
     if (upper.find(':') != std::string::npos) continue;  // label-and-value text: the site-data table's
     for (const auto& m : quantityMatches(upper)) {
@@ -157,11 +131,11 @@ void countQuantities(const CountingSetup& setup, const PageText& page, const std
 
 // ---- Site data
 
-void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<SiteDataRow>& rows) {
+void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<SiteDataRow>& rows,
+                  const SiteDataRules& limits) {
   static const Regex labelled("^([A-Z][A-Z \\/&-]{3,40}):\\s*(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)\\b",
                               true);
   static const Regex value("^(\\d[\\d,]*(?:\\.\\d+)?)\\s*±?\\s*(SF|AC|ACRES|SPACES)$", true);
-  const CalloutLimits limits;
   const Sheet* sheet = setup.sheetOf(page.page);
   for (const auto& line : page.lines) {
     auto m = labelled.exec(trim(line.text));
@@ -196,216 +170,6 @@ void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<
   }
 }
 
-// ---- Keyword call-outs
-
-struct KeywordHit {
-  Location loc;
-  bool typ = false;
-  bool existingWork = false;  // the block marks it existing (EX. STORM MANHOLE)
-  std::string text;           // upper-cased, white space collapsed
-};
-
-struct KeywordGroup {
-  const KeywordRule* rule = nullptr;
-  std::vector<int> pages;  // in order of first hit
-  std::map<int, std::vector<KeywordHit>> bySheet;
-};
-
-std::string sheetList(const std::vector<std::string>& labels, size_t most) {
-  std::string out;
-  for (size_t i = 0; i < labels.size() && i < most; ++i) out += (i ? ", " : "") + labels[i];
-  if (labels.size() > most) out += " and " + std::to_string(labels.size() - most) + " more";
-  return out;
-}
-
-std::string join(const std::vector<std::string>& parts, const char* sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
-  return out;
-}
-
-// The keyword phrase a text names for a rule (SILT FENCE, 4" WHITE), "" when none.
-std::string phraseOf(const KeywordRule& rule, const std::string& upper) {
-  auto m = rule.re.exec(upper);
-  return m ? m->text : "";
-}
-
-// Whether the block marks the keyword itself as existing work: the mark stands
-// in the few words before it (EX. STORM MANHOLE) or TO REMAIN / BY OTHERS
-// follows it, not elsewhere in the note (SILT FENCE ALONG EXISTING TREE LINE).
-bool marksKeywordExisting(const KeywordRule& rule, const std::string& upper, size_t reachWords) {
-  static const Regex remains("^\\W*(?:TO REMAIN|BY OTHERS)\\b");
-  auto m = rule.re.exec(upper);
-  if (!m) return false;
-  std::u32string text = toUtf32(upper);
-  std::vector<std::string> before = splitWords(toUtf8(text.substr(0, m->index)));
-  std::string near;
-  for (size_t i = before.size() > reachWords ? before.size() - reachWords : 0; i < before.size(); ++i)
-    near += before[i] + " ";
-  return isExisting(near + m->text) || remains.test(toUtf8(text.substr(m->index + toUtf32(m->text).size())));
-}
-
-// The keyword phrases the given rows of new work (keys beginning `prefix`)
-// state a quantity for (992 LF OF SILT FENCE states SILT FENCE).
-std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<TakeoffItem>& items,
-                                    const char* prefix = "Q:") {
-  std::set<std::string> out;
-  for (const auto& r : items) {
-    if (!startsWith(r.key, prefix) || r.work != "new") continue;
-    std::string phrase = phraseOf(rule, toUpper(r.description));
-    if (!phrase.empty()) out.insert(phrase);
-  }
-  return out;
-}
-
-void countKeywords(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,
-                   const std::vector<TakeoffItem>& summarized, Counting& out) {
-  static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
-  static const Regex existingTitle("EXISTING|SURVEY", true);
-  static const Regex namesPlan("\\bPLANS?\\b", true);
-  const CalloutLimits limits;
-  const auto& rules = keywordRules();
-  std::map<std::string, std::string> existingTexts;                 // text -> sheet label
-  std::map<const KeywordRule*, std::vector<std::string>> onSurvey;  // rule -> sheet labels
-  std::vector<KeywordGroup> groups;
-  std::map<const KeywordRule*, size_t> groupOf;
-
-  for (const auto& page : setup.pages) {
-    const Sheet* sheet = setup.sheetOf(page.page);
-    std::string title = sheet ? sheet->title : "";
-    if (existingTitle.test(title)) {
-      for (const auto& block : page.blocks) {
-        std::string upper = toUpper(block.text);
-        existingTexts[squish(upper)] = setup.labelOf(page.page);
-        for (const auto& rule : rules)
-          if (rule.re.test(upper)) appendOnce(onSurvey[&rule], setup.labelOf(page.page));
-      }
-      continue;
-    }
-    // A site or floor sheet, or one whose title names schedules or details
-    // beside its plan (PLUMBING PLAN & SCHEDULES) where a view label shows the
-    // plan. A sheet of details with a small plan on it is neither.
-    if (sheetKind(title) == "other" && !(namesPlan.test(title) && showsPlan(page, sheet))) continue;
-    for (const auto& block : page.blocks) {
-      if (utf16Length(block.text) > limits.keywordBlockChars || inSummary(summaries, page, block)) continue;
-      bool filtered = false;
-      for (const auto& l : block.lines)
-        filtered = filtered || setup.filters.inLegend(page, boxOf(l)) || setup.filters.boiler(l) ||
-                   setup.filters.inTitleBand(page, boxOf(l));
-      if (filtered) continue;
-      std::string upper = toUpper(block.text);
-      // Existing work named on a plan is never counted; where the mark names
-      // the item itself it is kept to show for reference when nothing
-      // proposed names the same item.
-      bool existingWork = isExisting(upper);
-      for (const auto& rule : rules) {
-        if (!rule.re.test(upper)) continue;
-        if (existingWork && !marksKeywordExisting(rule, upper, limits.existingReachWords)) continue;
-        auto [it, made] = groupOf.emplace(&rule, groups.size());
-        if (made) groups.push_back({&rule, {}, {}});
-        KeywordGroup& g = groups[it->second];
-        if (!g.bySheet.count(page.page)) g.pages.push_back(page.page);
-        g.bySheet[page.page].push_back(
-            {makeLocation(page, sheet, block), typical.test(upper), existingWork, squish(upper)});
-      }
-    }
-  }
-
-  // A hit shown as existing: marked so, or printed word for word on the survey.
-  auto existingHit = [&](const KeywordHit& h) { return h.existingWork || existingTexts.count(h.text) > 0; };
-  for (const auto& g : groups) {
-    const KeywordRule& rule = *g.rule;
-    // What a summary of quantities states is counted there, not again from
-    // the plans' call-outs: a count of the item at all, a run by its phrase.
-    std::set<std::string> tabled = statedPhrases(rule, summarized, "A:");
-    auto inTable = [&](const KeywordHit& h) {
-      return rule.run ? tabled.count(phraseOf(rule, h.text)) > 0 : !tabled.empty();
-    };
-    std::map<int, std::vector<const KeywordHit*>> proposedOn, existingOn;
-    bool proposed = false;
-    for (int p : g.pages) {
-      for (const auto& h : g.bySheet.at(p)) {
-        if (existingHit(h)) {
-          existingOn[p].push_back(&h);
-          continue;
-        }
-        proposed = true;
-        if (!inTable(h)) proposedOn[p].push_back(&h);
-      }
-    }
-    if (proposed && proposedOn.empty()) continue;
-    // The busiest page of what is proposed; of what is existing when nothing is.
-    const auto& counted = proposedOn.empty() ? existingOn : proposedOn;
-    int busiest = counted.begin()->first;
-    for (const auto& [p, hits] : counted)
-      if (hits.size() > counted.at(busiest).size()) busiest = p;
-    const auto& hits = counted.at(busiest);
-
-    if (proposedOn.empty()) {
-      TakeoffItem r = blankRow("K:" + rule.desc, "reference", rule.desc + " (existing)");
-      r.quantity = static_cast<double>(hits.size());
-      for (const auto* h : hits) {
-        appendOnce(r.sheets, h->loc.sheet);
-        r.locs.push_back(h->loc);
-      }
-      auto survey = existingTexts.find(hits.front()->text);
-      r.note = survey != existingTexts.end()
-                   ? "the same call-out is on " + survey->second + " — shown for reference, not counted as proposed"
-                   : "the call-out marks it as existing work — shown for reference, not counted as proposed";
-      r.source = "keyword";
-      r.existing = true;
-      out.items.push_back(std::move(r));
-    } else if (rule.run) {
-      // A run that a quantity call-out states is measured there: the row to
-      // measure keeps only the call-outs whose phrase no quantity states.
-      std::set<std::string> stated = statedPhrases(rule, out.items);
-      TakeoffItem r = blankRow("K:" + rule.desc, rule.cat, rule.desc);
-      for (const auto& [p, pageHits] : proposedOn) {
-        bool any = false;
-        for (const auto* h : pageHits) {
-          if (stated.count(phraseOf(rule, h->text))) continue;
-          r.locs.push_back(h->loc);
-          any = true;
-        }
-        if (any) r.sheets.push_back(setup.labelOf(p));
-      }
-      if (r.locs.empty()) continue;
-      r.quantity = 0;
-      r.quantityKnown = false;
-      r.unit = rule.unit.empty() ? "LF" : rule.unit;
-      bool each = r.unit == "EA";
-      r.status = "VERIFY";
-      r.reason = "called out on " + sheetList(r.sheets, limits.listedSheets) + " but the plans state no " +
-                 (each ? "count — count them" : "length — measure the run") + " to price it";
-      r.source = "keyword";
-      out.items.push_back(std::move(r));
-    } else {
-      std::vector<std::string> reasons = {"counted from call-out text — confirm each symbol on the sheet"};
-      bool typ = false;
-      for (const auto* h : hits) typ = typ || h->typ;
-      if (typ) reasons.push_back("a TYP call-out can cover more locations than it is written at");
-      if (auto s = onSurvey.find(&rule); s != onSurvey.end())
-        reasons.push_back("also shown on the existing-conditions sheet " + join(s->second, ", ") +
-                          " — may be existing");
-      if (proposedOn.size() > 1) {
-        std::vector<std::string> others;
-        for (const auto& [p, pageHits] : proposedOn)
-          if (p != busiest) others.push_back(setup.labelOf(p));
-        reasons.push_back("also called out on " + join(others, ", ") + "; counted on " + setup.labelOf(busiest));
-      }
-      TakeoffItem r = blankRow("K:" + rule.desc, rule.cat, rule.desc);
-      r.quantity = static_cast<double>(hits.size());
-      r.work = workOf(rule.desc);
-      r.sheets = {setup.labelOf(busiest)};
-      for (const auto* h : hits) r.locs.push_back(h->loc);
-      r.status = "VERIFY";
-      r.reason = join(reasons, "; ");
-      r.source = "keyword";
-      out.items.push_back(std::move(r));
-    }
-  }
-}
-
 // ---- Adding up, site-table rows, trees
 
 void foldQuantities(std::vector<TakeoffItem>& items) {
@@ -426,7 +190,7 @@ void foldQuantities(std::vector<TakeoffItem>& items) {
     f.quantity += r.quantity;
     for (auto& l : r.locs) f.locs.push_back(l);
     for (const auto& s : r.sheets) appendOnce(f.sheets, s);
-    f.note = std::to_string(f.locs.size()) + " call-outs on " + join(f.sheets, ", ") + " added up";
+    f.note = std::to_string(f.locs.size()) + " call-outs on " + joinTexts(f.sheets, ", ") + " added up";
     if (r.status == "VERIFY" && f.status != "VERIFY") {
       f.status = "VERIFY";
       f.reason = r.reason;
@@ -496,10 +260,10 @@ void addTreeRow(const CountingSetup& setup, Counting& out) {
   }
   const PageText& first = setup.pages[treePages.front()];
   if (first.lines.empty()) return;
-  std::string sheets = join(labels, ", ");
+  std::string sheets = joinTexts(labels, ", ");
   TakeoffItem r = blankRow(
       "T:trees", "trees",
-      classes.empty() ? "Trees, preserved and removed" : "Trees, preserved and removed (" + join(classes, "; ") + ")");
+      classes.empty() ? "Trees, preserved and removed" : "Trees, preserved and removed (" + joinTexts(classes, "; ") + ")");
   r.quantity = 0;
   r.quantityKnown = false;
   r.sheets = labels;
@@ -520,19 +284,24 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   countPonds(setup, out);
   // Summaries of quantities are read first: their rows are counted from the
   // table alone, not again as call-outs or named items.
-  QuantityTables summaries = readQuantityTables(setup);
-  std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows);
+  const CalloutRules rules;
+  QuantityTables summaries = readQuantityTables(setup, rules.tables);
+  std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows, rules.tables);
+  for (auto& c : carriedUnitConflicts(setup, summaries.rows, rules.carried)) out.conflicts.push_back(std::move(c));
   std::set<std::string> quantityKeys;
   std::vector<SiteDataRow> siteData;
   for (const auto& page : setup.pages) {
     countQuantities(setup, page, summaries.tables, quantityKeys, out);
-    readSiteData(setup, page, siteData);
+    readSiteData(setup, page, siteData, rules.siteData);
   }
-  countKeywords(setup, summaries.tables, summarized, out);
+  countKeywordCallouts(setup, summaries.tables, summarized, out, rules.keywords, rules.series);
   foldQuantities(out.items);
   addSiteTableRows(siteData, out);
   for (auto& r : summarized) out.items.push_back(std::move(r));
   addTreeRow(setup, out);
+  // The trees a plant list plants, after the tree plan's row: a list is no
+  // count of the trees the plan keeps or removes.
+  for (auto& r : plantedTrees(setup, rules.plants)) out.items.push_back(std::move(r));
 
   std::set<std::tuple<std::string, double, std::string>> seen;
   for (const auto& row : siteData)

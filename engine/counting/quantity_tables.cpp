@@ -19,23 +19,6 @@ namespace engine {
 
 namespace {
 
-// How a quantity table is laid out around its header, in text heights of
-// the line at hand unless said otherwise.
-struct QuantityTableRules {
-  size_t titleChars = 60;   // a title line is shorter than this
-  double headerGap = 25;    // the cells of one header row stand at most this far apart (a wide DESCRIPTION
-                            // column centres its heading far from its neighbours')
-  double stackSizes = 1.6;  // header lines this far apart stack into one header (GRAND over TOTAL)
-  size_t bandRows = 4;      // a header is at most this many lines tall
-  double titleReach = 8;    // a table's own title stands at most this far above its header
-  double margin = 2;        // a row's cells start at most this far outside the header's span
-  double gapSizes = 8;      // a row further below the last row read ends the table
-  int misses = 4;           // this many rows in a row that read as no row of the table end it
-  double wrapStep = 1.45;   // a wrapped description's next line stands this close below (closer than a row) …
-  double wrapBack = 1;      // … starting at most this far left …
-  double wrapIndent = 3;    // … or this far right of the line above
-  double feetPerMile = 5280;
-};
 
 const Regex& summaryTitle() {
   static const Regex re(
@@ -96,39 +79,6 @@ std::string unitKey(const std::string& text) {
   for (char c : toUpper(text))
     if (c != '.' && c != ' ') k += c;
   return k;
-}
-
-// The takeoff's unit and the factor from the printed unit; a lump sum is
-// "LS"; a unit the takeoff does not price (HOUR, MGAL) is "" with factor 0.
-struct TakeoffUnit {
-  std::string unit;
-  double factor = 1;
-};
-
-std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed) {
-  static const std::map<std::string, TakeoffUnit> units = [] {
-    std::map<std::string, TakeoffUnit> m;
-    auto add = [&](std::initializer_list<const char*> keys, const char* unit, double factor = 1) {
-      for (const char* k : keys) m[k] = {unit, factor};
-    };
-    add({"EACH", "EA"}, "EA");
-    add({"LF", "LINFT", "LINEARFEET", "LINEARFOOT", "LNFT", "FT", "FOOT", "FEET"}, "LF");
-    add({"MILE", "MILES", "MI"}, "LF", QuantityTableRules{}.feetPerMile);
-    add({"SY", "SQYD", "SQYDS", "SQUAREYARD", "SQUAREYARDS"}, "SY");
-    add({"SF", "SQFT", "SQUAREFEET", "SQUAREFOOT"}, "SF");
-    add({"CY", "CUYD", "CUYDS", "CUBICYARD", "CUBICYARDS"}, "CY");
-    add({"TON", "TONS", "TN"}, "TON");
-    add({"GAL", "GALS", "GALLON", "GALLONS"}, "GAL");
-    add({"AC", "ACRE", "ACRES"}, "AC");
-    add({"LUMP", "LS", "LUMPSUM", "LPSM"}, "LS");
-    add({"HOUR", "HOURS", "HR", "HRS", "DAY", "DAYS", "WEEK", "WEEKS", "MONTH", "MONTHS", "MNTH", "MO", "LB", "LBS",
-         "POUND", "POUNDS", "MGAL", "KGAL", "CWT"},
-        "", 0);
-    return m;
-  }();
-  auto it = units.find(unitKey(printed));
-  if (it == units.end()) return std::nullopt;
-  return it->second;
 }
 
 bool isUnit(const std::string& text) { return takeoffUnitOf(text).has_value(); }
@@ -241,27 +191,52 @@ struct Header {
 bool overlaps(double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); }
 
 
+// The lines of a header row that stand together with the span [x0, x1]:
+// those over it, and those beside it in a chain of cells each within the
+// header's reach of the next; the span grows over them. A cell further away
+// belongs to the header when it heads the description column, whose
+// heading is centred over the widest column.
+std::vector<const PlacedLine*> cellsTogether(const std::vector<PlacedLine>& row, double& x0, double& x1, double size,
+                                             const QuantityTableRules& rules) {
+  auto joins = [&](const PlacedLine& cell, double gap) {
+    return gap <= rules.headerGap * size ||
+           (gap <= rules.descriptionGap * size && columnName(toUpper(trim(cell.line->text))) == "description");
+  };
+  std::vector<bool> in(row.size(), false);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (in[i]) continue;
+      const UprightLine& u = row[i].u;
+      bool over = u.x1 >= x0 - rules.margin * size && u.x0 <= x1 + rules.margin * size;
+      if (over || (u.x0 > x1 && joins(row[i], u.x0 - x1)) || (u.x1 < x0 && joins(row[i], x0 - u.x1))) {
+        in[i] = grew = true;
+        x0 = std::min(x0, u.x0);
+        x1 = std::max(x1, u.x1);
+      }
+    }
+  }
+  std::vector<const PlacedLine*> out;
+  for (size_t i = 0; i < row.size(); ++i)
+    if (in[i]) out.push_back(&row[i]);
+  return out;
+}
+
 // The header whose row `r` holds the cell `anchor`: that row's cells
 // standing together around it and the lines stacked right above and below
-// them. A line over several cells is a group heading (SHEET NUMBER over the
-// sheets' columns); a line that names a summary of quantities above it is
-// the table's title.
+// them, the rows of a header whose headings are centred in cells of one,
+// two or three lines. A line over several cells is a group heading (SHEET
+// NUMBER over the sheets' columns); a line that names a summary of
+// quantities above it is the table's title.
 Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size_t anchor,
                 const QuantityTableRules& rules) {
   const auto& row = rows[r];
-  size_t from = anchor, to = anchor;
   double size = row[anchor].line->size;
-  while (from > 0 && row[from].u.x0 - row[from - 1].u.x1 <= rules.headerGap * size) --from;
-  while (to + 1 < row.size() && row[to + 1].u.x0 - row[to].u.x1 <= rules.headerGap * size) ++to;
-  double x0 = row[from].u.x0 - rules.margin * size, x1 = row[to].u.x1 + rules.margin * size;
+  double x0 = row[anchor].u.x0, x1 = row[anchor].u.x1;
 
   Header h;
   std::vector<HeaderStack> stacks;
-  h.box = {row[from].u.x0, row[from].u.y0, row[from].u.x1, row[from].u.y1};
-  for (size_t i = from; i <= to; ++i) {
-    stacks.push_back({row[i].u.x0, row[i].u.x1, {&row[i]}});
-    widen(h.box, row[i].u);
-  }
+  h.box = {x0, row[anchor].u.y0, x1, row[anchor].u.y1};
   h.top = h.bottom = row[anchor].u.y;
   h.size = size;
   auto stackRow = [&](const std::vector<const PlacedLine*>& band) {
@@ -270,20 +245,21 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
       stackHeaderLine(stacks, *line);
     }
   };
-  // The row's lines within the header's span, or nothing when one of them
+  stackRow(cellsTogether(row, x0, x1, size, rules));
+  // The row's lines standing with the header, or nothing when one of them
   // reads as a row of the table (a unit) or as its title.
-  auto inSpan = [&](const std::vector<PlacedLine>& other, bool& stop) {
-    std::vector<const PlacedLine*> got;
-    for (const auto& l : other) {
-      if (l.u.x1 < x0 || l.u.x0 > x1) continue;
-      std::string text = trim(l.line->text);
+  auto together = [&](const std::vector<PlacedLine>& other, bool& stop) {
+    double a = x0, b = x1;
+    auto got = cellsTogether(other, a, b, size, rules);
+    for (const PlacedLine* l : got) {
+      std::string text = trim(l->line->text);
       if (isUnit(text)) stop = true;
       if (titleOf(text, rules.titleChars) != Titled::none) {
         if (h.title.empty()) h.title = text;
         stop = true;
       }
-      got.push_back(&l);
     }
+    if (!stop) x0 = a, x1 = b;
     return got;
   };
   // The rows right above the row, then those right below it.
@@ -294,7 +270,7 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
     for (auto k = static_cast<std::ptrdiff_t>(r) + step; k >= 0 && k < count && lines < rules.bandRows; k += step) {
       if (std::fabs(rows[k].front().u.y - edge) > rules.stackSizes * size) break;
       bool stop = false;
-      auto got = inSpan(rows[k], stop);
+      auto got = together(rows[k], stop);
       if (stop) break;
       if (got.empty()) continue;
       stackRow(got);
@@ -355,6 +331,12 @@ class TableReader {
   // one that gives their totals, or their units beside one column of
   // quantities per sheet or location.
   bool usable() const { return (desc_ >= 0 || item_ >= 0) && (total_ >= 0 || quantity_ >= 0 || unit_ >= 0); }
+
+  // A header of pay items: their description, their unit and their total
+  // or quantity, each in a column of its own. Such a header names a table
+  // of quantities by itself, wherever its title stands (a title block
+  // names the sheet, letter-spaced, often no table title is printed).
+  bool namesPayItems() const { return desc_ >= 0 && unit_ >= 0 && (total_ >= 0 || quantity_ >= 0); }
 
   // Whether a text cell stands in the description column: under its heading,
   // or starting between the centre of the column before it and the heading
@@ -537,8 +519,7 @@ void readRows(const CountingSetup& setup, const PageText& page, const std::vecto
   out.tables.push_back(std::move(table));
 }
 
-PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page) {
-  const QuantityTableRules rules;
+PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page, const QuantityTableRules& rules) {
   PageTables out;
   const auto& up = setup.upright[page.page];
   // A header cell that names the items' column; most sheets have none.
@@ -582,7 +563,7 @@ PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page) 
       }
       if (!title.empty() && titleOf(title, rules.titleChars) != Titled::summary) continue;
       if (title.empty() && summarySheet) title = sheetTitle;
-      if (title.empty()) continue;
+      if (title.empty() && !TableReader(h).namesPayItems()) continue;
       readRows(setup, page, level, h, title, rules, out);
     }
   }
@@ -591,6 +572,33 @@ PageTables pageQuantityTables(const CountingSetup& setup, const PageText& page) 
 
 }  // namespace
 
+std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed) {
+  static const std::map<std::string, TakeoffUnit> units = [] {
+    std::map<std::string, TakeoffUnit> m;
+    auto add = [&](std::initializer_list<const char*> keys, const char* unit, double factor = 1) {
+      for (const char* k : keys) m[k] = {unit, factor};
+    };
+    add({"EACH", "EA"}, "EA");
+    add({"LF", "LINFT", "LINEARFEET", "LINEARFOOT", "LNFT", "FT", "FOOT", "FEET"}, "LF");
+    add({"MILE", "MILES", "MI"}, "LF", QuantityTableRules{}.feetPerMile);
+    add({"SY", "SQYD", "SQYDS", "SQUAREYARD", "SQUAREYARDS"}, "SY");
+    add({"SF", "SQFT", "SQUAREFEET", "SQUAREFOOT"}, "SF");
+    add({"CY", "CUYD", "CUYDS", "CUBICYARD", "CUBICYARDS"}, "CY");
+    add({"TON", "TONS", "TN"}, "TON");
+    add({"GAL", "GALS", "GALLON", "GALLONS"}, "GAL");
+    add({"AC", "ACRE", "ACRES"}, "AC");
+    add({"LUMP", "LS", "LUMPSUM", "LPSM"}, "LS");
+    add({"HOUR", "HOURS", "HR", "HRS", "DAY", "DAYS", "WEEK", "WEEKS", "MONTH", "MONTHS", "MNTH", "MO", "LB", "LBS",
+         "POUND", "POUNDS", "MGAL", "KGAL", "CWT"},
+        "", 0);
+    return m;
+  }();
+  auto it = units.find(unitKey(printed));
+  if (it == units.end()) return std::nullopt;
+  return it->second;
+}
+
+
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u) {
   for (const auto& t : tables)
     if (t.page == page && u.cx() >= t.box.x0 && u.cx() <= t.box.x1 && u.cy() >= t.box.y0 && u.cy() <= t.box.y1)
@@ -598,24 +606,35 @@ bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const U
   return false;
 }
 
-QuantityTables readQuantityTables(const CountingSetup& setup) {
+bool inQuantityTable(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block) {
+  for (const auto& l : block.lines)
+    if (inQuantityTable(tables, page.page, uprightOf(page, l))) return true;
+  return false;
+}
+
+QuantityTables readQuantityTables(const CountingSetup& setup, const QuantityTableRules& rules) {
   QuantityTables out;
   for (const auto& page : setup.pages) {
-    PageTables one = pageQuantityTables(setup, page);
+    PageTables one = pageQuantityTables(setup, page, rules);
     for (auto& t : one.tables) out.tables.push_back(std::move(t));
     for (auto& r : one.rows) out.rows.push_back(std::move(r));
   }
+  // A set that prints a summary under its title carries in it the totals of
+  // the untitled tables of its sheets: those give no rows of their own.
+  bool titled = std::any_of(out.rows.begin(), out.rows.end(), [](const QuantityRow& r) { return !r.table.empty(); });
+  if (titled) std::erase_if(out.rows, [](const QuantityRow& r) { return r.table.empty(); });
   return out;
 }
 
-std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows) {
-  // The contract's own items and the temporary traffic devices of a work
-  // zone: priced, but no part of the built work the takeoff counts.
+std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows, const QuantityTableRules& rules) {
+  // The contract's own items and the temporary devices of a work zone
+  // (barricades, portable signs): priced, but no part of the work the
+  // takeoff counts. A work zone's pavement markings are (WORK ZONE EDGE
+  // LINE, CLASS III: a length of line to lay).
   static const Regex contractItem(
       "\\b(?:MOBILIZATION|DEMOBILIZATION|MAINTAINING TRAFFIC|MAINTENANCE OF TRAFFIC|LAYOUT STAKES|CONSTRUCTION "
-      "LAYOUT|SURVEYING|FIELD OFFICE|WORK ZONE|PORTABLE|FORCE ACCOUNT|ALLOWANCE|TRAINEE|BONDS?|INSURANCE|"
+      "LAYOUT|SURVEYING|FIELD OFFICE|PORTABLE|FORCE ACCOUNT|ALLOWANCE|TRAINEE|BONDS?|INSURANCE|"
       "(?<!TREE )BARRICADES?)\\b");
-  const QuantityTableRules rules;
   std::set<std::string> keys;
   std::vector<TakeoffItem> out;
   for (const auto& row : rows) {
@@ -650,7 +669,8 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
     r.unit = unit->unit;
     r.sheets = {row.loc.sheet};
     r.locs = {row.loc};
-    r.note = "from the quantity table " + row.table + " on " + row.loc.sheet;
+    r.note = (row.table.empty() ? std::string("from the quantity table") : "from the quantity table " + row.table) +
+             " on " + row.loc.sheet;
     if (unit->factor != 1)
       *r.note += "; " + row.quantity + " " + row.unit + " converted at " + formatEnUs(rules.feetPerMile) + " LF a mile";
     r.source = "table";

@@ -5,16 +5,20 @@
 //
 // A table is found by its header (a DESCRIPTION or ITEM column and a TOTAL
 // or QUANTITY column, a header often two or three lines tall) under a title
-// that names a summary of quantities, or on a sheet so titled. Its rows run
+// that names a summary of quantities, or on a sheet so titled; or by a
+// header of pay items alone (DESCRIPTION, UNIT and TOTAL or QUANTITY), as a
+// summary prints one whose title stands only in the title block. Its rows run
 // down from the header: one quantity column per sheet or location and the
 // total in its own column, the unit in words (EACH, MILE, SQ YD), a
 // description that wraps onto the next line, section headings between
 // groups of rows. Read-only over the counting set-up; no state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/counting/callout_rules.h"
 #include "engine/counting/setup.h"
 
 namespace engine {
@@ -35,7 +39,7 @@ struct QuantityRow {
   std::string quantity;     // the row's total (the TOTAL column, else its single quantity); "" when none
   std::string unit;         // as printed (SQ YD, EACH, MILE); "" when none
   bool lump = false;        // a lump-sum row (LUMP, LS)
-  std::string table;        // the table's title
+  std::string table;        // the table's title; "" for a table named by its header alone
   Location loc;             // the row's box, with its quantity, unit and description as text
 };
 
@@ -44,8 +48,10 @@ struct QuantityTables {
   std::vector<QuantityRow> rows;  // page by page, table by table, top down
 };
 
-// Every quantity table of the set but those inside a schedule table.
-QuantityTables readQuantityTables(const CountingSetup& setup);
+// Every quantity table of the set but those inside a schedule table. Where
+// some table has a title, the rows of tables named by their header alone are
+// dropped: the titled summary carries their totals.
+QuantityTables readQuantityTables(const CountingSetup& setup, const QuantityTableRules& rules = {});
 
 // The rows that are items of the takeoff, keyed "A:" with their quantity,
 // unit and description (a row printed again on a later sheet counts once):
@@ -54,9 +60,22 @@ QuantityTables readQuantityTables(const CountingSetup& setup);
 // (mobilization, maintaining traffic, layout stakes) are not items. Units
 // are written as the takeoff writes them (EACH as EA, SQ YD as SY, FT as LF);
 // a quantity in miles is given in LF, and its note says so.
-std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows);
+std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows,
+                                           const QuantityTableRules& rules = {});
+
+// The takeoff's unit of a unit as printed (EACH, SQ. YD., FT., MILE) and
+// the factor to it (5,280 for a mile in LF); a lump sum is "LS"; a unit the
+// takeoff does not price (HOUR, MGAL) is "" with factor 0; nullopt for a
+// text that is no unit.
+struct TakeoffUnit {
+  std::string unit;
+  double factor = 1;
+};
+std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed);
 
 // Whether the line at upright position u stands in one of the tables.
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u);
+// Whether a line of the block does: the block is a table's, whose rows the table gives.
+bool inQuantityTable(const std::vector<QuantityTable>& tables, const PageText& page, const TextBlock& block);
 
 }  // namespace engine

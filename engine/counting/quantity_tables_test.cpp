@@ -29,17 +29,19 @@ std::map<std::string, const TakeoffItem*> byDescription(const Counting& c, const
 
 // A highway general summary as a state DOT prints it: one quantity column
 // per plan sheet under a SHEET NUMBER heading, the pay item number and its
-// extension, the grand total in its own column (GRAND over TOTAL), units in
-// words, descriptions that wrap, section headings, and the contract's lump
-// sums. Its title stands in the title block only.
+// extension, the grand total in its own column, units in words,
+// descriptions that wrap, section headings, and the contract's lump sums.
+// The header is three lines tall, each heading centred in its cell: one-line
+// headings (ITEM, UNIT, DESCRIPTION) on the middle baseline, two-line ones
+// (ITEM over EXT, GRAND over TOTAL) above and below it, and the heading of
+// the wide description column far from its neighbours. Its title stands in
+// the title block only, letter-spaced and on its side.
 PageMaker generalSummary() {
   PageMaker p(0);
-  p.line("SHEET NUMBER", 108, 1500, 8);
-  p.line("GRAND", 328, 1500, 8);
-  print(p, {{"5", 110}, {"6", 150}, {"7", 190}, {"ITEM", 230}, {"EXT", 280}, {"TOTAL", 328}, {"UNIT", 380},
-            {"DESCRIPTION", 520}, {"SEE SHEET", 700}},
-        1488);
-  double y = 1464;
+  print(p, {{"SHEET NUMBER", 108}, {"ITEM", 276}, {"GRAND", 326}}, 1500);
+  print(p, {{"ITEM", 232}, {"UNIT", 380}, {"DESCRIPTION", 620}, {"SEE SHEET", 900}}, 1490);
+  print(p, {{"5", 110}, {"6", 150}, {"7", 190}, {"EXT", 280}, {"TOTAL", 328}}, 1480);
+  double y = 1456;
   auto next = [&](const Row& row, double step = 20) {
     print(p, row, y);
     y -= step;
@@ -48,9 +50,9 @@ PageMaker generalSummary() {
   next({{"624", 232}, {"10000", 276}, {"LUMP", 330}, {"LUMP", 380}, {"MOBILIZATION", 412}});
   next({{"623", 232}, {"10000", 276}, {"LUMP", 330}, {"LUMP", 380},
         {"CONSTRUCTION LAYOUT STAKES AND SURVEYING", 412}});
-  next({{"PAVEMENT", 524}}, 24);
+  next({{"PAVEMENT", 624}}, 24);
   next({{"52,000", 100}, {"51,855", 140}, {"52,000", 180}, {"421", 232}, {"50010", 276}, {"155,855", 324},
-        {"SQ YD", 378}, {"MICROSURFACING", 412}, {"12", 714}});
+        {"SQ YD", 378}, {"MICROSURFACING", 412}, {"12", 914}});
   next({{"521", 104}, {"520", 144}, {"522", 184}, {"621", 232}, {"00100", 276}, {"1,563", 328}, {"EACH", 380},
         {"RAISED PAVEMENT MARKERS, AS", 412}},
        10);
@@ -64,13 +66,18 @@ PageMaker generalSummary() {
   next({{"4.2", 184}, {"614", 232}, {"22000", 276}, {"4.2", 332}, {"MILE", 380}, {"WORK ZONE EDGE LINE, CLASS I", 412}});
   next({{"2.5", 144}, {"659", 232}, {"00300", 276}, {"2.5", 332}, {"ACRE", 380}, {"SEEDING AND MULCHING", 412}});
   next({{"6", 184}, {"626", 232}, {"00110", 276}, {"6", 336}, {"EACH", 380}, {"BARRIER REFLECTOR", 412}});
+  next({{"2", 184}, {"614", 232}, {"12500", 276}, {"2", 336}, {"EACH", 380}, {"PORTABLE CHANGEABLE MESSAGE SIGN", 412}});
   // The title block.
-  p.line("GENERAL SUMMARY", 2300, 150, 14);
+  p.line("G EN ER A L", 2500, 600, 14, 90).line("S U M M A R Y", 2500, 700, 14, 90);
   return p;
 }
 
 TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
-  Counting c = PlanSet().add(generalSummary(), "2", "GENERAL SUMMARY").count();
+  // Whether or not the sheet's title was read, the header names the table.
+  for (const char* title : {"GENERAL SUMMARY", ""}) {
+  SCOPED_TRACE(title);
+  const std::string named = *title ? " GENERAL SUMMARY" : "";
+  Counting c = PlanSet().add(generalSummary(), "2", title).count();
   auto rows = byDescription(c, "A:");
   struct Expect {
     const char* description;
@@ -86,6 +93,7 @@ TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
       {"Center Line", 55440, "LF", "striping", "new", "644 00300"},
       {"Stop Line", 1240, "LF", "striping", "new", "644 00500"},
       {"Pavement Removed", 3400, "SY", "asphalt", "removal", "202 23000"},
+      {"Work Zone Edge Line, Class I", 22176, "LF", "striping", "new", "614 22000"},
       {"Seeding And Mulching", 2.5, "AC", "erosion", "new", "659 00300"},
   };
   for (const auto& e : expected) {
@@ -102,7 +110,7 @@ TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
     EXPECT_EQ(r.sheets, std::vector<std::string>{"2"});
     ASSERT_EQ(r.locs.size(), 1u);
   }
-  // Lump sums, the contract's items, the work zone's temporary lines and an
+  // Lump sums, the contract's items, a work zone's portable devices and an
   // item the takeoff has no category for are no rows; nor is a heading.
   EXPECT_EQ(rows.size(), std::size(expected)) << [&] {
     std::string all;
@@ -110,13 +118,14 @@ TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
     return all;
   }();
   const TakeoffItem& edge = *rows["Edge Line, 4\""];
-  EXPECT_EQ(*edge.note, "from the quantity table GENERAL SUMMARY on 2; 21.00 MILE converted at 5,280 LF a mile");
+  EXPECT_EQ(*edge.note, "from the quantity table" + named + " on 2; 21.00 MILE converted at 5,280 LF a mile");
   EXPECT_EQ(edge.locs[0].text, "21.00 MILE EDGE LINE, 4\"");
-  EXPECT_EQ(*rows["Microsurfacing"]->note, "from the quantity table GENERAL SUMMARY on 2");
+  EXPECT_EQ(*rows["Microsurfacing"]->note, "from the quantity table" + named + " on 2");
   // The wrapped row's location covers both of its lines (one line's box is
   // 8 points tall, the second line stands 10 below the first).
   const Location& rpm = rows["Raised Pavement Markers, As Per Plan"]->locs[0];
   EXPECT_NEAR(rpm.y1 - rpm.y0, 18, 0.01);
+  }
 }
 
 // An engineer's quantity table on a site plan: its own title over it, a
@@ -192,7 +201,9 @@ TEST(QuantityTables, OnlyASummaryOfQuantitiesWithOneTotalPerRowGivesRows) {
       {"the sheet's title", table("", header, row), "ESTIMATE OF QUANTITIES", 1},
       {"a title of one word", table("QUANTITIES", header, row), "EROSION CONTROL PLAN", 1},
       {"a table of another kind", table("PIPE DATA", header, row), "EROSION CONTROL PLAN", 0},
-      {"no title at all", table("", header, row), "EROSION CONTROL PLAN", 0},
+      {"no title, a header of pay items", table("", header, row), "EROSION CONTROL PLAN", 1},
+      {"no title, no unit column", table("", {{"QUANTITY", 1830}, {"DESCRIPTION", 1990}}, row), "EROSION CONTROL PLAN",
+       0},
       {"a sub-summary carried to the general summary", table("EROSION CONTROL SUBSUMMARY", header, row),
        "EROSION CONTROL PLAN", 0},
       {"one sheet's quantities", table("ESTIMATED QUANTITIES THIS SHEET", header, row), "EROSION CONTROL PLAN", 0},
@@ -210,6 +221,16 @@ TEST(QuantityTables, OnlyASummaryOfQuantitiesWithOneTotalPerRowGivesRows) {
     Counting got = PlanSet().add(c.page, "C-4", c.sheetTitle).count();
     EXPECT_EQ(byDescription(got, "A:").size(), c.rows) << c.name;
   }
+  // A sheet's untitled table of pay items, in a set whose summary carries
+  // its totals: the summary's rows alone.
+  Counting both = PlanSet()
+                      .add(table("", header, {{"400", 1836}, {"LF", 1884}, {"SILT FENCE", 1912}}), "C-4",
+                           "EROSION CONTROL PLAN")
+                      .add(table("SUMMARY OF QUANTITIES", header, row), "C-9", "SUMMARY")
+                      .count();
+  auto rows = byDescription(both, "A:");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.begin()->second->quantity, 1250);
 }
 
 }  // namespace

@@ -35,16 +35,33 @@ const std::vector<KeywordRule>& keywordRules() {
       {Regex("\\bDETECTABLE WARNING\\b"), "sidewalk", "Detectable warning mat"},
       {Regex("\\bCONSTRUCTION ENTRANCE\\b"), "erosion", "Temporary construction entrance"},
       {Regex("\\bSILT FENCE\\b"), "erosion", "Silt fence", true, ""},
+      // At every inlet it protects, shown by a symbol and called out once (TYP.).
+      {Regex("\\bINLET PROTECTION\\b"), "erosion", "Inlet protection", true, "EA"},
       {Regex("\\bTHERMOPLASTIC\\b|\\bTHERMO\\b"), "striping", "Thermoplastic pavement marking", true, "LF"},
       {Regex("\\bSKIP\\b"), "striping", "Skip stripe", true, "LF"},
       {Regex("\\b\\d{1,2}\" (?:WHITE|YELLOW)\\b|\\bSOLID (?:WHITE|YELLOW)\\b|\\bSTRIPES?\\b"), "striping",
        "Painted stripe", true, "LF"},
       {Regex("\\bRPMS?\\b|\\bRAISED PAVEMENT MARKER"), "striping", "Raised pavement markers", true, "EA"},
       {Regex("\\bARROW\\b"), "striping", "Directional arrow", true, "EA"},
-      {Regex("\\bBIKE LANE\\b"), "striping", "Bike lane marking", true, "LF"},
+      // The marking of a bike lane, not the lane itself: a bike lane built as
+      // its own surface (BIKE LANE 2"-8" BELOW SIDEWALK, SHARED BUS STOP &
+      // BIKE LANE) is paving.
+      {Regex("\\bBIKE LANE (?:SYMBOLS?|MARKINGS?|LINES?|STRIPES?|STRIPING|ARROWS?|LEGENDS?)\\b|"
+             "\\b(?:BIKE|BICYCLE) (?:SYMBOLS?|ARROWS?)\\b|\\b(?:BIKE|BICYCLE) (?:LANE )?PAVEMENT MARKINGS?\\b"),
+       "striping", "Bike lane marking", true, "LF"},
       {Regex("\\bCATCH BASIN\\b"), "drainage", "Catch basin"},
       {Regex("\\bCURB INLET\\b"), "drainage", "Curb inlet"},
-      {Regex("\\bMANHOLE\\b"), "drainage", "Manhole"},
+      // An inlet the plan says to build (INSTALL NEW INLET, PROPOSED INLET);
+      // a bare INLET is mostly a slope's or a pipe's end (TO INLET = 0.4%),
+      // a survey shot or inlet protection.
+      {Regex("\\b(?:(?:INSTALL|CONSTRUCT|PROVIDE|PLACE|BUILD|FURNISH)(?: (?:A|AN|ONE|\\d{1,2}|\\(\\d{1,2}\\)))?"
+             "(?: NEW| PROPOSED)?|NEW|PROPOSED)(?: TYPE [A-Z0-9-]+)?(?: (?:STORM|GRATE|GRATED|YARD|DROP|DITCH|COMBINATION))? "
+             "INLETS?\\b(?! (?:PROTECTION|FILTERS?|INSERTS?|SEDIMENT|BAGS?|SOCKS?)\\b)"),
+       "drainage", "New inlet"},
+      // A manhole of the sanitary sewer is the sewer's (SANITARY MANHOLE,
+      // SEWER MANHOLE, SSMH); any other is a storm structure.
+      {Regex("(?<!SANITARY )(?<!SEWER )(?<!SAN\\. )(?<!SAN )\\bMANHOLE\\b"), "drainage", "Manhole"},
+      {Regex("\\b(?:SANITARY|SEWER|SAN\\.?) (?:SEWER )?MANHOLE\\b|\\bSSMH\\b"), "sewer", "Sanitary manhole"},
       {Regex("\\bHEADWALL\\b"), "drainage", "Headwall"},
       {Regex("\\b(MITERED END SECTION|MES|FLARED END SECTION)\\b"), "drainage", "End section"},
       {Regex("\\bFIRE HYDRANT\\b"), "water", "Fire hydrant"},
@@ -58,6 +75,12 @@ const std::vector<KeywordRule>& keywordRules() {
              "^\\s*CLEAN OUTS?(?=\\s*$|\\s*[(,&/-]|\\s+(?:IN|AT|TO|WITH|PER|PLUG|BOX|TYP)\\b)|"
              "(?:^|[^A-Z0-9.])C\\.\\s?O\\.(?![A-Z0-9.)]|\\s*(?:#|NO\\b|\\d))"),
        "sewer", "Cleanout"},
+      // A ramp in a curb for pedestrians (CONSTRUCT NEW ADA-COMPLIANT CURB
+      // RAMP): one each, as the plans place them; not a heading of its detail,
+      // nor a work zone's temporary ramp (a traffic control device).
+      {Regex("(?<!TEMP )(?<!TEMP\\. )(?<!TEMPORARY )\\b(?:CURB|ADA|PEDESTRIAN|WHEELCHAIR) RAMPS?\\b"
+             "(?! (?:DETAILS?|SECTIONS?|NOTES?|TABLE|SCHEDULE|LEGEND|TYPES?)\\b)"),
+       "other", "Curb ramp"},
       {Regex("\\bLIGHT POLE\\b"), "other", "Light pole"},
       {Regex("\\bWHEEL STOP\\b"), "other", "Wheel stop"},
       {Regex("\\bBOLLARD\\b"), "other", "Bollard"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -49,7 +51,41 @@ TEST(TagRules, FirstMatchingRuleDecides) {
         << c.token;
   }
   EXPECT_EQ(tagRules().size(), 17u);
-  EXPECT_EQ(keywordRules().size(), 22u);  // with cleanouts named in words
+}
+
+// The groups a call-out feeds, as real sets print them.
+TEST(KeywordRules, PhrasesRealSetsPrint) {
+  struct Case {
+    const char* block;
+    std::vector<std::string> groups;
+  } cases[] = {
+      {"CONSTRUCT NEW ADA-COMPLIANT CURB RAMP", {"Curb ramp"}},
+      {"PEDESTRIAN RAMPS (TYP.)", {"Curb ramp"}},
+      {"CURB RAMP DETAIL", {}},
+      {"TEMP PEDESTRIAN RAMP PER CALTRANS STD DRAWINGS T33 & T34", {}},
+      {"BIKE LANE 2\"-8\" BELOW SIDEWALK AND BUS STOP GRADES", {}},
+      {"6\" WHITE BIKE LANE LINE", {"Bike lane marking", "Painted stripe"}},
+      {"BIKE SYMBOL AND ARROW", {"Bike lane marking", "Directional arrow"}},
+      {"SAW CUT STEP DOWN AND REPLACE WITH CONCRETE RAMP TO LANDING", {}},
+      {"INSTALL NEW INLET AND CONNECT TO EXISTING INLET WITH 120 LF OF 12\" DUCTILE IRON PIPE", {"New inlet"}},
+      {"PROPOSED TYPE C GRATE INLET", {"New inlet"}},
+      {"INSTALL 2 INLETS", {"New inlet"}},
+      {"SLOPE FROM LOCAL HIGH POINT TO INLET = 0.421%", {}},
+      {"INLET PROTECTION (TYP.)", {"Inlet protection"}},
+      {"INSTALL INLET PROTECTION", {"Inlet protection"}},
+      {"STORM INLET GR 3.6", {}},
+      {"4.48 SANITARY MANHOLE", {"Sanitary manhole"}},
+      {"SSMH RIM=12.50", {"Sanitary manhole"}},
+      {"EX. STORM MANHOLE", {"Manhole"}},
+      {"SANITARY MANHOLE AND STORM MANHOLE", {"Manhole", "Sanitary manhole"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const auto& r : keywordRules())
+      if (r.re.test(c.block)) got.push_back(r.desc);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.groups) << c.block;
+  }
 }
 
 // Marks padded differently are one mark; a tag may carry two.

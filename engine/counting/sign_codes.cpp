@@ -5,7 +5,10 @@
 #include <numeric>
 #include <set>
 
+#include "engine/counting/callout_rules.h"
+#include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
+#include "engine/counting/sheet_series.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -13,20 +16,6 @@ namespace engine {
 
 namespace {
 
-// How catalogue-numbered sign labels stand on a sign layout, in text heights
-// of the label.
-struct SignLabelLayout {
-  double sameAngle = 1;         // degrees: labels of one group read the same way
-  double sizeRatio = 1.25;      // labels of one group are drawn in one size
-  double groupGapMin = 0.6;     // neighbouring labels of one group stand this far apart across their baseline…
-  double groupGapMax = 2.6;     // … and no farther (the width of one sign symbol)
-  double baselineSlack = 0.5;   // baselines this close across are one baseline
-  double aloneReach = 2;        // other text on the label's baseline this near either end makes it a cell or a value…
-  double neighbourSizeMin = 0.6;  // … when it is about the label's size: smaller or larger text is other
-  double neighbourSizeMax = 1.6;  //   drawing content crossing its line (survey notes, street names)
-  size_t postSigns = 4;         // a post carries at most this many signs; a longer column is a list
-  size_t headingChars = 60;     // longer lines are notes, not headings
-};
 
 // A title or heading that names signs: SIGNING PLAN, SIGN LAYOUT, SIGNAGE
 // PLAN, ДОРОЖНЫЕ ЗНАКИ, СХЕМА РАССТАНОВКИ ЗНАКОВ, СХЕМА ОРГАНИЗАЦИИ ДОРОЖНОГО
@@ -50,7 +39,7 @@ std::pair<double, double> offset(const TextLine& a, const TextLine& b) {
   return {dx * std::cos(rad) + dy * std::sin(rad), -dx * std::sin(rad) + dy * std::cos(rad)};
 }
 
-bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelRules& k) {
   double d = std::fabs(a.angle - b.angle);
   return std::min(d, 360 - d) <= k.sameAngle;
 }
@@ -59,7 +48,7 @@ bool sameDirection(const TextLine& a, const TextLine& b, const SignLabelLayout& 
 // either end: the label is then a cell of a table row, a value of a dimension
 // string or a number with its unit. The number on the face of the sign it
 // labels (a speed limit, a distance) may stand there.
-bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelLayout& k) {
+bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelRules& k) {
   static const Regex signFace("^\\d{1,3}$");
   const TextLine& l = page.lines[i];
   for (size_t j = 0; j < page.lines.size(); ++j) {
@@ -75,7 +64,7 @@ bool hasNeighbourOnBaseline(const PageText& page, size_t i, const SignLabelLayou
 }
 
 // Two labels side by side across their baselines, as on one post.
-bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelLayout& k) {
+bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelRules& k) {
   if (!sameDirection(a, b, k)) return false;
   double ratio = std::max(a.size, b.size) / std::min(a.size, b.size);
   if (ratio > k.sizeRatio) return false;
@@ -83,6 +72,21 @@ bool sideBySide(const TextLine& a, const TextLine& b, const SignLabelLayout& k) 
   double gap = std::fabs(across);
   bool overlapAlong = along < a.w && along + b.w > 0;
   return overlapAlong && gap >= k.groupGapMin * a.size && gap <= k.groupGapMax * a.size;
+}
+
+// A sign code of letters and digits, a variant after a hyphen, and a
+// state's mark (SC3, C27, W20-1, C46(CA)).
+const char* kSignCode = "[A-Z]{1,3}\\d{1,3}[A-Z]?(?:-\\d{1,3}[A-Z]{0,3})?";
+
+// The postal codes of the states, whose mark a state's own signs carry.
+// NE, IN and OR are left out: after a mark they read as north-east, inches
+// and a choice.
+bool isStateMark(const std::string& s) {
+  static const std::set<std::string> states = {
+      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IA", "KS", "KY", "LA",
+      "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
+      "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "DC"};
+  return states.count(s) > 0;
 }
 
 size_t rootOf(std::vector<size_t>& parent, size_t i) {
@@ -99,7 +103,7 @@ bool isCatalogueCode(std::string_view token) {
 
 std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
                                                   const SheetFilters& filters) {
-  const SignLabelLayout k;
+  const SignLabelRules k;
   // Floor plans and trade sheets number grid lines, rooms and details, never signs.
   if (sheet && (tradeSheet(*sheet) || sheetKind(sheet->title) == "floor")) return {};
   // Only a sheet that says it lays out signs: the same numbers are lengths,
@@ -138,6 +142,64 @@ std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sh
     for (size_t a : members) out[labels[a]] = page.lines[labels[a]].text;
   }
 
+  return out;
+}
+
+std::set<std::string> namedSignCodes(const std::vector<PageText>& pages) {
+  static const Regex named(std::string("(?:^|[\\s(,;:])(") + kSignCode +
+                           "(?:\\s?\\([A-Z]{2}\\))?)\\s+(?:[\"“”][^\"“”]{2,40}[\"“”]\\s+)?SIGNS?\\b");
+  std::set<std::string> out;
+  for (const auto& page : pages)
+    for (const auto& block : page.blocks)
+      for (const auto& m : named.matchAll(toUpper(block.text))) out.insert(normaliseMark(m.group(1)));
+  return out;
+}
+
+std::optional<std::string> stateSignCode(std::string_view line, const std::set<std::string>& named) {
+  static const Regex code(std::string("^(") + kSignCode + ")(?:\\s?\\(([A-Z]{2})\\))?$");
+  auto m = code.exec(toUpper(trim(line)));
+  if (!m) return std::nullopt;
+  std::string mark = normaliseMark(m->text);
+  if (!m->group(2).empty() && isStateMark(m->group(2))) return mark;
+  if (named.count(mark)) return mark;
+  return std::nullopt;
+}
+
+std::map<size_t, std::string> signLabelsOf(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
+                                           const std::set<std::string>& named) {
+  if (sheet && tradeSheet(*sheet)) return {};
+  std::map<size_t, std::string> out = catalogueSignLabels(page, sheet, filters);
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    if (out.count(i) || filters.inTitleBand(page, boxOf(page.lines[i]))) continue;
+    if (auto c = stateSignCode(page.lines[i].text, named)) out[i] = *c;
+  }
+  return out;
+}
+
+SignCount countSignPlacements(const std::vector<Location>& placements, const std::vector<Sheet>& sheets) {
+  std::vector<std::string> keys;
+  for (const auto& s : sheets) {
+    if (static_cast<int>(keys.size()) <= s.page) keys.resize(s.page + 1);
+    keys[s.page] = seriesKey(s.title);
+  }
+  std::vector<Placement> placed;
+  std::vector<std::string> labels;  // of the pages shown on, in order of first placement
+  for (const auto& l : placements) {
+    placed.push_back({l.page, l.x, l.y, std::min(l.x1 - l.x0, l.y1 - l.y0)});
+    if (std::find(labels.begin(), labels.end(), l.sheet) == labels.end()) labels.push_back(l.sheet);
+  }
+  SeriesCount counted = countOverSeries(placed, keys, true);
+  std::vector<std::string> on;
+  for (size_t k : counted.counted)
+    if (std::find(on.begin(), on.end(), placements[k].sheet) == on.end()) on.push_back(placements[k].sheet);
+  SignCount out;
+  out.count = static_cast<double>(counted.count);
+  std::string list;
+  for (size_t i = 0; i < on.size(); ++i) list += (i ? ", " : "") + on[i];
+  if (on.size() > 1) out.note = std::to_string(counted.count) + " placements on " + list + " added up";
+  if (labels.size() > on.size())
+    out.reason = "shown on " + std::to_string(labels.size()) + " sheets; counted on " +
+                 (on.size() == 1 ? std::string("the sheet") : list + ", the sheets") + " with the most placements";
   return out;
 }
 

@@ -14,9 +14,18 @@
 // a legend, from the title band unless its post reaches out of it, or from a
 // column that repeats a number or is longer than a post (a table column, the
 // marking labels of a row of lane lines: a post carries each sign once).
+//
+// Besides, codes of a state's own signs, which carry no hyphen: the set
+// names them as signs in its notes (A C27 "OPEN TRENCH" SIGN SHALL BE USED),
+// or the code carries the state's mark (SC3 (CA), C46(CA)). A line that is
+// such a code and nothing else places one sign.
+//
+// And how many signs the placements of one code stand for over the set.
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +34,35 @@
 #include "engine/model/records.h"
 
 namespace engine {
+
+// The codes without a hyphen that the set's text names as signs: a code
+// followed by SIGN, or by its legend in quotes and SIGN (C27 "OPEN TRENCH"
+// SIGN), normalised (upper case, no white space: C46(CA)).
+std::set<std::string> namedSignCodes(const std::vector<PageText>& pages);
+
+// The sign code a line places, normalised (SC3(CA), C27), when the whole
+// line is a code that carries a state's mark or one the set names; nullopt
+// otherwise.
+std::optional<std::string> stateSignCode(std::string_view line, const std::set<std::string>& named);
+
+// The lines of the page that label a sign by its code or catalogue number,
+// by line index, with the code as the tag pass reads it (one token); empty
+// on a trade sheet. Catalogue numbers only on sign layouts (below).
+std::map<size_t, std::string> signLabelsOf(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
+                                           const std::set<std::string>& named);
+
+// How many signs the placements of one code stand for. Each sign stands
+// labelled at its place, so over the sheets of one series (engine/counting/
+// sheet_series.h), or sheets whose titles were not read, they add up, a
+// label at the spot of one on an earlier sheet counted once; of sheets of
+// different kinds the one with the most counts. The reason names the sheets
+// not counted ("" when every sheet counted); the note the sheets added up
+// ("" when one).
+struct SignCount {
+  double count = 0;
+  std::string reason, note;
+};
+SignCount countSignPlacements(const std::vector<Location>& placements, const std::vector<Sheet>& sheets);
 
 // Whether the token is written as a catalogue number: a group 1 to 8, a
 // number from 1 and an optional variant from 1 (3.24, 1.20.2); 3.0, 10.26 and

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "engine/counting/count_items.h"
+#include "engine/counting/sign_codes.h"
 #include "engine/counting/test_pages.h"
 
 namespace engine {
@@ -145,6 +147,70 @@ TEST(CatalogueSigns, OnlyOnASheetThatLaysOutSigns) {
     std::string number = std::string(c.title).find("FOUNDATION") != std::string::npos ? "S-1" : "";
     EXPECT_EQ(signsOf(Set().add(p, number, c.title)), c.signs) << c.what;
   }
+}
+
+// A temporary traffic control plan of two phase sheets whose titles are
+// drawn as outlines, not text: each sign stands labelled by its code at its
+// place. A state's own codes carry no hyphen: the notes name them as signs
+// (C27 "OPEN TRENCH" SIGN), or the code carries the state's mark.
+TEST(StateSigns, PlacementsOfEachCodeOverThePhaseSheets) {
+  PageMaker one(0), two(1);
+  one.note({"10. A C27 \"OPEN TRENCH\" SIGN SHALL BE USED IN ADVANCE OF OPEN",
+            "TRENCHES. POST A C46(CA) \"UNEVEN PAVEMENT\" SIGN IF NEEDED."},
+           1300, 1500);
+  one.line("W20-1", 400, 900, 9).line("W20-1", 1400, 300, 9).line("C27", 700, 900, 9);
+  one.line("SC3 (CA)", 900, 600, 12).line("A5", 1100, 600, 9).line("TB (NV)", 1000, 700, 9);
+  two.line("W20-1", 402, 901, 9);  // the same sign, left in place: at the same spot
+  two.line("W20-1", 800, 300, 9).line("W20-1", 1800, 500, 9);
+  two.line("C27", 300, 300, 9).line("C27", 600, 400, 9);
+  Counting c = Set().add(one, "", "").add(two, "", "").count();
+  std::map<std::string, const TakeoffItem*> signs;
+  for (const auto& i : c.items)
+    if (i.category == "signs") signs[i.mark] = &i;
+  ASSERT_EQ(signs.size(), 3u);
+  EXPECT_EQ(signs["W20-1"]->quantity, 4);
+  EXPECT_EQ(signs["W20-1"]->note, "4 placements on Page 1, Page 2 added up");
+  EXPECT_EQ(signs["W20-1"]->status, "OK");
+  EXPECT_EQ(signs["W20-1"]->locs.size(), 5u);
+  EXPECT_EQ(signs["C27"]->quantity, 3);
+  EXPECT_EQ(signs["C27"]->description, "Sign C27");
+  ASSERT_TRUE(signs.count("SC3(CA)"));
+  EXPECT_EQ(signs["SC3(CA)"]->quantity, 1);
+
+  // Sheets of different kinds over one site draw the same signs again.
+  PageMaker site(0), signing(1);
+  site.line("R1-1", 400, 900).line("R1-1", 1400, 300);
+  signing.line("R1-1", 700, 700);
+  Counting kinds = Set().add(site, "C-2", "SITE PLAN").add(signing, "C-4", "SIGNING AND MARKING PLAN").count();
+  const TakeoffItem* stop = testing::itemOf(kinds, "R1-1");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->quantity, 2);
+  EXPECT_EQ(stop->reason, "shown on 2 sheets; counted on the sheet with the most placements");
+}
+
+TEST(StateSigns, CodesThatAreSigns) {
+  const std::set<std::string> named = {"C27", "C46(CA)"};
+  struct Case {
+    const char* line;
+    const char* code;  // nullptr: none
+  } cases[] = {
+      {"C27", "C27"},         {"SC3 (CA)", "SC3(CA)"}, {"C46 (CA)", "C46(CA)"}, {"W20-1(CA)", "W20-1(CA)"},
+      {"C28", nullptr},       {"SC3", nullptr},        {"W3 (NE)", nullptr},    {"A1 (IN)", nullptr},
+      {"C27 SIGN", nullptr},  {"(CA)", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto got = stateSignCode(c.line, named);
+    if (!c.code) {
+      EXPECT_FALSE(got) << c.line;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.line;
+    EXPECT_EQ(*got, c.code) << c.line;
+  }
+  PageMaker notes(0);
+  notes.note({"POST A C46(CA) \"UNEVEN PAVEMENT\" SIGN (OR W8-11", "\"UNEVEN LANE\" SIGN)."}, 100, 1000);
+  notes.line("INSTALL C27 SIGN AT EACH END", 100, 800).line("SIGN AND SEAL A1 COPIES", 100, 700);
+  EXPECT_EQ(namedSignCodes({notes.page}), (std::set<std::string>{"C27", "C46(CA)", "W8-11"}));
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
   const DimsReach reach;
   const TokenGuard guard;
   const std::map<std::string, MarkKind> namedOnly = namedOnlyMarks(setup);
+  const std::set<std::string> namedSigns = namedSignCodes(setup.pages);
   std::vector<TagHit> hits;
   std::vector<std::pair<size_t, long long>> bare;  // hit index, size key: bare named marks
   for (const auto& page : setup.pages) {
@@ -230,12 +231,13 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
     const bool planSheet = showsPlan(page, sheet);
     const LengthUnits units = lengthUnitsOf(page);
     std::optional<std::set<size_t>> grid;  // found when first asked for
-    const std::map<size_t, std::string> signLabels = catalogueSignLabels(page, sheet, setup.filters);
+    const std::map<size_t, std::string> signLabels = signLabelsOf(page, sheet, setup.filters, namedSigns);
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const TextLine& line = page.lines[i];
       if (setup.listLines.count({page.page, i})) continue;  // a list's own entry names, it places nothing
       TagTokens tokens = tagTokensOf(line.text);
       if (!tokens.readable) continue;
+      if (auto c = signLabels.find(i); c != signLabels.end()) tokens.cleaned = {c->second};  // SC3 (CA) is one code
       // The sign reader judges the title band for its labels itself: a
       // post's labels may reach into it.
       if ((setup.filters.inTitleBand(page, boxOf(line)) && !signLabels.count(i)) || setup.filters.boiler(line))
@@ -467,6 +469,13 @@ void countTags(const CountingSetup& setup, Counting& out) {
     double c = 1;
     if (!perPlacement) {
       if (pages.size() > 1) item.note = "same mark shown on " + std::to_string(pages.size()) + " sheets — counted once";
+    } else if (rule.cat == "signs") {
+      std::vector<Location> placed;
+      for (const TagHit* h : mh) placed.push_back(h->loc);
+      SignCount s = countSignPlacements(placed, setup.sheets);
+      c = s.count;
+      if (!s.reason.empty()) reasons.push_back(s.reason);
+      if (!s.note.empty()) item.note = s.note;
     } else {
       int onFloor = 0;
       bool anyFloor = false;

@@ -20,10 +20,10 @@ inline std::string joinTexts(const std::vector<std::string>& parts, const char* 
 }
 
 // A counted row with a known quantity in EA and nothing else set.
-inline TakeoffItem blankRow(std::string key, std::string category, std::string description) {
+inline TakeoffItem blankRow(std::string key, CategoryKey category, std::string description) {
   TakeoffItem r;
   r.key = std::move(key);
-  r.category = std::move(category);
+  r.category = category;
   r.description = std::move(description);
   r.quantityKnown = true;
   r.unit = "EA";

@@ -1,7 +1,8 @@
 // The thresholds of the counting's call-out side, each named with its
 // reason: quantity tables, call-outs in words, sign labels, the sheets of a
 // series, totals carried to a summary, plant lists and the site-data table.
-// Plain values; every pass takes its part of one CalloutRules.
+// Plain values, a part of the one CountingRules (counting_rules.h); every
+// pass takes its part.
 #pragma once
 
 #include <cstddef>

@@ -41,13 +41,13 @@ void countPonds(const CountingSetup& setup, Counting& out) {
     }
   }
   for (const auto& name : names) {
-    TakeoffItem r = blankRow(name, "drainage",
+    TakeoffItem r = blankRow(name, CategoryKey::drainage,
                              (startsWith(name, "POND") ? "Stormwater pond (" : "Stormwater basin (") + name + ")");
     r.mark = name;
     r.quantity = 1;
     for (const auto& l : locs[name]) appendOnce(r.sheets, l.sheet);
     r.locs = locs[name];
-    r.source = "callout";
+    r.source = ItemSource::callout;
     out.items.push_back(std::move(r));
   }
 }
@@ -120,10 +120,10 @@ void countQuantities(const CountingSetup& setup, const PageText& page, const std
       r.sheets = {setup.labelOf(page.page)};
       r.locs = {makeLocation(page, setup.sheetOf(page.page), boxOf(*line), trim(m.text))};
       if (instructed && !m.approx.empty()) {
-        r.status = "VERIFY";
+        r.status = ItemStatus::verify;
         r.reason = "plan states an approximate quantity (±) — confirm by measurement";
       }
-      r.source = instructed ? "callout" : "table";
+      r.source = instructed ? ItemSource::callout : ItemSource::table;
       out.items.push_back(std::move(r));
     }
   }
@@ -180,7 +180,7 @@ void foldQuantities(std::vector<TakeoffItem>& items) {
       kept.push_back(std::move(r));
       continue;
     }
-    std::string key = r.category + "|" + r.unit + "|" + r.work + "|" + squish(toUpper(r.description));
+    std::string key = std::string(nameOf(r.category)) + "|" + r.unit + "|" + r.work + "|" + squish(toUpper(r.description));
     auto [it, made] = first.emplace(key, kept.size());
     if (made) {
       kept.push_back(std::move(r));
@@ -191,8 +191,8 @@ void foldQuantities(std::vector<TakeoffItem>& items) {
     for (auto& l : r.locs) f.locs.push_back(l);
     for (const auto& s : r.sheets) appendOnce(f.sheets, s);
     f.note = std::to_string(f.locs.size()) + " call-outs on " + joinTexts(f.sheets, ", ") + " added up";
-    if (r.status == "VERIFY" && f.status != "VERIFY") {
-      f.status = "VERIFY";
+    if (r.status == ItemStatus::verify && f.status != ItemStatus::verify) {
+      f.status = ItemStatus::verify;
       f.reason = r.reason;
     }
   }
@@ -202,21 +202,21 @@ void foldQuantities(std::vector<TakeoffItem>& items) {
 void addSiteTableRows(const std::vector<SiteDataRow>& rows, Counting& out) {
   struct SiteRule {
     Regex re;
-    const char* cat;
+    CategoryKey cat;
     const char* desc;
     const char* unit;
   };
   static const std::vector<SiteRule> rules = {
-      {Regex("^PROPOSED PAVEMENT$|^ASPHALT", true), "asphalt", "Asphalt pavement", "SF"},
-      {Regex("^PROPOSED SIDEWALK$", true), "sidewalk", "Concrete sidewalk", "SF"},
-      {Regex("SPACES$", true), "striping", "Parking spaces", "EA"},
+      {Regex("^PROPOSED PAVEMENT$|^ASPHALT", true), CategoryKey::asphalt, "Asphalt pavement", "SF"},
+      {Regex("^PROPOSED SIDEWALK$", true), CategoryKey::sidewalk, "Concrete sidewalk", "SF"},
+      {Regex("SPACES$", true), CategoryKey::striping, "Parking spaces", "EA"},
   };
   static const Regex space("SPACE", true);
   std::set<std::string> keys;
   for (const auto& row : rows) {
     const SiteRule* rule = nullptr;
     for (const auto& r : rules) {
-      bool spaces = std::string(r.cat) == "striping" && row.unit == "SPACES" && space.test(row.label);
+      bool spaces = r.cat == CategoryKey::striping && row.unit == "SPACES" && space.test(row.label);
       if (r.re.test(row.label) || spaces) {
         rule = &r;
         break;
@@ -225,7 +225,7 @@ void addSiteTableRows(const std::vector<SiteDataRow>& rows, Counting& out) {
     if (!rule || !(row.value > 0)) continue;
     std::string unit = row.unit == "SPACES" ? "EA" : row.unit == "ACRES" ? "AC" : row.unit;
     if (unit != rule->unit) continue;
-    std::string key = std::string("A:") + rule->cat + "|" + unit + "|" + rule->desc;
+    std::string key = std::string("A:") + std::string(nameOf(rule->cat)) + "|" + unit + "|" + rule->desc;
     if (!keys.insert(key).second) continue;
     TakeoffItem r = blankRow(key, rule->cat, rule->desc);
     r.quantity = row.value;
@@ -233,19 +233,19 @@ void addSiteTableRows(const std::vector<SiteDataRow>& rows, Counting& out) {
     r.sheets = {row.loc.sheet};
     r.locs = {row.loc};
     r.note = "from the engineer's site data table on " + row.loc.sheet;
-    r.source = "table";
+    r.source = ItemSource::table;
     out.items.push_back(std::move(r));
   }
 }
 
 void addTreeRow(const CountingSetup& setup, Counting& out) {
-  static const Regex treeTitle("\\bTREE", true), treeClass("^([A-Z]+) TREE TO (BE REMOVED|REMAIN)$", true);
+  static const Regex treeClass("^([A-Z]+) TREE TO (BE REMOVED|REMAIN)$", true);
   for (const auto& r : out.items)
-    if (r.category == "trees") return;
+    if (r.category == CategoryKey::trees) return;
   std::vector<int> treePages;
   for (const auto& page : setup.pages) {
     const Sheet* s = setup.sheetOf(page.page);
-    if (s && treeTitle.test(s->title)) treePages.push_back(page.page);
+    if (s && s->sheetClass.trees) treePages.push_back(page.page);
   }
   if (treePages.empty()) return;
   std::vector<std::string> classes, labels;
@@ -262,19 +262,19 @@ void addTreeRow(const CountingSetup& setup, Counting& out) {
   if (first.lines.empty()) return;
   std::string sheets = joinTexts(labels, ", ");
   TakeoffItem r = blankRow(
-      "T:trees", "trees",
+      "T:trees", CategoryKey::trees,
       classes.empty() ? "Trees, preserved and removed" : "Trees, preserved and removed (" + joinTexts(classes, "; ") + ")");
   r.quantity = 0;
   r.quantityKnown = false;
   r.sheets = labels;
   r.locs = {
       makeLocation(first, setup.sheetOf(first.page), boxOf(first.lines.front()), "Tree preservation plan " + sheets)};
-  r.status = "VERIFY";
+  r.status = ItemStatus::verify;
   r.reason =
       "the tree preservation plan classifies trees as preserved or removed but the trees are drawn symbols "
       "with no labels — count them by eye on " +
       sheets;
-  r.source = "callout";
+  r.source = ItemSource::callout;
   out.items.push_back(std::move(r));
 }
 
@@ -284,7 +284,7 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
   countPonds(setup, out);
   // Summaries of quantities are read first: their rows are counted from the
   // table alone, not again as call-outs or named items.
-  const CalloutRules rules;
+  const CalloutRules& rules = setup.rules.callouts;
   QuantityTables summaries = readQuantityTables(setup, rules.tables);
   std::vector<TakeoffItem> summarized = quantityTableItems(summaries.rows, rules.tables);
   for (auto& c : carriedUnitConflicts(setup, summaries.rows, rules.carried)) out.conflicts.push_back(std::move(c));
@@ -311,7 +311,7 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
     // Only marks and size call-outs counted on the plans have a schedule to
     // stand without.
     bool tagCounts = std::any_of(out.items.begin(), out.items.end(), [](const TakeoffItem& i) {
-      return i.source == "tag" || (i.source == "callout" && (i.category == "door" || i.category == "window"));
+      return i.source == ItemSource::tag || (i.source == ItemSource::callout && (i.category == CategoryKey::door || i.category == CategoryKey::window));
     });
     out.notes.push_back(tagCounts ? "No window, door or structure schedule was found in this set; plan-view counts "
                                     "stand alone."

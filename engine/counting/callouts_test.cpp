@@ -60,13 +60,13 @@ TEST(QuantityCallouts, OneRowPerCallout) {
     const TakeoffItem& q = *rows[0];
     EXPECT_EQ(q.key, c.key) << c.block;
     EXPECT_EQ(q.description, c.description) << c.block;
-    EXPECT_EQ(q.category, c.category) << c.block;
+    EXPECT_EQ(nameOf(q.category), c.category) << c.block;
     EXPECT_EQ(q.work, c.work) << c.block;
-    EXPECT_EQ(q.status, c.status) << c.block;
-    EXPECT_EQ(q.source, c.source) << c.block;
+    EXPECT_EQ(nameOf(q.status), c.status) << c.block;
+    EXPECT_EQ(nameOf(q.source), c.source) << c.block;
     ASSERT_EQ(q.locs.size(), 1u);
     EXPECT_EQ(q.locs[0].text, c.locText) << c.block;
-    EXPECT_EQ(q.reason, q.status == "OK" ? "" : "plan states an approximate quantity (±) — confirm by measurement");
+    EXPECT_EQ(q.reason, q.status == ItemStatus::ok ? "" : "plan states an approximate quantity (±) — confirm by measurement");
   }
 }
 
@@ -90,7 +90,7 @@ TEST(QuantityCallouts, RepeatsCountOnceAndRunsAddUp) {
   EXPECT_EQ(added[0]->locs.size(), 2u);
   EXPECT_EQ(added[0]->sheets, (std::vector<std::string>{"C-3", "C-4"}));
   EXPECT_EQ(added[0]->note, "2 call-outs on C-3, C-4 added up");
-  EXPECT_EQ(added[0]->status, "VERIFY");  // the later row's doubt goes with it
+  EXPECT_EQ(added[0]->status, ItemStatus::verify);  // the later row's doubt goes with it
 }
 
 TEST(SiteData, TableRowsAndTheRowsTheyGive) {
@@ -141,7 +141,7 @@ TEST(Ponds, NamesTreesAndTheNote) {
           .count();
   std::vector<std::string> ponds;
   for (const auto& i : r.items)
-    if (i.category == "drainage") ponds.push_back(i.key + "|" + i.description + "|" + std::to_string(i.locs.size()));
+    if (i.category == CategoryKey::drainage) ponds.push_back(i.key + "|" + i.description + "|" + std::to_string(i.locs.size()));
   EXPECT_EQ(ponds, (std::vector<std::string>{"POND 1|Stormwater pond (POND 1)|2", "POND 2A|Stormwater pond (POND 2A)|1",
                                              "BASIN A|Stormwater basin (BASIN A)|1"}));
   auto trees = rowsOf(r, "T:");

@@ -7,10 +7,10 @@
 
 #include "engine/counting/setup.h"
 #include "engine/counting/sizes.h"
+#include "engine/sheet/sheet_class.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
-#include "engine/titleblock/title_block.h"
 
 namespace engine {
 
@@ -25,12 +25,13 @@ std::string lineKey(const TextLine& l) {
 
 }  // namespace
 
-CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vector<Sheet>& sheets_)
-    : pages(pages_), sheets(sheets_), filters(pages_) {
-  buildingSheets = familiesOf(sheets).count("building") > 0;
+CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vector<Sheet>& sheets_,
+                             const CountingRules& rules_)
+    : pages(pages_), sheets(sheets_), rules(rules_), filters(pages_, rules_.filters, rules_.tags) {
+  buildingSheets = familiesPresent(sheets).count("building") > 0;
   for (const auto& s : sheets)
     if (!s.number.empty()) sheetNumbers.insert(s.number);
-  Schedules schedules = readScheduleTables(pages, sheets);
+  Schedules schedules = readScheduleTables(pages, sheets, rules.schedules);
   rows = std::move(schedules.rows);
   tables = std::move(schedules.tables);
   // A set that prints a window, door or opening schedule holds building work,
@@ -40,7 +41,7 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
       "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b", true);
   for (const auto& t : tables)
     if (buildingSchedule.test(t.title)) buildingSheets = true;
-  listed = readMarkLists(pages, sheets);
+  listed = readMarkLists(pages, sheets, rules.lists);
   for (const auto& m : listed) listLines.insert({m.page, m.line});
   for (const auto& r : rows) rowBands.insert({r.loc.page, static_cast<long long>(roundWhole(r.uy))});
   for (const auto& page : pages) {
@@ -58,6 +59,10 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
       of.push_back(it == blockByLine.end() ? -1 : it->second);
     }
     upright[page.page] = uprightLines(page);
+    if (static_cast<int>(outlineOf.size()) <= page.page) outlineOf.resize(page.page + 1);
+    outlineOf[page.page].assign(page.lines.size(), nullptr);
+    for (const auto& o : page.outlines)
+      if (o.line < page.lines.size()) outlineOf[page.page][o.line] = &o;
   }
 }
 
@@ -75,42 +80,19 @@ std::string CountingSetup::blockTextOf(int page, size_t line) const {
   return b < 0 ? toUpper(pages[page].lines[line].text) : toUpper(pages[page].blocks[b].text);
 }
 
-std::string sheetKind(const std::string& title) {
-  std::string t = toUpper(title);
-  auto any = [&](std::initializer_list<const char*> words) {
-    for (const char* w : words)
-      if (t.find(w) != std::string::npos) return true;
-    return false;
-  };
-  if (any({"SITE", "GRADING", "DRAINAGE", "PAVING", "PAVEMENT", "UTILITY", "EROSION", "SIGNING", "SIGN", "STRIP",
-           "LANDSCAPE", "TREE", "CIVIL", "OVERALL"}))
-    return "site";
-  if (any({"ELEVATION", "SECTION", "DETAIL", "SCHEDULE", "CEILING", "ROOF", "DEMOLITION", "LIFE SAFETY", "COVER",
-           "INDEX", "NOTES"}))
-    return "other";
-  if (any({"PLAN"})) return "floor";
-  return "other";
+bool isBuildingCategory(CategoryKey cat) {
+  return cat == CategoryKey::window || cat == CategoryKey::door || cat == CategoryKey::opening;
 }
 
-bool showsPlan(const PageText& page, const Sheet* sheet) {
-  static const Regex notFloor("\\b(SEE|PER|REFER|BEAM|SLAB|FRAMING|FOUNDATION|TRUSS|TRUSSES)\\b", true);
-  // The label's view name, before a qualifier after a dash (PLUMBING PLAN - WASTE & VENT).
-  static const Regex qualified("^(.*\\bPLAN)\\s+[-–—]\\s+[^-–—]+$", true);
-  if (sheet && sheetKind(sheet->title) != "other") return true;
-  for (const auto& l : page.lines) {
-    if (utf16Length(l.text) > 40 || notFloor.test(l.text)) continue;
-    std::string view = toUpper(l.text);
-    if (auto m = qualified.exec(view)) view = m->group(1);
-    if (endsWith(view, "PLAN") && sheetKind(view) == "floor") return true;
-  }
-  return false;
+bool bareMark(const std::string& mark) {
+  static const Regex bare("^(\\d{1,4}|[A-Z]{1,2})$");
+  return bare.test(mark);
 }
 
-bool tradeSheet(const Sheet& sheet) {
-  static const Regex number("^(E|M|P|FP|S)[-. ]?\\d", true);
-  static const Regex title(
-      "\\b(ELECTRICAL|LIGHTING|POWER|MECHANICAL|PLUMBING|HVAC|FIRE PROTECTION|STRUCTURAL|FOUNDATION|FRAMING)\\b", true);
-  return sheet.number.empty() ? title.test(sheet.title) : number.test(sheet.number);
+Conflict conflict(std::string kind, std::string attribute, std::string subject, std::string severity,
+                  std::vector<ConflictValue> values, std::string headline, std::string why, std::string delta) {
+  return Conflict{std::move(kind), std::move(attribute), std::move(subject),  std::move(values), std::move(headline),
+                  std::move(why),  std::move(delta),     std::move(severity), std::nullopt};
 }
 
 bool inScheduleRow(const CountingSetup& setup, int page, const TextLine& line, const UprightLine& u) {
@@ -130,7 +112,7 @@ bool inScheduleTable(const CountingSetup& setup, int page, const UprightLine& u,
   return false;
 }
 
-Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets, const CountingRules& rules) {
   // Nothing on a scanned sheet is counted: what text it has is a stamp, a
   // title block or a machine reading of the image, not the drawing's own.
   std::vector<PageText> readable;
@@ -141,7 +123,7 @@ Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>
       if (p.kind == "raster") p.lines.clear(), p.blocks.clear();
   }
   Counting out;
-  CountingSetup setup(scans ? readable : pages, sheets);
+  CountingSetup setup(scans ? readable : pages, sheets, rules);
   countTags(setup, out);
   countSizeCallouts(setup, out);
   countCallouts(setup, out);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/counting/counting_rules.h"
 #include "engine/model/records.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ struct Counting {
 
 // `sheets` holds the Sheet of page p at index p. A page of kind raster (a
 // scan) is counted as if it had no text.
-Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+Counting countItems(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
+                    const CountingRules& rules = {});
 
 }  // namespace engine

@@ -9,10 +9,6 @@ namespace engine {
 
 namespace {
 
-struct LengthStyleRule {
-  size_t feetInchLines = 3;  // this many lines with feet or inches make a sheet drawn in them
-};
-
 // Typographic foot and inch marks (’ ” ′ ″) as the plain ones.
 std::string plainMarks(std::string_view text) {
   std::u32string out;
@@ -48,9 +44,8 @@ const Patterns& patternsFor(LengthUnits units) {
 
 }  // namespace
 
-LengthUnits lengthUnitsOf(const PageText& page) {
+LengthUnits lengthUnitsOf(const PageText& page, const LengthRules& rule) {
   static const Regex feetOrInches("\\d'\\s*-?\\s*\\d|\\d'(?:\\s|$)|\\d\"");
-  const LengthStyleRule rule;
   size_t n = 0;
   for (const auto& l : page.lines)
     if (feetOrInches.test(plainMarks(l.text)) && ++n >= rule.feetInchLines) return LengthUnits::feetInches;
@@ -62,6 +57,13 @@ bool isDimensionValue(std::string_view text, LengthUnits units) {
   if (t.empty()) return false;
   const Patterns& p = patternsFor(units);
   return p.single.test(t) || p.pair.test(t) || p.by.test(t) || p.run.test(t);
+}
+
+std::string normaliseSize(const std::string& s) {
+  std::string out;
+  for (char c : removeSpace(toUpper(s)))
+    if (c != '-') out += c == 'X' ? 'x' : c;
+  return out;
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // this first. Pure functions; patterns built on first use.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "engine/counting/counting_rules.h"
 #include "engine/model/records.h"
 
 namespace engine {
@@ -14,7 +16,7 @@ namespace engine {
 enum class LengthUnits { decimal, feetInches };
 
 // Feet and inches when the sheet writes some lengths so, decimals otherwise.
-LengthUnits lengthUnitsOf(const PageText& page);
+LengthUnits lengthUnitsOf(const PageText& page, const LengthRules& rules = {});
 
 // Whether the text, whole, is a length or a size: feet and inches (12'-6",
 // 8', 3' 0 1/2"), inches (36", 1/2"), a length with its unit (12.5 m,
@@ -24,5 +26,9 @@ LengthUnits lengthUnitsOf(const PageText& page);
 // several such values or bare numbers (2.60 1.10 3.45, 1200 900 1200). A
 // bare whole number alone is none: it numbers rooms, doors and notes as often.
 bool isDimensionValue(std::string_view text, LengthUnits units);
+
+// Upper case, white space and hyphens removed, X as x: sizes compared as
+// written (3'-0" x 7'-0" is 3' 0" X 7' 0", but not 36" x 84").
+std::string normaliseSize(const std::string& size);
 
 }  // namespace engine

@@ -26,13 +26,8 @@ Point upright(const PageText& page, double x, double y) {
   return {v.vx + page.ox, v.vh - v.vy + page.oy};
 }
 
-// Legend boxes reach this far from the label's top-left corner (viewed points).
-struct LegendReach {
-  double left = 12, right = 430, up = 4, down = 420;
-};
-
-std::string boilerKey(const TextLine& l) {
-  return l.text + "|" + jsNumber(roundWhole(l.x / 4)) + "|" + jsNumber(roundWhole(l.y / 4));
+std::string boilerKey(const TextLine& l, double grid) {
+  return l.text + "|" + jsNumber(roundWhole(l.x / grid)) + "|" + jsNumber(roundWhole(l.y / grid));
 }
 
 }  // namespace
@@ -56,6 +51,26 @@ std::vector<UprightLine> uprightLines(const PageText& page) {
   std::vector<UprightLine> out;
   out.reserve(page.lines.size());
   for (const auto& l : page.lines) out.push_back(uprightOf(page, l));
+  return out;
+}
+
+RuledLines uprightRuled(const PageText& page, const RuledLines& lines) {
+  if (quarterTurns(page) == 0) return lines;
+  RuledLines out;
+  auto add = [&](Point a, Point b) {
+    if (std::fabs(a.y - b.y) <= std::fabs(a.x - b.x)) {
+      out.across.push_back({(a.y + b.y) / 2, std::min(a.x, b.x), std::max(a.x, b.x)});
+    } else {
+      out.down.push_back({(a.x + b.x) / 2, std::min(a.y, b.y), std::max(a.y, b.y)});
+    }
+  };
+  for (const auto& l : lines.across) add(upright(page, l.from, l.at), upright(page, l.to, l.at));
+  for (const auto& l : lines.down) add(upright(page, l.at, l.from), upright(page, l.at, l.to));
+  auto byLevel = [](const RuledLine& a, const RuledLine& b) {
+    return a.at < b.at || (a.at == b.at && a.from < b.from);
+  };
+  std::sort(out.across.begin(), out.across.end(), byLevel);
+  std::sort(out.down.begin(), out.down.end(), byLevel);
   return out;
 }
 
@@ -86,21 +101,21 @@ Box pageBoxOf(const PageText& page, const Box& u) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-bool namesTagOrPond(const TextLine& line) {
+bool namesTagOrPond(const TextLine& line, const TagReadingRules& rules) {
   if (pondNameOf(trim(line.text))) return true;
-  TagTokens tokens = tagTokensOf(line.text);
+  TagTokens tokens = tagTokensOf(line.text, rules);
   if (!tokens.readable) return false;
   for (const auto& t : tokens.cleaned)
     if (!t.empty() && tagRuleOf(t)) return true;
   return false;
 }
 
-SheetFilters::SheetFilters(const std::vector<PageText>& pages) {
+SheetFilters::SheetFilters(const std::vector<PageText>& pages, const FilterRules& rules, const TagReadingRules& tags)
+    : rules_(rules), tags_(tags) {
   static const Regex label("^([A-Z][A-Z .&\\/-]{0,24}\\s)?(LEGEND|KEY)\\s*:?$", true);
-  const LegendReach reach;
   for (const auto& page : pages) {
     for (const auto& l : page.lines) {
-      auto& on = pagesByKey_[boilerKey(l)];
+      auto& on = pagesByKey_[boilerKey(l, rules.boilerGrid)];
       if (std::find(on.begin(), on.end(), page.page) == on.end()) on.push_back(page.page);
     }
     if (static_cast<int>(legends_.size()) <= page.page) legends_.resize(page.page + 1);
@@ -110,14 +125,15 @@ SheetFilters::SheetFilters(const std::vector<PageText>& pages) {
       // page point x0, y1).
       ViewPoint a = toView(page, l.x0, l.y1), b = toView(page, l.x1, l.y0);
       double ax = std::min(a.vx, b.vx), ay = std::min(a.vy, b.vy);
-      legends_[page.page].push_back({ax - reach.left, ax + reach.right, ay - reach.up, ay + reach.down});
+      legends_[page.page].push_back(
+          {ax - rules.legendLeft, ax + rules.legendRight, ay - rules.legendUp, ay + rules.legendDown});
     }
   }
 }
 
 bool SheetFilters::boiler(const TextLine& line) const {
-  auto it = pagesByKey_.find(boilerKey(line));
-  return it != pagesByKey_.end() && it->second.size() >= 3 && !namesTagOrPond(line);
+  auto it = pagesByKey_.find(boilerKey(line, rules_.boilerGrid));
+  return it != pagesByKey_.end() && it->second.size() >= rules_.boilerPages && !namesTagOrPond(line, tags_);
 }
 
 bool SheetFilters::inLegend(const PageText& page, const Box& box) const {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/counting/counting_rules.h"
 #include "engine/model/records.h"
 
 namespace engine {
@@ -25,12 +26,15 @@ struct UprightLine {
 
 UprightLine uprightOf(const PageText& page, const TextLine& line);
 std::vector<UprightLine> uprightLines(const PageText& page);
+// Ruled lines in upright coordinates: on a sheet turned a quarter, the
+// page's level lines run plumb as displayed, and the other way round.
+RuledLines uprightRuled(const PageText& page, const RuledLines& lines);
 // A box in upright coordinates back in the page's PDF points.
 Box pageBoxOf(const PageText& page, const Box& upright);
 
 // Whether a line is one the tag pass reads a tag from, or a pond label: such
 // a line is drawing content even where it repeats at one spot on many sheets.
-bool namesTagOrPond(const TextLine& line);
+bool namesTagOrPond(const TextLine& line, const TagReadingRules& rules = {});
 
 // The box's centre lies in the right-hand tenth of the sheet as displayed,
 // where the title block stands.
@@ -42,10 +46,11 @@ struct LegendBox {
 
 class SheetFilters {
  public:
-  explicit SheetFilters(const std::vector<PageText>& pages);
+  explicit SheetFilters(const std::vector<PageText>& pages, const FilterRules& rules = {},
+                        const TagReadingRules& tags = {});
 
-  // The same text at the same spot (4-point grid) on 3 or more pages, unless
-  // the line names a tag or a pond.
+  // The same text at the same spot (on the rules' grid) on boilerPages or
+  // more pages, unless the line names a tag or a pond.
   bool boiler(const TextLine& line) const;
   // The box's centre lies in a legend box of its page.
   bool inLegend(const PageText& page, const Box& box) const;
@@ -55,6 +60,8 @@ class SheetFilters {
  private:
   std::unordered_map<std::string, std::vector<int>> pagesByKey_;
   std::vector<std::vector<LegendBox>> legends_;  // by page index
+  FilterRules rules_;
+  TagReadingRules tags_;
 };
 
 inline Box boxOf(const TextLine& l) { return {l.x0, l.y0, l.x1, l.y1}; }

@@ -134,7 +134,6 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
                           const std::vector<TakeoffItem>& summarized, Counting& out,
                           const KeywordCalloutRules& limits, const SeriesRules& series) {
   static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
-  static const Regex existingTitle("EXISTING|SURVEY", true);
   static const Regex namesPlan("\\bPLANS?\\b", true);
   const auto& rules = keywordRules();
   std::map<std::string, std::string> existingTexts;                 // text -> sheet label
@@ -148,7 +147,8 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
     std::string title = sheet ? sheet->title : "";
     if (static_cast<int>(seriesOfPage.size()) <= page.page) seriesOfPage.resize(page.page + 1);
     seriesOfPage[page.page] = seriesKey(title);
-    if (existingTitle.test(title)) {
+    const SheetClass drawn = sheet ? sheet->sheetClass : SheetClass{};
+    if (drawn.existing) {
       for (const auto& block : page.blocks) {
         std::string upper = toUpper(block.text);
         existingTexts[squish(upper)] = setup.labelOf(page.page);
@@ -160,7 +160,7 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
     // A site or floor sheet, or one whose title names schedules or details
     // beside its plan (PLUMBING PLAN & SCHEDULES) where a view label shows the
     // plan. A sheet of details with a small plan on it is neither.
-    if (sheetKind(title) == "other" && !(namesPlan.test(title) && showsPlan(page, sheet))) continue;
+    if (drawn.view == SheetView::other && !(namesPlan.test(title) && drawn.showsPlan)) continue;
     for (const auto& block : page.blocks) {
       if (utf16Length(block.text) > limits.blockChars || inQuantityTable(summaries, page, block)) continue;
       bool filtered = false;
@@ -224,7 +224,7 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
       for (const auto& [p, hits] : existingOn)
         if (hits.size() > existingOn.at(busiest).size()) busiest = p;
       const auto& hits = existingOn.at(busiest);
-      TakeoffItem r = blankRow("K:" + rule.desc, "reference", rule.desc + " (existing)");
+      TakeoffItem r = blankRow("K:" + rule.desc, CategoryKey::reference, rule.desc + " (existing)");
       r.quantity = static_cast<double>(hits.size());
       for (const auto* h : hits) {
         appendOnce(r.sheets, h->loc.sheet);
@@ -234,7 +234,7 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
       r.note = survey != existingTexts.end()
                    ? "the same call-out is on " + survey->second + " — shown for reference, not counted as proposed"
                    : "the call-out marks it as existing work — shown for reference, not counted as proposed";
-      r.source = "keyword";
+      r.source = ItemSource::keyword;
       r.existing = true;
       out.items.push_back(std::move(r));
     } else if (rule.run) {
@@ -256,10 +256,10 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
       r.quantityKnown = false;
       r.unit = rule.unit.empty() ? "LF" : rule.unit;
       bool each = r.unit == "EA";
-      r.status = "VERIFY";
+      r.status = ItemStatus::verify;
       r.reason = "called out on " + sheetList(r.sheets, limits.listedSheets) + " but the plans state no " +
                  (each ? "count — count them" : "length — measure the run") + " to price it";
-      r.source = "keyword";
+      r.source = ItemSource::keyword;
       out.items.push_back(std::move(r));
     } else {
       // Each call-out counts once, with the count it states; over the sheets
@@ -296,9 +296,9 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
                           joinTexts(countedOn, ", "));
       r.work = workOf(rule.desc);
       r.sheets = countedOn;
-      r.status = "VERIFY";
+      r.status = ItemStatus::verify;
       r.reason = joinTexts(reasons, "; ");
-      r.source = "keyword";
+      r.source = ItemSource::keyword;
       out.items.push_back(std::move(r));
     }
   }

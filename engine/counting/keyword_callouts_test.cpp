@@ -50,13 +50,13 @@ TEST(KeywordCallouts, CountedMeasuredOrForReference) {
             "than it is written at; also shown on the existing-conditions sheet C-1 — may be existing; also called out "
             "on C-10; counted on C-9");
   const TakeoffItem& basin = *rows[2];
-  EXPECT_EQ(basin.category, "reference");
+  EXPECT_EQ(basin.category, CategoryKey::reference);
   EXPECT_EQ(basin.description, "Catch basin (existing)");
   EXPECT_EQ(basin.note, "the same call-out is on C-1 — shown for reference, not counted as proposed");
   EXPECT_EQ(basin.existing, true);
   EXPECT_EQ(rows[3]->quantity, 1);  // the stop bar: counted, its text differs from the survey's
   EXPECT_EQ(rows[4]->unit, "LF");
-  EXPECT_EQ(rows[4]->status, "VERIFY");
+  EXPECT_EQ(rows[4]->status, ItemStatus::verify);
 }
 
 TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
@@ -92,7 +92,7 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
       continue;
     }
     ASSERT_EQ(rows.size(), 1u) << c.name;
-    EXPECT_EQ(rows[0]->category, c.category) << c.name;
+    EXPECT_EQ(nameOf(rows[0]->category), c.category) << c.name;
     EXPECT_EQ(rows[0]->quantity, c.quantity) << c.name;
     EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{c.sheet}) << c.name;
     EXPECT_EQ(rows[0]->existing.value_or(false), c.note != nullptr) << c.name;
@@ -135,7 +135,7 @@ TEST(KeywordCallouts, CleanoutsNamedInWords) {
       continue;
     }
     ASSERT_EQ(rows.size(), 1u) << c.text;
-    EXPECT_EQ(rows[0]->category, c.category) << c.text;
+    EXPECT_EQ(nameOf(rows[0]->category), c.category) << c.text;
     EXPECT_EQ(rows[0]->key, "K:Cleanout") << c.text;
   }
   // A plumbing plan titled with its schedules is read where its view label
@@ -201,7 +201,7 @@ TEST(KeywordCallouts, ASeriesAddsUpAndSheetsOfOtherKindsRepeat) {
   auto rows = keywordRows(series);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->key, "K:Curb ramp");
-  EXPECT_EQ(rows[0]->category, "other");
+  EXPECT_EQ(rows[0]->category, CategoryKey::other);
   EXPECT_EQ(rows[0]->quantity, 4);  // C101's first at C100's spot is C100's
   EXPECT_EQ(rows[0]->locs.size(), 4u);
   EXPECT_EQ(rows[0]->sheets, (std::vector<std::string>{"C100", "C101", "C102"}));
@@ -253,7 +253,7 @@ TEST(KeywordCallouts, WhatACalloutStates) {
     ASSERT_EQ(rows.size(), 1u) << c.block;
     EXPECT_EQ(rows[0]->key, c.key) << c.block;
     EXPECT_EQ(rows[0]->quantity, c.quantity) << c.block;
-    EXPECT_EQ(rows[0]->category, c.category) << c.block;
+    EXPECT_EQ(nameOf(rows[0]->category), c.category) << c.block;
   }
   // The pipe of the new inlet's call-out is its own row, with its length.
   Counting inlet =
@@ -262,7 +262,7 @@ TEST(KeywordCallouts, WhatACalloutStates) {
           .count();
   auto pipe = keywordRows(inlet, "Q:");
   ASSERT_EQ(pipe.size(), 1u);
-  EXPECT_EQ(pipe[0]->category, "pipe");
+  EXPECT_EQ(pipe[0]->category, CategoryKey::pipe);
   EXPECT_EQ(pipe[0]->quantity, 120);
   EXPECT_EQ(pipe[0]->unit, "LF");
 }

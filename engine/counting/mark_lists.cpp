@@ -16,21 +16,10 @@ namespace engine {
 
 namespace {
 
-// How a list stands under its heading, in text heights of its lines.
-struct ListLayout {
-  size_t headingChars = 60;  // longer lines are notes, not headings
-  size_t headingWords = 6;
-  double below = 4;          // a line further below the list's last line ends the list
-  double align = 1;          // entries start this close to the first entry's left edge
-  double reach = 20;         // the first entry starts this far left of its heading at most (a centred heading)
-  double pairAcross = 0.5;   // a mark and its description on one baseline …
-  double pairGap = 6;        // … with at most this gap between them
-};
-
 // NOTES, KEYNOTES, KEYED NOTES, SHEET NOTES, SYMBOL LEGEND, and headings of a
 // list of materials (PLANS - CONSTRUCTION MATERIALS). General notes number
 // sentences, not marks.
-bool isHeading(const std::string& text, const ListLayout& k) {
+bool isHeading(const std::string& text, const ListRules& k) {
   static const Regex named("^(?:[A-Z][A-Z0-9 .&/,-]{0,40}\\s)?(?:KEY\\s?NOTES|NOTES|LEGEND)\\s*:?$|\\bMATERIALS?\\b");
   static const Regex general("\\bGENERAL\\b|\\d");
   std::string t = toUpper(trim(text));
@@ -66,14 +55,14 @@ struct Placed {
 
 }  // namespace
 
-std::string openingNamedBy(const std::string& description) {
+std::optional<CategoryKey> openingNamedBy(const std::string& description) {
   // The head phrase ends where what the opening comes with, where it goes or
   // its size begins.
   static const Regex tail(
       "\\s+W/|\\s(?:WITH|AND|TO|AS|PER|SEE|AT|IN|ON|FOR|BY|FROM)\\b|[&,;:(]|\\s[-–—]\\s|\\s\\S*\\d");
   static const std::set<std::string> sentence = {"ALL", "EACH", "EVERY", "ANY", "NO"};
   std::string d = toUpper(trim(description));
-  if (d.empty() || isExisting(d) || workOf(d) == "removal") return "";
+  if (d.empty() || isExisting(d) || workOf(d) == "removal") return std::nullopt;
   if (auto m = tail.exec(d)) d = toUtf8(toUtf32(d).substr(0, m->index));
   std::vector<std::string> words;
   for (const auto& w : splitWords(d)) {
@@ -82,19 +71,18 @@ std::string openingNamedBy(const std::string& description) {
       if (c != '.') plain += c;
     if (!plain.empty()) words.push_back(plain);
   }
-  if (words.empty() || sentence.count(words.front())) return "";
+  if (words.empty() || sentence.count(words.front())) return std::nullopt;
   std::string last = words.back();
   if (last.size() > 1 && last.back() == 'S') last.pop_back();
-  if (last == "DOOR") return "door";
-  if (last == "WINDOW") return "window";
+  if (last == "DOOR") return CategoryKey::door;
+  if (last == "WINDOW") return CategoryKey::window;
   static const std::set<std::string> openings = {"STOREFRONT", "SKYLIGHT", "ROOFLIGHT", "LOUVER", "LOUVRE", "OPENING"};
-  if (openings.count(last)) return "opening";
-  if (last == "WALL" && words.size() > 1 && words[words.size() - 2] == "CURTAIN") return "opening";
-  return "";
+  if (openings.count(last)) return CategoryKey::opening;
+  if (last == "WALL" && words.size() > 1 && words[words.size() - 2] == "CURTAIN") return CategoryKey::opening;
+  return std::nullopt;
 }
 
-std::vector<ListedMark> pageMarkLists(const PageText& page, const Sheet* sheet) {
-  const ListLayout k;
+std::vector<ListedMark> pageMarkLists(const PageText& page, const Sheet* sheet, const ListRules& k) {
   std::vector<Placed> level;
   for (size_t i = 0; i < page.lines.size(); ++i) {
     UprightLine u = uprightOf(page, page.lines[i]);
@@ -134,10 +122,10 @@ std::vector<ListedMark> pageMarkLists(const PageText& page, const Sheet* sheet) 
       if (e && e->description.empty()) e->description = descriptionBeside(l);
       if (e && !e->description.empty()) {
         if (!column) column = l.u.x0;
-        std::string cat = openingNamedBy(e->description);
-        if (!cat.empty() && taken.insert(l.index).second) {
+        std::optional<CategoryKey> cat = openingNamedBy(e->description);
+        if (cat && taken.insert(l.index).second) {
           const TextLine& line = page.lines[l.index];
-          out.push_back({normaliseMark(e->mark), cat, e->description, trim(page.lines[head.index].text),
+          out.push_back({normaliseMark(e->mark), *cat, e->description, trim(page.lines[head.index].text),
                          makeLocation(page, sheet, line), page.page, l.index});
         }
       } else if (column && !isHeading(text, k)) {
@@ -152,11 +140,12 @@ std::vector<ListedMark> pageMarkLists(const PageText& page, const Sheet* sheet) 
   return out;
 }
 
-std::vector<ListedMark> readMarkLists(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets) {
+std::vector<ListedMark> readMarkLists(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
+                                      const ListRules& rules) {
   std::vector<ListedMark> out;
   for (const auto& page : pages) {
     const Sheet* sheet = page.page < static_cast<int>(sheets.size()) ? &sheets[page.page] : nullptr;
-    for (auto& m : pageMarkLists(page, sheet)) out.push_back(std::move(m));
+    for (auto& m : pageMarkLists(page, sheet, rules)) out.push_back(std::move(m));
   }
   return out;
 }

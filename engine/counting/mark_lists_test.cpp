@@ -39,7 +39,10 @@ TEST(MarkLists, WhatADescriptionNames) {
       {"EXISTING DOOR TO REMAIN", ""},
       {"REMOVE DOOR", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(openingNamedBy(c.description), c.category) << c.description;
+  for (const auto& c : cases) {
+    std::optional<CategoryKey> named = openingNamedBy(c.description);
+    EXPECT_EQ(named ? std::string(nameOf(*named)) : "", c.category) << c.description;
+  }
 }
 
 // A keynote list beside a plan in feet and inches, as an architect prints it:
@@ -75,7 +78,7 @@ PageMaker keynotePlan() {
 TEST(MarkLists, EntriesThatNameOpenings) {
   auto marks = pageMarkLists(keynotePlan().page, nullptr);
   std::vector<std::string> got;
-  for (const auto& m : marks) got.push_back(m.mark + " " + m.category + " " + m.description);
+  for (const auto& m : marks) got.push_back(m.mark + " " + std::string(nameOf(m.category)) + " " + m.description);
   EXPECT_EQ(got, (std::vector<std::string>{"1.01 door TALL GLASS DOOR W/ WOODEN FRAME", "1.02 door NORMAL WOODEN DOOR",
                                            "1.04 door DOOR", "1.05 door FIRE DOOR"}));
   ASSERT_FALSE(marks.empty());
@@ -88,14 +91,14 @@ TEST(MarkLists, PlanTagsArePlacements) {
   Counting r = Set().add(keynotePlan(), "A1", "LIBRARY FLOOR PLAN").count();
   const TakeoffItem* tall = itemOf(r, "01.1");
   ASSERT_NE(tall, nullptr);
-  EXPECT_EQ(tall->category, "door");
+  EXPECT_EQ(tall->category, CategoryKey::door);
   EXPECT_EQ(tall->description, "TALL GLASS DOOR W/ WOODEN FRAME");
   EXPECT_EQ(tall->quantity, 1);
   EXPECT_EQ(tall->locs.size(), 1u);
   const TakeoffItem* two = itemOf(r, "01.2");
   ASSERT_NE(two, nullptr);
   EXPECT_EQ(two->quantity, 2);  // a list's entry is a type, counted per placement
-  EXPECT_EQ(two->status, "VERIFY");
+  EXPECT_EQ(two->status, ItemStatus::verify);
   EXPECT_EQ(two->reason, "no dimensions found in a schedule or beside the tag");
   EXPECT_NE(itemOf(r, "01.5"), nullptr);
   // Listed but never placed: no row, no conflict (a list serves many sheets).
@@ -133,7 +136,7 @@ TEST(MarkLists, LengthsOnAMetricPlanAreNoPlacements) {
   Counting r = Set().add(p, "A1", "GROUND FLOOR PLAN").count();
   EXPECT_EQ(itemOf(r, "1.10"), nullptr);
   ASSERT_NE(itemOf(r, "01.2"), nullptr);
-  EXPECT_EQ(itemOf(r, "01.2")->category, "door");
+  EXPECT_EQ(itemOf(r, "01.2")->category, CategoryKey::door);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ std::vector<TakeoffItem> plantedTrees(const CountingSetup& setup, const PlantLis
       auto& [rows, headings] = *list;
       // Without headings the list is of trees where its title or its sheet says so.
       bool allTrees = !headings && (namesTrees.test(text) || (sheet && treeSheet.test(sheet->title)));
-      TakeoffItem r = blankRow("A:trees|EA|Proposed trees|" + setup.labelOf(page.page) + "|" + text, "trees", "");
+      TakeoffItem r = blankRow("A:trees|EA|Proposed trees|" + setup.labelOf(page.page) + "|" + text, CategoryKey::trees, "");
       std::vector<std::string> names;
       r.quantity = 0;
       for (const auto& p : rows) {
@@ -138,7 +138,7 @@ std::vector<TakeoffItem> plantedTrees(const CountingSetup& setup, const PlantLis
       r.description = "Proposed trees (" + joinTexts(names, "; ") + ")";
       r.sheets = {setup.labelOf(page.page)};
       r.note = "from the plant list " + text + " on " + setup.labelOf(page.page);
-      r.source = "table";
+      r.source = ItemSource::table;
       out.push_back(std::move(r));
     }
   }

@@ -63,8 +63,8 @@ TEST(PlantLists, TheTreesAListPlants) {
     EXPECT_EQ(planted->description, c.description) << c.name;
     EXPECT_EQ(planted->quantity, c.quantity) << c.name;
     EXPECT_EQ(planted->unit, "EA");
-    EXPECT_EQ(planted->category, "trees");
-    EXPECT_EQ(planted->source, "table");
+    EXPECT_EQ(planted->category, CategoryKey::trees);
+    EXPECT_EQ(planted->source, ItemSource::table);
     EXPECT_EQ(planted->note, "from the plant list PLANT LIST on L-1");
     EXPECT_EQ(planted->locs.size(), 2u);
   }

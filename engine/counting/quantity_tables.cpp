@@ -645,16 +645,16 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
     if (!unit || unit->unit.empty() || unit->unit == "LS") continue;
     double printed = groupedNumber(row.quantity);
     if (!(printed > 0)) continue;
-    std::string category = categoryOfDescription(description);
-    if (category == "other") {
+    CategoryKey category = categoryOfDescription(description);
+    if (category == CategoryKey::other) {
       for (const auto& rule : keywordRules()) {
-        if (rule.cat != "other" && rule.re.test(description)) {
+        if (rule.cat != CategoryKey::other && rule.re.test(description)) {
           category = rule.cat;
           break;
         }
       }
     }
-    if (category == "other") continue;
+    if (category == CategoryKey::other) continue;
     double quantity = unit->factor == 1 ? printed : std::round(printed * unit->factor * 100) / 100;
     std::string key = "A:" + jsNumber(quantity) + "|" + unit->unit + "|" + description;
     if (!keys.insert(key).second) continue;
@@ -673,7 +673,7 @@ std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows
              " on " + row.loc.sheet;
     if (unit->factor != 1)
       *r.note += "; " + row.quantity + " " + row.unit + " converted at " + formatEnUs(rules.feetPerMile) + " LF a mile";
-    r.source = "table";
+    r.source = ItemSource::table;
     out.push_back(std::move(r));
   }
   return out;

@@ -101,12 +101,12 @@ TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
     const TakeoffItem& r = *rows[e.description];
     EXPECT_EQ(r.quantity, e.quantity) << e.description;
     EXPECT_EQ(r.unit, e.unit) << e.description;
-    EXPECT_EQ(r.category, e.category) << e.description;
+    EXPECT_EQ(nameOf(r.category), e.category) << e.description;
     EXPECT_EQ(r.work, e.work) << e.description;
     EXPECT_EQ(r.spec, e.spec) << e.description;
     EXPECT_TRUE(r.quantityKnown);
-    EXPECT_EQ(r.status, "OK");
-    EXPECT_EQ(r.source, "table");
+    EXPECT_EQ(r.status, ItemStatus::ok);
+    EXPECT_EQ(r.source, ItemSource::table);
     EXPECT_EQ(r.sheets, std::vector<std::string>{"2"});
     ASSERT_EQ(r.locs.size(), 1u);
   }

@@ -6,66 +6,66 @@ namespace engine {
 
 const std::vector<TagRule>& tagRules() {
   static const std::vector<TagRule> rules = {
-      {Regex("^(?:R|W|D|M|S|I|E|OM)\\d{1,2}-\\d{1,2}[A-Z]?[LR]?$"), "signs", "Sign"},
-      {Regex("^(?:W|WT|WIN)-?\\d{1,3}[A-Z]?$"), "window", "Window"},
-      {Regex("^(?:SGD|SLD)-?\\d{1,3}[A-Z]?$"), "door", "Sliding glass door"},
-      {Regex("^(?:OH|OHD)-?\\d{1,3}[A-Z]?$"), "door", "Overhead door"},
-      {Regex("^D-?\\d{1,3}[A-Z]?$"), "door", "Door"},
-      {Regex("^(?:SF|SFW)-?\\d{1,3}[A-Z]?$"), "opening", "Storefront"},
-      {Regex("^CW-?\\d{1,3}[A-Z]?$"), "opening", "Curtain wall"},
-      {Regex("^(?:SK|SKY)-?\\d{1,3}[A-Z]?$"), "opening", "Skylight"},
-      {Regex("^(?:LV|LVR)-?\\d{1,3}[A-Z]?$"), "opening", "Louver"},
-      {Regex("^(?:CB|CI|CBI|INL|YD|DI|GI|TI)-?\\d{1,3}[A-Z]?$"), "drainage", "Inlet / catch basin", true},
-      {Regex("^(?:MH|SMH|SSMH|DMH|STMH)-?\\d{1,3}[A-Z]?$"), "drainage", "Manhole", true},
-      {Regex("^(?:CS|OCS)-?\\d{1,3}[A-Z]?$"), "drainage", "Control structure", true},
-      {Regex("^(?:HW|EW)-?\\d{1,3}[A-Z]?$"), "drainage", "Headwall / endwall", true},
-      {Regex("^(?:MES|FES)-?\\d{1,3}[A-Z]?$"), "drainage", "End section", true},
-      {Regex("^(?:FH|HYD)-?\\d{1,3}[A-Z]?$"), "water", "Fire hydrant", true},
-      {Regex("^(?:CO|SCO)-?\\d{1,3}[A-Z]?$"), "sewer", "Cleanout", true},
+      {Regex("^(?:R|W|D|M|S|I|E|OM)\\d{1,2}-\\d{1,2}[A-Z]?[LR]?$"), CategoryKey::signs, "Sign"},
+      {Regex("^(?:W|WT|WIN)-?\\d{1,3}[A-Z]?$"), CategoryKey::window, "Window"},
+      {Regex("^(?:SGD|SLD)-?\\d{1,3}[A-Z]?$"), CategoryKey::door, "Sliding glass door"},
+      {Regex("^(?:OH|OHD)-?\\d{1,3}[A-Z]?$"), CategoryKey::door, "Overhead door"},
+      {Regex("^D-?\\d{1,3}[A-Z]?$"), CategoryKey::door, "Door"},
+      {Regex("^(?:SF|SFW)-?\\d{1,3}[A-Z]?$"), CategoryKey::opening, "Storefront"},
+      {Regex("^CW-?\\d{1,3}[A-Z]?$"), CategoryKey::opening, "Curtain wall"},
+      {Regex("^(?:SK|SKY)-?\\d{1,3}[A-Z]?$"), CategoryKey::opening, "Skylight"},
+      {Regex("^(?:LV|LVR)-?\\d{1,3}[A-Z]?$"), CategoryKey::opening, "Louver"},
+      {Regex("^(?:CB|CI|CBI|INL|YD|DI|GI|TI)-?\\d{1,3}[A-Z]?$"), CategoryKey::drainage, "Inlet / catch basin", true},
+      {Regex("^(?:MH|SMH|SSMH|DMH|STMH)-?\\d{1,3}[A-Z]?$"), CategoryKey::drainage, "Manhole", true},
+      {Regex("^(?:CS|OCS)-?\\d{1,3}[A-Z]?$"), CategoryKey::drainage, "Control structure", true},
+      {Regex("^(?:HW|EW)-?\\d{1,3}[A-Z]?$"), CategoryKey::drainage, "Headwall / endwall", true},
+      {Regex("^(?:MES|FES)-?\\d{1,3}[A-Z]?$"), CategoryKey::drainage, "End section", true},
+      {Regex("^(?:FH|HYD)-?\\d{1,3}[A-Z]?$"), CategoryKey::water, "Fire hydrant", true},
+      {Regex("^(?:CO|SCO)-?\\d{1,3}[A-Z]?$"), CategoryKey::sewer, "Cleanout", true},
       // The hyphen is required: B-1 is a boring, B1 no tag.
-      {Regex("^(?:B|SB|TB|SH|PB[A-Z]?|BH|MW|SPT)-\\d{1,3}[A-Z]?$"), "reference", "Soil boring / test location", true},
+      {Regex("^(?:B|SB|TB|SH|PB[A-Z]?|BH|MW|SPT)-\\d{1,3}[A-Z]?$"), CategoryKey::reference, "Soil boring / test location", true},
   };
   return rules;
 }
 
 const std::vector<KeywordRule>& keywordRules() {
   static const std::vector<KeywordRule> rules = {
-      {Regex("\\bSTOP BAR\\b"), "striping", "Stop bar"},
-      {Regex("\\bCROSSWALK\\b"), "striping", "Crosswalk"},
-      {Regex("\\bDETECTABLE WARNING\\b"), "sidewalk", "Detectable warning mat"},
-      {Regex("\\bCONSTRUCTION ENTRANCE\\b"), "erosion", "Temporary construction entrance"},
-      {Regex("\\bSILT FENCE\\b"), "erosion", "Silt fence", true, ""},
+      {Regex("\\bSTOP BAR\\b"), CategoryKey::striping, "Stop bar"},
+      {Regex("\\bCROSSWALK\\b"), CategoryKey::striping, "Crosswalk"},
+      {Regex("\\bDETECTABLE WARNING\\b"), CategoryKey::sidewalk, "Detectable warning mat"},
+      {Regex("\\bCONSTRUCTION ENTRANCE\\b"), CategoryKey::erosion, "Temporary construction entrance"},
+      {Regex("\\bSILT FENCE\\b"), CategoryKey::erosion, "Silt fence", true, ""},
       // At every inlet it protects, shown by a symbol and called out once (TYP.).
-      {Regex("\\bINLET PROTECTION\\b"), "erosion", "Inlet protection", true, "EA"},
-      {Regex("\\bTHERMOPLASTIC\\b|\\bTHERMO\\b"), "striping", "Thermoplastic pavement marking", true, "LF"},
-      {Regex("\\bSKIP\\b"), "striping", "Skip stripe", true, "LF"},
-      {Regex("\\b\\d{1,2}\" (?:WHITE|YELLOW)\\b|\\bSOLID (?:WHITE|YELLOW)\\b|\\bSTRIPES?\\b"), "striping",
+      {Regex("\\bINLET PROTECTION\\b"), CategoryKey::erosion, "Inlet protection", true, "EA"},
+      {Regex("\\bTHERMOPLASTIC\\b|\\bTHERMO\\b"), CategoryKey::striping, "Thermoplastic pavement marking", true, "LF"},
+      {Regex("\\bSKIP\\b"), CategoryKey::striping, "Skip stripe", true, "LF"},
+      {Regex("\\b\\d{1,2}\" (?:WHITE|YELLOW)\\b|\\bSOLID (?:WHITE|YELLOW)\\b|\\bSTRIPES?\\b"), CategoryKey::striping,
        "Painted stripe", true, "LF"},
-      {Regex("\\bRPMS?\\b|\\bRAISED PAVEMENT MARKER"), "striping", "Raised pavement markers", true, "EA"},
-      {Regex("\\bARROW\\b"), "striping", "Directional arrow", true, "EA"},
+      {Regex("\\bRPMS?\\b|\\bRAISED PAVEMENT MARKER"), CategoryKey::striping, "Raised pavement markers", true, "EA"},
+      {Regex("\\bARROW\\b"), CategoryKey::striping, "Directional arrow", true, "EA"},
       // The marking of a bike lane, not the lane itself: a bike lane built as
       // its own surface (BIKE LANE 2"-8" BELOW SIDEWALK, SHARED BUS STOP &
       // BIKE LANE) is paving.
       {Regex("\\bBIKE LANE (?:SYMBOLS?|MARKINGS?|LINES?|STRIPES?|STRIPING|ARROWS?|LEGENDS?)\\b|"
              "\\b(?:BIKE|BICYCLE) (?:SYMBOLS?|ARROWS?)\\b|\\b(?:BIKE|BICYCLE) (?:LANE )?PAVEMENT MARKINGS?\\b"),
-       "striping", "Bike lane marking", true, "LF"},
-      {Regex("\\bCATCH BASIN\\b"), "drainage", "Catch basin"},
-      {Regex("\\bCURB INLET\\b"), "drainage", "Curb inlet"},
+       CategoryKey::striping, "Bike lane marking", true, "LF"},
+      {Regex("\\bCATCH BASIN\\b"), CategoryKey::drainage, "Catch basin"},
+      {Regex("\\bCURB INLET\\b"), CategoryKey::drainage, "Curb inlet"},
       // An inlet the plan says to build (INSTALL NEW INLET, PROPOSED INLET);
       // a bare INLET is mostly a slope's or a pipe's end (TO INLET = 0.4%),
       // a survey shot or inlet protection.
       {Regex("\\b(?:(?:INSTALL|CONSTRUCT|PROVIDE|PLACE|BUILD|FURNISH)(?: (?:A|AN|ONE|\\d{1,2}|\\(\\d{1,2}\\)))?"
              "(?: NEW| PROPOSED)?|NEW|PROPOSED)(?: TYPE [A-Z0-9-]+)?(?: (?:STORM|GRATE|GRATED|YARD|DROP|DITCH|COMBINATION))? "
              "INLETS?\\b(?! (?:PROTECTION|FILTERS?|INSERTS?|SEDIMENT|BAGS?|SOCKS?)\\b)"),
-       "drainage", "New inlet"},
+       CategoryKey::drainage, "New inlet"},
       // A manhole of the sanitary sewer is the sewer's (SANITARY MANHOLE,
       // SEWER MANHOLE, SSMH); any other is a storm structure.
-      {Regex("(?<!SANITARY )(?<!SEWER )(?<!SAN\\. )(?<!SAN )\\bMANHOLE\\b"), "drainage", "Manhole"},
-      {Regex("\\b(?:SANITARY|SEWER|SAN\\.?) (?:SEWER )?MANHOLE\\b|\\bSSMH\\b"), "sewer", "Sanitary manhole"},
-      {Regex("\\bHEADWALL\\b"), "drainage", "Headwall"},
-      {Regex("\\b(MITERED END SECTION|MES|FLARED END SECTION)\\b"), "drainage", "End section"},
-      {Regex("\\bFIRE HYDRANT\\b"), "water", "Fire hydrant"},
-      {Regex("\\bGATE VALVE\\b"), "water", "Gate valve"},
+      {Regex("(?<!SANITARY )(?<!SEWER )(?<!SAN\\. )(?<!SAN )\\bMANHOLE\\b"), CategoryKey::drainage, "Manhole"},
+      {Regex("\\b(?:SANITARY|SEWER|SAN\\.?) (?:SEWER )?MANHOLE\\b|\\bSSMH\\b"), CategoryKey::sewer, "Sanitary manhole"},
+      {Regex("\\bHEADWALL\\b"), CategoryKey::drainage, "Headwall"},
+      {Regex("\\b(MITERED END SECTION|MES|FLARED END SECTION)\\b"), CategoryKey::drainage, "End section"},
+      {Regex("\\bFIRE HYDRANT\\b"), CategoryKey::water, "Fire hydrant"},
+      {Regex("\\bGATE VALVE\\b"), CategoryKey::water, "Gate valve"},
       // Named in words (WASTE STUB & CLEAN OUT IN BOX, 4" C.O. TO GRADE).
       // CLEAN OUT after TO or SHALL, or opening a block with more words after
       // it, is the verb of an instruction (CLEAN OUT DITCH), not the fitting.
@@ -74,16 +74,16 @@ const std::vector<KeywordRule>& keywordRules() {
       {Regex("\\bCLEAN-?OUTS?\\b|(?:^|\\s)(?!(?:TO|SHALL|WILL|MUST|THEN)\\s)\\S+\\s+CLEAN OUTS?\\b|"
              "^\\s*CLEAN OUTS?(?=\\s*$|\\s*[(,&/-]|\\s+(?:IN|AT|TO|WITH|PER|PLUG|BOX|TYP)\\b)|"
              "(?:^|[^A-Z0-9.])C\\.\\s?O\\.(?![A-Z0-9.)]|\\s*(?:#|NO\\b|\\d))"),
-       "sewer", "Cleanout"},
+       CategoryKey::sewer, "Cleanout"},
       // A ramp in a curb for pedestrians (CONSTRUCT NEW ADA-COMPLIANT CURB
       // RAMP): one each, as the plans place them; not a heading of its detail,
       // nor a work zone's temporary ramp (a traffic control device).
       {Regex("(?<!TEMP )(?<!TEMP\\. )(?<!TEMPORARY )\\b(?:CURB|ADA|PEDESTRIAN|WHEELCHAIR) RAMPS?\\b"
              "(?! (?:DETAILS?|SECTIONS?|NOTES?|TABLE|SCHEDULE|LEGEND|TYPES?)\\b)"),
-       "other", "Curb ramp"},
-      {Regex("\\bLIGHT POLE\\b"), "other", "Light pole"},
-      {Regex("\\bWHEEL STOP\\b"), "other", "Wheel stop"},
-      {Regex("\\bBOLLARD\\b"), "other", "Bollard"},
+       CategoryKey::other, "Curb ramp"},
+      {Regex("\\bLIGHT POLE\\b"), CategoryKey::other, "Light pole"},
+      {Regex("\\bWHEEL STOP\\b"), CategoryKey::other, "Wheel stop"},
+      {Regex("\\bBOLLARD\\b"), CategoryKey::other, "Bollard"},
   };
   return rules;
 }

@@ -9,20 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/records.h"
 #include "engine/text/regex.h"
 
 namespace engine {
 
 struct TagRule {
   Regex re;             // anchored; tested on one cleaned, upper-cased token
-  std::string cat;      // category key
+  CategoryKey cat;
   std::string desc;     // description when no schedule row gives one
   bool unique = false;  // a mark names one physical thing, counted once
 };
 
 struct KeywordRule {
   Regex re;  // tested on a block's upper-cased text
-  std::string cat;
+  CategoryKey cat;
   std::string desc;  // also the key of its group
   bool run = false;  // a run or scattered marking the plans do not measure
   std::string unit;  // LF or EA for runs; "" (priced in LF) otherwise

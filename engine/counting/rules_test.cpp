@@ -44,7 +44,7 @@ TEST(TagRules, FirstMatchingRuleDecides) {
       continue;
     }
     ASSERT_NE(r, nullptr) << c.token;
-    EXPECT_EQ(r->cat, c.cat) << c.token;
+    EXPECT_EQ(nameOf(r->cat), c.cat) << c.token;
     EXPECT_EQ(r->desc, c.desc) << c.token;
     EXPECT_EQ(r->unique, std::string(c.cat) != "signs" && std::string(c.cat) != "window" &&
                              std::string(c.cat) != "door" && std::string(c.cat) != "opening")

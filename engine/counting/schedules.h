@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/counting/counting_rules.h"
 #include "engine/counting/filters.h"
 #include "engine/model/records.h"
 
@@ -23,12 +24,18 @@ struct ScheduleRow {
   Location loc;                              // the row's box and text
   // The row's box in upright coordinates of its page (see filters.h).
   double ux0 = 0, ux1 = 0, uy = 0;
+  // Another mark that a column repeating the mark (a designation) writes in
+  // one of the mark's rows, and that row; "" when none.
+  std::string alsoWritten;
+  Location alsoWrittenAt;
 
   // The cell's text, "" when the row has none.
   const std::string& cell(const std::string& name) const;
   // The size cell, else the width and height cells present, joined by " x ".
   std::string size() const;
   bool hasSize() const;
+  // The description cell, else the type cell; "" when neither.
+  std::string description() const;
   // The type, glazing, material and manufacturer cells present, joined by " · ".
   std::string spec() const;
   // The first number of the quantity cell ("2 EA" 2, "(4)" 4, "1-2" 1).
@@ -49,20 +56,36 @@ struct Schedules {
   std::vector<ScheduleTable> tables;
 };
 
-// Rows page by page; within a page title by title in line order; within a
-// title from the top down. `sheets` holds the Sheet of page p at index p.
-Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
-// The same for one page; `sheet` may be null.
-Schedules pageScheduleTables(const PageText& page, const Sheet* sheet);
-// The rows alone.
-std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+// Whether a line's text is a schedule's title (WINDOW SCHEDULE, EXTERIOR
+// DOORS, TÜRLISTE …); the line is shorter than the rules' titleChars.
+bool isScheduleTitle(const std::string& text);
 
-// What a scheduled mark stands for: its tag rule's category, else what the
-// schedule's title names (a door schedule lists doors, a structure schedule
-// structures); in a schedule of mixed openings, what the row's own cells name
-// (DOOR or WINDOW, one of them), else a letter code ending in D is a door and
-// one ending in W or V a window or ventilator. "opening" otherwise.
-std::string scheduledCategory(const ScheduleRow& row);
+// The ruled lines within reach of the page's schedule titles, kept with the
+// page when it is read (PageText::tables).
+RuledLines scheduleFrameLines(const PageText& page, const RuledLines& all, const ScheduleRules& rules = {});
+
+// Rows page by page; within a page title by title in line order; within a
+// title from the top down. A schedule printed again on a later sheet, the
+// same title over the same rows, is the one schedule: its rows are read
+// once. `sheets` holds the Sheet of page p at index p.
+Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
+                             const ScheduleRules& rules = {});
+// The same for one page; `sheet` may be null.
+Schedules pageScheduleTables(const PageText& page, const Sheet* sheet, const ScheduleRules& rules = {});
+// The rows alone.
+std::vector<ScheduleRow> readSchedules(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
+                                       const ScheduleRules& rules = {});
+
+// What a scheduled mark stands for. In a schedule of doors or windows, what
+// the row's own words name (its description, type and type comments: a
+// SINGLE DOOR in a window schedule is a door; a shopfront, or a unit of
+// windows and a door, an opening); else what the title names (a door
+// schedule lists doors, a Revit CW15 in a window schedule is a window);
+// else its tag rule's category; else what a structure or sign schedule
+// lists; in a schedule of mixed openings, what the row's cells name (DOOR or
+// WINDOW, one of them), else a letter code ending in D is a door and one
+// ending in W or V a window or ventilator. "opening" otherwise.
+CategoryKey scheduledCategory(const ScheduleRow& row);
 
 // A line with its upright coordinates.
 struct PlacedLine {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/counting/test_pages.h"
 
 namespace engine {
@@ -241,6 +243,124 @@ TEST(Schedules, MarksHeadingTheColumns) {
   EXPECT_TRUE(readSchedules({bare.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")}).empty());
 }
 
+// A schedule drawn as Revit and most CAD programs draw one: the title in a
+// ruled cell as wide as its table, the header's cells and each row between
+// rules, the columns parted by rules. Columns from x by their widths; rows
+// 14 points apart from top - 40.
+struct FramedTable {
+  std::string title;
+  double x = 0, top = 0;
+  std::vector<double> widths;
+  std::vector<std::vector<std::string>> rows;  // the header first; a cell may wrap ("TW207\n2")
+};
+
+void drawFramed(PageMaker& p, const FramedTable& t) {
+  double right = t.x;
+  for (double w : t.widths) right += w;
+  auto across = [&](double y) { p.page.tables.across.push_back({y, t.x, right}); };
+  auto down = [&](double x, double from, double to) { p.page.tables.down.push_back({x, from, to}); };
+  // The title's cell.
+  p.line(t.title, (t.x + right) / 2 - 40, t.top, 9);
+  across(t.top - 6), across(t.top + 14);
+  down(t.x, t.top - 6, t.top + 14), down(right, t.top - 6, t.top + 14);
+  double y = t.top - 30, bottom = y + 14;
+  for (const auto& row : t.rows) {
+    size_t lines = 1;
+    double cx = t.x;
+    for (size_t c = 0; c < row.size(); ++c) {
+      size_t n = 0;
+      std::string cell = row[c];
+      while (!cell.empty()) {
+        size_t cut = cell.find('\n');
+        p.line(cell.substr(0, cut), cx + 3, y - 12.0 * static_cast<double>(n), 9);
+        ++n;
+        cell = cut == std::string::npos ? "" : cell.substr(cut + 1);
+      }
+      lines = std::max(lines, n);
+      cx += t.widths[c];
+    }
+    y -= 14.0 * static_cast<double>(lines);
+    across(y + 11);
+  }
+  double cx = t.x;
+  for (double w : t.widths) down(cx, y + 11, bottom), cx += w;
+  down(right, y + 11, bottom);
+  across(bottom);
+  auto byLevel = [](const RuledLine& a, const RuledLine& b) { return a.at < b.at; };
+  std::sort(p.page.tables.across.begin(), p.page.tables.across.end(), byLevel);
+  std::sort(p.page.tables.down.begin(), p.page.tables.down.end(), byLevel);
+}
+
+// Two framed schedules side by side on the same baselines are two tables; a
+// short name set left in a wide column stays in its column; a Revit Type
+// Mark heads the marks and Count gives each type's count.
+TEST(Schedules, FramedTablesSideBySide) {
+  PageMaker p(0);
+  drawFramed(p, {"WINDOW SCHEDULE - SIMPLIFIED",
+                 100,
+                 1500,
+                 {60, 220, 50},
+                 {{"Type Mark", "Family", "Count"}, {"01", "Window-Casement", "7"}, {"02", "Picture", "4"}}});
+  drawFramed(p, {"EXTERIOR DOORS",
+                 440,
+                 1500,
+                 {40, 200, 50},
+                 {{"Type\nMark", "Family", "Count"}, {"01", "Entry Door", "1"}, {"02", "Door-Outswing-Single", "2"}}});
+  auto rows = readSchedules({p.page}, {sheet(0, "A600", "SCHEDULES")});
+  std::vector<std::string> read;
+  for (const auto& r : rows) read.push_back(r.schedule + " " + r.mark + " " + r.description() + " " + r.cell("qty"));
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "WINDOW SCHEDULE - SIMPLIFIED 01 Window-Casement 7", "WINDOW SCHEDULE - SIMPLIFIED 02 Picture 4",
+                      "EXTERIOR DOORS 01 Entry Door 1", "EXTERIOR DOORS 02 Door-Outswing-Single 2"}));
+  EXPECT_EQ(scheduledCategory(rows[2]), CategoryKey::door);  // EXTERIOR DOORS names its series
+}
+
+// A table of one row per unit (a Revit window schedule by room): one row per
+// Type Mark with its count; a mark its cell wrapped is one mark; a
+// designation that repeats the mark in most rows and reads another in one
+// is kept on the mark's row.
+TEST(Schedules, OneRowPerUnit) {
+  PageMaker p(0);
+  drawFramed(p, {"Window Schedule",
+                 100,
+                 1500,
+                 {50, 60, 60, 200},
+                 {{"From Room:\nNumber", "Type\nMark", "Designation", "Type Comments"},
+                  {"502", "CW15", "CW15", "Casement windows;\nSCR @ 20\""},
+                  {"401", "CW15", "CW15", "Casement windows"},
+                  {"100", "CW17", "CW16", "Casement windows"},
+                  {"100", "CW17", "CW16", "Casement windows"},
+                  {"201", "TW207\n2", "TW207\n2", "Double hung"}}});
+  auto rows = readSchedules({p.page}, {sheet(0, "A-800", "Window and Door Schedule")});
+  std::vector<std::string> read;
+  for (const auto& r : rows) read.push_back(r.mark + " " + r.cell("qty") + " " + r.alsoWritten);
+  EXPECT_EQ(read, (std::vector<std::string>{"CW15 2 ", "CW17 2 CW16", "TW2072 1 "}));
+  EXPECT_EQ(rows[0].description(), "Casement windows; SCR @ 20\"");
+  EXPECT_EQ(scheduledCategory(rows[1]), CategoryKey::window);  // a Revit CW is no curtain wall here
+}
+
+// A schedule printed on every sheet is one schedule, read once, however a
+// copy's cell picks up a stray line of its sheet (a grid bubble's letter).
+TEST(Schedules, PrintedOnEverySheet) {
+  std::vector<PageText> pages;
+  for (int i = 0; i < 3; ++i) {
+    PageMaker p(i);
+    drawFramed(p, {"DOORS",
+                   100,
+                   1500,
+                   {40, 200, 50, 60},
+                   {{"Type\nMark", "Family", "Count", "Height"},
+                    {"01", "Entry Door", "1", "7' - 0\""},
+                    {"01", "Door-Sidelight", "1", "7' - 0\""},
+                    {"39", "Door-Double", "1", i == 2 ? "C 6' - 8\"" : "6' - 8\""}}});
+    pages.push_back(p.page);
+  }
+  auto rows = readSchedules(pages, {sheet(0, "A104", ""), sheet(1, "A105", ""), sheet(2, "A107", "")});
+  std::vector<std::string> marks;
+  for (const auto& r : rows) marks.push_back(r.mark + " " + r.sheet);
+  EXPECT_EQ(marks, (std::vector<std::string>{"01 A104", "01 A104", "39 A104"}));
+}
+
 // Quantity headings of British and Commonwealth schedules.
 TEST(Schedules, QuantityHeadings) {
   for (const char* heading : {"NO. OFF", "QUANTITY REQUIRED", "NO. REQUIRED", "QTY REQ'D", "NO. REQ'D", "QTY"}) {
@@ -252,8 +372,9 @@ TEST(Schedules, QuantityHeadings) {
   }
 }
 
-// What a scheduled mark stands for when no tag rule describes it: in a mixed
-// schedule the row's own words decide; in a window schedule its title does.
+// What a scheduled mark stands for: in a schedule of doors or windows the
+// row's own words decide, else its title, else a tag rule; in a mixed
+// schedule without words, the letters of its code.
 TEST(Schedules, CategoryOfAScheduledMark) {
   struct Case {
     const char* title;
@@ -272,18 +393,21 @@ TEST(Schedules, CategoryOfAScheduledMark) {
       {"WINDOW & DOOR SCHEDULE", "V2", "window"},
       {"OPENING SCHEDULE", "A", "opening"},
       {"OPENING SCHEDULE", "D3", "door"},  // its tag rule decides
-      {"DOOR SCHEDULE", "W1", "window"},
+      {"DOOR SCHEDULE", "W1", "door"},     // the schedule names its series, whatever the letters
+      {"WINDOW SCHEDULE", "CW15", "window", "Casement windows; Modified Colonial"},
       {"WINDOW AND DOOR SCHEDULE", "AF02", "door", "TIMBER SIDE HUNG DOOR"},
       {"WINDOW & DOOR SCHEDULE", "AF02", "window", "CASEMENT WINDOW"},
       {"WINDOW & DOOR SCHEDULE", "AF02", "opening", "DOOR WITH SIDE WINDOW"},
-      {"WINDOW SCHEDULE", "AF02", "window", "TIMBER SIDE HUNG DOOR"},
+      {"WINDOW SCHEDULE", "AF02", "door", "TIMBER SIDE HUNG DOOR"},  // its own words first
+      {"WINDOW SCHEDULE", "AG02", "opening", "2 TOP HUNG WINDOWS AND DOUBLE DOOR"},
+      {"WINDOW SCHEDULE", "AF06", "opening", "ALUMINIUM SHOPFRONT"},
   };
   for (const auto& c : cases) {
     ScheduleRow r;
     r.mark = c.mark;
     r.schedule = c.title;
     if (*c.description) r.cells["description"] = c.description;
-    EXPECT_EQ(scheduledCategory(r), c.category) << c.title << " " << c.mark << " " << c.description;
+    EXPECT_EQ(nameOf(scheduledCategory(r)), c.category) << c.title << " " << c.mark << " " << c.description;
   }
 }
 

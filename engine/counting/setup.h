@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/counting/count_items.h"
+#include "engine/counting/counting_rules.h"
 #include "engine/counting/filters.h"
 #include "engine/counting/mark_lists.h"
 #include "engine/counting/schedules.h"
@@ -15,10 +16,11 @@
 namespace engine {
 
 struct CountingSetup {
-  CountingSetup(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets);
+  CountingSetup(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets, const CountingRules& rules);
 
   const std::vector<PageText>& pages;
   const std::vector<Sheet>& sheets;
+  const CountingRules& rules;
   SheetFilters filters;
   bool buildingSheets = false;
   std::set<std::string> sheetNumbers;
@@ -29,6 +31,7 @@ struct CountingSetup {
   std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
   std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
   std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position
+  std::vector<std::vector<const TagOutline*>> outlineOf;  // page -> line -> the outline around it, or null
 
   const Sheet* sheetOf(int page) const;
   std::string labelOf(int page) const;
@@ -41,19 +44,16 @@ void countTags(const CountingSetup& setup, Counting& out);
 // The second half: ponds, call-outs, site data, keywords, merges, trees, notes.
 void countCallouts(const CountingSetup& setup, Counting& out);
 
-// site, floor or other, from a sheet title.
-std::string sheetKind(const std::string& title);
+// A window, door or opening.
+bool isBuildingCategory(CategoryKey cat);
 
-// A sheet that shows a plan view: its title names one (by its kind), or a
-// view label on it does (FLOOR PLAN, PLUMBING PLAN under the drawing, on a
-// sheet titled PLUMBING PLAN & SCHEDULES). A note (SEE PLAN) or a framing
-// plan's label is none.
-bool showsPlan(const PageText& page, const Sheet* sheet);
+// A bare number or a one- or two-letter mark (1, 12, A): such marks also
+// number grid lines, keynotes and details, so they need the closest look.
+bool bareMark(const std::string& mark);
 
-// An electrical, mechanical, plumbing or structural sheet, by its number's
-// discipline letter (E-1, M2.0, P-1, S1) or, without a number, by its title:
-// its short marks are circuits, fixtures and details, not doors or windows.
-bool tradeSheet(const Sheet& sheet);
+// A conflict of the counting (without its id).
+Conflict conflict(std::string kind, std::string attribute, std::string subject, std::string severity,
+                  std::vector<ConflictValue> values, std::string headline, std::string why, std::string delta);
 
 // Whether a line (at upright position u) stands on a read schedule row, or
 // within margin points of a printed schedule table.

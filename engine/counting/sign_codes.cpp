@@ -102,10 +102,9 @@ bool isCatalogueCode(std::string_view token) {
 }
 
 std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
-                                                  const SheetFilters& filters) {
-  const SignLabelRules k;
+                                                  const SheetFilters& filters, const SignLabelRules& k) {
   // Floor plans and trade sheets number grid lines, rooms and details, never signs.
-  if (sheet && (tradeSheet(*sheet) || sheetKind(sheet->title) == "floor")) return {};
+  if (sheet && (sheet->sheetClass.trade || sheet->sheetClass.view == SheetView::floor)) return {};
   // Only a sheet that says it lays out signs: the same numbers are lengths,
   // levels and spot heights everywhere else, in groups and pairs as often.
   bool named = sheet && namesSignLayout(sheet->title);
@@ -166,9 +165,9 @@ std::optional<std::string> stateSignCode(std::string_view line, const std::set<s
 }
 
 std::map<size_t, std::string> signLabelsOf(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
-                                           const std::set<std::string>& named) {
-  if (sheet && tradeSheet(*sheet)) return {};
-  std::map<size_t, std::string> out = catalogueSignLabels(page, sheet, filters);
+                                           const std::set<std::string>& named, const SignLabelRules& rules) {
+  if (sheet && sheet->sheetClass.trade) return {};
+  std::map<size_t, std::string> out = catalogueSignLabels(page, sheet, filters, rules);
   for (size_t i = 0; i < page.lines.size(); ++i) {
     if (out.count(i) || filters.inTitleBand(page, boxOf(page.lines[i]))) continue;
     if (auto c = stateSignCode(page.lines[i].text, named)) out[i] = *c;

@@ -49,7 +49,7 @@ std::optional<std::string> stateSignCode(std::string_view line, const std::set<s
 // by line index, with the code as the tag pass reads it (one token); empty
 // on a trade sheet. Catalogue numbers only on sign layouts (below).
 std::map<size_t, std::string> signLabelsOf(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
-                                           const std::set<std::string>& named);
+                                           const std::set<std::string>& named, const SignLabelRules& rules = {});
 
 // How many signs the placements of one code stand for. Each sign stands
 // labelled at its place, so over the sheets of one series (engine/counting/
@@ -72,6 +72,6 @@ bool isCatalogueCode(std::string_view token);
 // The lines of the page that label a sign by its catalogue number, by line
 // index, with the number; empty when the page is no sign layout.
 std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
-                                                  const SheetFilters& filters);
+                                                  const SheetFilters& filters, const SignLabelRules& rules = {});
 
 }  // namespace engine

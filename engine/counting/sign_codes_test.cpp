@@ -31,7 +31,7 @@ void post(PageMaker& p, std::vector<std::string> codes, double x, double y, doub
 std::map<std::string, double> signsOf(const Set& set) {
   std::map<std::string, double> out;
   for (const auto& i : set.count().items) {
-    if (i.category != "signs") continue;
+    if (i.category != CategoryKey::signs) continue;
     EXPECT_EQ(i.description, "Sign " + i.mark);
     out[i.mark] = i.quantity;
   }
@@ -166,11 +166,11 @@ TEST(StateSigns, PlacementsOfEachCodeOverThePhaseSheets) {
   Counting c = Set().add(one, "", "").add(two, "", "").count();
   std::map<std::string, const TakeoffItem*> signs;
   for (const auto& i : c.items)
-    if (i.category == "signs") signs[i.mark] = &i;
+    if (i.category == CategoryKey::signs) signs[i.mark] = &i;
   ASSERT_EQ(signs.size(), 3u);
   EXPECT_EQ(signs["W20-1"]->quantity, 4);
   EXPECT_EQ(signs["W20-1"]->note, "4 placements on Page 1, Page 2 added up");
-  EXPECT_EQ(signs["W20-1"]->status, "OK");
+  EXPECT_EQ(signs["W20-1"]->status, ItemStatus::ok);
   EXPECT_EQ(signs["W20-1"]->locs.size(), 5u);
   EXPECT_EQ(signs["C27"]->quantity, 3);
   EXPECT_EQ(signs["C27"]->description, "Sign C27");

@@ -13,52 +13,37 @@ namespace engine {
 
 namespace {
 
-// How a call-out is put together from the runs of one baseline, and what
-// sizes an opening can have.
-struct SizeCalloutRules {
-  double smallInches = 0.92;  // an inches digit is set at most this part of the feet digit's size
-  double glueAlong = 0.6;     // the next run starts within this many text heights of the run's end …
-  double glueOverlap = 0.3;   // … or overlaps it by less than this
-  double glueAcross = 0.5;    // baselines this close (text heights) are one, a raised inch included
-  double spaceGap = 0.2;      // a gap wider than this (text heights) is a space
-  double wrapAcross = 2.2;    // a size broken after its "x" goes on within this many text heights below
-  double wrapAlong = 1.5;     // … starting this near the first line's start
-  double minInches = 12;      // no door or window is narrower or lower than 1'-0"
-  double maxWidthInches = 18 * 12;  // a double garage door; wider is a room or a run
-  double maxHeightInches = 10 * 12;
-  double maxUntypedWidth = 6 * 12;  // a size wider than a pair of doors names its type (O.H., GARAGE) or is a room
-  double cell = 16;  // points: the grid that finds a run's neighbours
-};
-
 // The heights a door is made in: a size without a type word is an opening
 // only at one of them (a room or a landing is rarely exactly that deep).
 bool doorHeight(double inches) { return inches == 80 || inches == 84 || inches == 96; }
 
 struct TypeWord {
   const char* word;  // upper case, points removed
-  const char* cat;   // door, window, or "" for a word that does not tell
+  std::optional<CategoryKey> cat;  // door, window, or none for a word that does not tell
   const char* name;  // in the description, "" when it adds nothing
 };
 
 // Operation and type words written after an opening's size, and the
 // qualifiers that may stand with them.
 const TypeWord* typeWordOf(const std::string& token) {
+  constexpr std::optional<CategoryKey> W = CategoryKey::window, D = CategoryKey::door, N;
   static const TypeWord words[] = {
-      {"SH", "window", "single hung"},  {"DH", "window", "double hung"}, {"SINGLE", "", "single"},
-      {"DOUBLE", "", "double"},         {"HUNG", "window", "hung"},      {"FX", "window", "fixed"},
-      {"FIXED", "window", "fixed"},     {"CSMT", "window", "casement"},  {"CASEMENT", "window", "casement"},
-      {"SLDR", "window", "sliding"},    {"SLIDER", "window", "sliding"}, {"SLDG", "", "sliding"}, {"SLIDING", "", "sliding"},
-      {"XO", "window", "sliding"},      {"OX", "window", "sliding"},     {"AWN", "window", "awning"},
-      {"AWNING", "window", "awning"},   {"HOPPER", "window", "hopper"},  {"PICTURE", "window", "picture"},
-      {"WINDOW", "window", ""},         {"WINDOWS", "window", ""},       {"WDW", "window", ""},
-      {"LOUVERED", "door", "louvered"}, {"LOUVER", "door", "louvered"},  {"BIFOLD", "door", "bifold"},
-      {"BF", "door", "bifold"},         {"POCKET", "door", "pocket"},    {"HPD", "door", "hinged patio"},
-      {"SGD", "door", "sliding glass"}, {"OH", "door", "overhead"},      {"OVERHEAD", "door", "overhead"}, {"GARAGE", "door", "garage"},
-      {"BARN", "door", "barn"},         {"FRENCH", "door", "French"},    {"PATIO", "door", "patio"},
-      {"DOOR", "door", ""},             {"DOORS", "door", ""},           {"DR", "door", ""},
-      {"TEMP", "", "tempered"},         {"TEMPERED", "", "tempered"},    {"EGRESS", "", "egress"},
-      {"PRIVACY", "", "privacy"},       {"OBSCURE", "", "obscure"},      {"METAL", "", "metal"},
-      {"VINYL", "", "vinyl"},           {"WOOD", "", "wood"},            {"ALUM", "", "aluminium"},
+      {"SH", W, "single hung"},     {"DH", W, "double hung"},     {"SINGLE", N, "single"},
+      {"DOUBLE", N, "double"},      {"HUNG", W, "hung"},          {"FX", W, "fixed"},
+      {"FIXED", W, "fixed"},        {"CSMT", W, "casement"},      {"CASEMENT", W, "casement"},
+      {"SLDR", W, "sliding"},       {"SLIDER", W, "sliding"},     {"SLDG", N, "sliding"},
+      {"SLIDING", N, "sliding"},    {"XO", W, "sliding"},         {"OX", W, "sliding"},
+      {"AWN", W, "awning"},         {"AWNING", W, "awning"},      {"HOPPER", W, "hopper"},
+      {"PICTURE", W, "picture"},    {"WINDOW", W, ""},            {"WINDOWS", W, ""},
+      {"WDW", W, ""},               {"LOUVERED", D, "louvered"},  {"LOUVER", D, "louvered"},
+      {"BIFOLD", D, "bifold"},      {"BF", D, "bifold"},          {"POCKET", D, "pocket"},
+      {"HPD", D, "hinged patio"},   {"SGD", D, "sliding glass"},  {"OH", D, "overhead"},
+      {"OVERHEAD", D, "overhead"},  {"GARAGE", D, "garage"},      {"BARN", D, "barn"},
+      {"FRENCH", D, "French"},      {"PATIO", D, "patio"},        {"DOOR", D, ""},
+      {"DOORS", D, ""},             {"DR", D, ""},                {"TEMP", N, "tempered"},
+      {"TEMPERED", N, "tempered"},  {"EGRESS", N, "egress"},      {"PRIVACY", N, "privacy"},
+      {"OBSCURE", N, "obscure"},    {"METAL", N, "metal"},        {"VINYL", N, "vinyl"},
+      {"WOOD", N, "wood"},          {"ALUM", N, "aluminium"},
   };
   std::string w;
   for (char c : token)
@@ -72,20 +57,18 @@ const TypeWord* typeWordOf(const std::string& token) {
 // anything after W/ (what the unit comes with). Any other word makes the
 // line a note or a dimension, not a call-out.
 bool readTypeWords(const std::string& rest, SizeCallout& out) {
-  std::string cat;
-  bool typed = false;
+  std::optional<CategoryKey> cat;
   for (const auto& token : splitWords(toUpper(rest))) {
     if (startsWith(token, "W/")) break;
     const TypeWord* t = typeWordOf(token);
     if (!t) return false;
-    if (*t->cat) {
-      if (!cat.empty() && cat != t->cat) return false;
+    if (t->cat) {
+      if (cat && cat != t->cat) return false;
       cat = t->cat;
-      typed = true;
     }
     if (*t->name) out.type += (out.type.empty() ? "" : " ") + std::string(t->name);
   }
-  out.cat = typed ? cat : "";
+  out.cat = cat;
   return true;
 }
 
@@ -100,9 +83,9 @@ bool plausible(double w, double h, const SizeCalloutRules& r) {
 // code (3⁰6⁰) is an opening by its form; a written size without a type word
 // only at a door height and no wider than a pair of doors.
 bool settleCategory(SizeCallout& c, double width, double height, bool codeStyle, const SizeCalloutRules& r) {
-  if (!c.cat.empty()) return true;
+  if (c.cat) return true;
   if (!codeStyle && (width > r.maxUntypedWidth || !doorHeight(height))) return false;
-  c.cat = height == 0 || doorHeight(height) ? "door" : "window";
+  c.cat = height == 0 || doorHeight(height) ? CategoryKey::door : CategoryKey::window;
   return true;
 }
 
@@ -114,11 +97,10 @@ std::string joinedInitials(const std::string& text) {
 
 }  // namespace
 
-std::optional<SizeCallout> readWrittenSize(std::string_view text) {
+std::optional<SizeCallout> readWrittenSize(std::string_view text, const SizeCalloutRules& rules) {
   // Whole inches only: a fraction (2'-6 1/2") belongs to a dimension string.
   static const std::string size = "(\\d{1,2})'\\s*-?\\s*(?:(\\d{1,2})\")?";
   static const Regex re("^(?:\\((\\d)\\)\\s*)?" + size + "\\s*[xX×]\\s*" + size + "(?:\\s*(.*))?$");
-  const SizeCalloutRules rules;
   auto m = re.exec(trim(text));
   if (!m) return std::nullopt;
   auto part = [&](int g) { return m->group(g).empty() ? 0 : std::stoi(m->group(g)); };
@@ -134,8 +116,7 @@ std::optional<SizeCallout> readWrittenSize(std::string_view text) {
   return c;
 }
 
-std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces) {
-  const SizeCalloutRules rules;
+std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces, const SizeCalloutRules& rules) {
   // Digits in the larger size stay digits; those set smaller (and the
   // superscript digits of Unicode) become the control characters 0x10-0x19,
   // which no drawing text holds, so that the code's form reads in one
@@ -185,7 +166,7 @@ std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces) {
   SizeCallout c;
   std::string words = joinedInitials(m->group(6));
   if (!readTypeWords(words, c)) return std::nullopt;
-  if (!raised && m->group(1).empty() && c.cat.empty()) return std::nullopt;
+  if (!raised && m->group(1).empty() && !c.cat) return std::nullopt;
   if (!settleCategory(c, w, h, true, rules)) return std::nullopt;
   c.width = feetInches(wf, wi);
   c.height = tall ? feetInches(hf, hi) : "";
@@ -193,7 +174,7 @@ std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces) {
   // A width alone names a door only with its type: 6⁰ B.F. is not 6⁰ H.P.D.
   if (!tall && !words.empty()) {
     std::string first = splitWords(toUpper(words)).front();
-    if (const TypeWord* t = typeWordOf(first); t && *t->cat) c.mark += first;
+    if (const TypeWord* t = typeWordOf(first); t && t->cat) c.mark += first;
   }
   c.units = m->group(1).empty() ? 1 : inches(m->group(1));
   return c;
@@ -295,7 +276,7 @@ struct Placement {
 // The call-outs of one floor-plan sheet.
 std::vector<Placement> readPage(const CountingSetup& setup, const PageText& page) {
   static const Regex brokenAfterX("^[^a-wyzA-WYZ]*\\d.*\\s[xX×]$");
-  const SizeCalloutRules rules;
+  const SizeCalloutRules& rules = setup.rules.sizes;
   const auto& up = setup.upright[page.page];
   std::vector<std::vector<size_t>> chains = chainsOf(page, rules);
   std::vector<bool> used(chains.size(), false);
@@ -319,11 +300,11 @@ std::vector<Placement> readPage(const CountingSetup& setup, const PageText& page
         used[o] = true;
       }
     }
-    std::optional<SizeCallout> callout = readWrittenSize(text);
+    std::optional<SizeCallout> callout = readWrittenSize(text, rules);
     if (!callout) {
       std::vector<SizedText> pieces;
       for (size_t k : chains[c]) pieces.push_back({page.lines[k].text, page.lines[k].size});
-      callout = readSizeCode(pieces);
+      callout = readSizeCode(pieces, rules);
     }
     if (!callout) continue;
     Box box{1e9, 1e9, -1e9, -1e9};
@@ -338,7 +319,7 @@ std::vector<Placement> readPage(const CountingSetup& setup, const PageText& page
 }
 
 std::string describe(const SizeCallout& c) {
-  std::string d = c.cat == "door" ? "Door " : "Window ";
+  std::string d = c.cat == CategoryKey::door ? "Door " : "Window ";
   d += c.height.empty() ? c.width + " wide" : c.width + " x " + c.height;
   if (!c.type.empty()) d += " " + c.type;
   return d;
@@ -347,18 +328,21 @@ std::string describe(const SizeCallout& c) {
 }  // namespace
 
 void countSizeCallouts(const CountingSetup& setup, Counting& out) {
-  std::set<std::string> counted;  // categories that tags or schedules already count
+  std::set<CategoryKey> counted;  // categories that tags or schedules already count
   for (const auto& i : out.items)
-    if ((i.source == "tag" || i.source == "schedule") && (i.category == "door" || i.category == "window"))
+    if ((i.source == ItemSource::tag || i.source == ItemSource::schedule) &&
+        (i.category == CategoryKey::door || i.category == CategoryKey::window))
       counted.insert(i.category);
   std::vector<std::string> order;
   std::map<std::string, TakeoffItem> byKey;
   for (const auto& page : setup.pages) {
     const Sheet* sheet = setup.sheetOf(page.page);
-    if (!sheet || tradeSheet(*sheet) || sheetKind(sheet->title) == "site" || !showsPlan(page, sheet)) continue;
+    if (!sheet) continue;
+    const SheetClass& drawn = sheet->sheetClass;
+    if (drawn.trade || drawn.view == SheetView::site || !drawn.showsPlan) continue;
     for (auto& p : readPage(setup, page)) {
       const SizeCallout& c = p.callout;
-      if (counted.count(c.cat)) continue;
+      if (counted.count(*c.cat)) continue;
       std::string description = describe(c);
       // "S:" keeps a code (28, 3060) apart from a tag or schedule mark of the same digits.
       std::string key = "S:" + (c.mark.empty() ? description : c.mark);
@@ -368,16 +352,16 @@ void countSizeCallouts(const CountingSetup& setup, Counting& out) {
         order.push_back(key);
         item.key = key;
         item.mark = c.mark;
-        item.category = c.cat;
+        item.category = *c.cat;
         item.description = description;
         item.dimensions = c.height.empty() ? c.width : c.width + " x " + c.height;
         item.quantityKnown = true;
         item.unit = "EA";
-        item.status = "VERIFY";
+        item.status = ItemStatus::verify;
         item.reason =
             "read from a size call-out on the floor plan, not from a tag or schedule; check the type and count";
         item.note = "";
-        item.source = "callout";
+        item.source = ItemSource::callout;
       }
       item.quantity += c.units;
       if (std::find(item.sheets.begin(), item.sheets.end(), p.loc.sheet) == item.sheets.end())

@@ -17,7 +17,7 @@ namespace engine {
 
 // One opening size read from a call-out.
 struct SizeCallout {
-  std::string cat;     // door or window
+  std::optional<CategoryKey> cat;  // door or window, set on every call-out read
   std::string width;   // as the engine writes a size: 3'-4"
   std::string height;  // "" for a code that gives a width only (2⁸: a 2'-8" door)
   std::string type;    // the operation in words ("single hung"), "" when none is written
@@ -29,7 +29,7 @@ struct SizeCallout {
 // TEMP., W/ …), as the whole text of a call-out. Without a type word only a
 // door height (6'-8", 7'-0", 8'-0") makes it an opening: room sizes,
 // landings and dimension strings give nothing.
-std::optional<SizeCallout> readWrittenSize(std::string_view text);
+std::optional<SizeCallout> readWrittenSize(std::string_view text, const SizeCalloutRules& rules = {});
 
 // One piece of a call-out's text and the size it is set in.
 struct SizedText {
@@ -39,7 +39,7 @@ struct SizedText {
 
 // A size code from the pieces of one baseline: feet digits in the larger
 // size, each followed by its inches in a smaller one, then type words.
-std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces);
+std::optional<SizeCallout> readSizeCode(const std::vector<SizedText>& pieces, const SizeCalloutRules& rules = {});
 
 // Adds the items of the size call-outs on the floor plans. Openings of a
 // category that tags or schedules already count are left to them.

@@ -16,8 +16,8 @@ using Set = testing::PlanSet;
 // "<cat> <width> x <height> <type> (<units>) <mark>".
 std::string said(const std::optional<SizeCallout>& c) {
   if (!c) return "";
-  return c->cat + " " + c->width + " x " + c->height + " " + c->type + " (" + std::to_string(c->units) + ") " +
-         c->mark;
+  return (c->cat ? std::string(nameOf(*c->cat)) : "") + " " + c->width + " x " + c->height + " " + c->type + " (" +
+         std::to_string(c->units) + ") " + c->mark;
 }
 
 TEST(SizeCallouts, WrittenSizes) {
@@ -104,10 +104,10 @@ struct Counted {
 std::vector<Counted> sizeItems(const Counting& c) {
   std::vector<Counted> out;
   for (const auto& i : c.items)
-    if (i.source == "callout" && (i.category == "door" || i.category == "window")) {
-      EXPECT_EQ(i.status, "VERIFY") << i.description;
+    if (i.source == ItemSource::callout && (i.category == CategoryKey::door || i.category == CategoryKey::window)) {
+      EXPECT_EQ(i.status, ItemStatus::verify) << i.description;
       EXPECT_NE(i.reason.find("size call-out"), std::string::npos) << i.description;
-      out.push_back({i.category + " " + i.description, i.dimensions, i.quantity, i.sheets});
+      out.push_back({std::string(nameOf(i.category)) + " " + i.description, i.dimensions, i.quantity, i.sheets});
     }
   return out;
 }

@@ -16,16 +16,6 @@ using Set = testing::PlanSet;
 using testing::itemOf;
 using testing::keysOf;
 
-TEST(SheetKind, FromTheTitle) {
-  struct Case {
-    const char* title;
-    const char* kind;
-  } cases[] = {{"FIRST FLOOR PLAN", "floor"}, {"ROOF PLAN", "other"},      {"OVERALL FLOOR PLAN", "site"},
-               {"STREET PLAN", "site"},       {"DESIGN NOTES", "site"},    {"", "other"},
-               {"Grading Plan", "site"},      {"NORTH ELEVATION", "other"}};
-  for (const auto& c : cases) EXPECT_EQ(sheetKind(c.title), c.kind) << c.title;
-}
-
 TEST(Tags, QuantityPerMarkAcrossSheets) {
   const std::string W3 = "W3 3'-0\" x 5'-0\"";  // a window with its size beside it
   struct Case {
@@ -61,10 +51,10 @@ TEST(Tags, QuantityPerMarkAcrossSheets) {
     const TakeoffItem* item = itemOf(r, c.mark);
     ASSERT_NE(item, nullptr) << c.what;
     EXPECT_EQ(item->quantity, c.quantity) << c.what;
-    EXPECT_EQ(item->status, c.status) << c.what;
+    EXPECT_EQ(nameOf(item->status), c.status) << c.what;
     EXPECT_EQ(item->reason, c.reason) << c.what;
     EXPECT_EQ(item->note.value_or("-"), c.note) << c.what;
-    EXPECT_EQ(item->source, "tag") << c.what;
+    EXPECT_EQ(item->source, ItemSource::tag) << c.what;
     EXPECT_EQ(item->existing, false) << c.what;
   }
 }
@@ -97,8 +87,8 @@ TEST(Tags, CivilSetsExistingWorkAndBoilerplate) {
   // All sheets civil: a door mark is most likely a detail reference.
   Counting civil = Set().add("C1", "GRADING PLAN", {"D1"}).count();
   ASSERT_EQ(civil.items.size(), 1u);
-  EXPECT_EQ(civil.items[0].category, "other");
-  EXPECT_EQ(civil.items[0].status, "VERIFY");
+  EXPECT_EQ(civil.items[0].category, CategoryKey::other);
+  EXPECT_EQ(civil.items[0].status, ItemStatus::verify);
   EXPECT_EQ(civil.items[0].reason,
             "no dimensions found in a schedule or beside the tag; read as a mark but this set has no building sheets — "
             "it is most likely a detail reference; check the sheet");
@@ -113,14 +103,14 @@ TEST(Tags, CivilSetsExistingWorkAndBoilerplate) {
   Counting ex = Set().add(plan, "C4", "DRAINAGE PLAN").add(sched, "C9", "DETAILS").count();
   const TakeoffItem* mh = itemOf(ex, "MH-2");
   ASSERT_NE(mh, nullptr);
-  EXPECT_EQ(mh->category, "reference");
+  EXPECT_EQ(mh->category, CategoryKey::reference);
   EXPECT_EQ(mh->description, "Manhole (existing)");
   EXPECT_EQ(mh->existing, true);
   EXPECT_EQ(mh->reason, "mark is not in the schedule");
   EXPECT_TRUE(ex.conflicts.empty());
   const TakeoffItem* cb = itemOf(ex, "CB-1");
   ASSERT_NE(cb, nullptr);
-  EXPECT_EQ(cb->source, "schedule");
+  EXPECT_EQ(cb->source, ItemSource::schedule);
   EXPECT_TRUE(ex.notes.empty());
 
   // One structure tag drawn at one spot on three sheets of one base stays a
@@ -217,12 +207,12 @@ TEST(Tags, ScheduleAgainstPlan) {
   ASSERT_NE(w3, nullptr);
   EXPECT_EQ(w3->quantity, 3);
   EXPECT_EQ(w3->reason, "schedule says 4, plans show 3");
-  EXPECT_EQ(w3->source, "schedule");
+  EXPECT_EQ(w3->source, ItemSource::schedule);
   EXPECT_EQ(w3->dimensions, "3'-0\" x 5'-0\"");
   const TakeoffItem* w4 = itemOf(r, "W4");
   ASSERT_NE(w4, nullptr);
   EXPECT_EQ(w4->dimensions, "36\"");
-  EXPECT_EQ(w4->status, "VERIFY");
+  EXPECT_EQ(w4->status, ItemStatus::verify);
   EXPECT_EQ(w4->reason, "schedule row has no size");
   const TakeoffItem* w6 = itemOf(r, "W6");
   ASSERT_NE(w6, nullptr);
@@ -268,7 +258,7 @@ TEST(Tags, ScheduleAgainstPlan) {
     EXPECT_EQ(c.delta, e.delta) << i;
   }
   EXPECT_EQ(r.conflicts[0].values[0].display, "4 in the schedule");
-  EXPECT_EQ(r.conflicts[0].values[1].display, "3 placed on the plans");
+  EXPECT_EQ(r.conflicts[0].values[1].display, "3 placed on the plans (A1)");
   EXPECT_EQ(r.conflicts[2].values[1].display, "36\" x 84\" (plan note)");
 }
 
@@ -285,7 +275,7 @@ TEST(Tags, ScheduleRowsAreNotTags) {
   ASSERT_NE(d1, nullptr);
   EXPECT_EQ(d1->locs.size(), 1u);
   EXPECT_EQ(d1->quantity, 1);
-  EXPECT_EQ(d1->status, "OK");
+  EXPECT_EQ(d1->status, ItemStatus::ok);
 }
 
 // A door schedule numbering its doors 1, 2 and 101A, on a sheet of its own.
@@ -379,7 +369,7 @@ TEST(Tags, ScheduledMarksOnPlans) {
     const TakeoffItem* other = itemOf(r, "101A");
     ASSERT_NE(one, nullptr) << c.what;
     ASSERT_NE(other, nullptr) << c.what;
-    EXPECT_EQ(one->category, "door") << c.what;
+    EXPECT_EQ(one->category, CategoryKey::door) << c.what;
     EXPECT_EQ(one->locs.size() - (one->locs.front().sheet == "A6" ? 1 : 0), c.ones) << c.what;
     EXPECT_EQ(other->locs.size() - (other->locs.front().sheet == "A6" ? 1 : 0), c.others) << c.what;
   }
@@ -432,10 +422,10 @@ TEST(Tags, ScheduleDrawnOnItsSideAgainstThePlan) {
     const TakeoffItem* item = itemOf(r, e.mark);
     ASSERT_NE(item, nullptr) << e.mark;
     EXPECT_EQ(item->quantity, e.quantity) << e.mark;
-    EXPECT_EQ(item->category, e.category) << e.mark;
+    EXPECT_EQ(nameOf(item->category), e.category) << e.mark;
     EXPECT_EQ(item->dimensions, e.dimensions) << e.mark;
-    EXPECT_EQ(item->status, e.status) << e.mark << ": " << item->reason;
-    EXPECT_EQ(item->source, "schedule") << e.mark;
+    EXPECT_EQ(nameOf(item->status), e.status) << e.mark << ": " << item->reason;
+    EXPECT_EQ(item->source, ItemSource::schedule) << e.mark;
   }
   EXPECT_EQ(itemOf(r, "AG01")->locs.size(), 2u);
   ASSERT_EQ(r.conflicts.size(), 1u);
@@ -559,8 +549,8 @@ TEST(Tags, ScheduleWithoutPlacements) {
   const TakeoffItem* one = itemOf(placed, "1");
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->quantity, 1);
-  EXPECT_EQ(one->status, "OK");
-  EXPECT_EQ(one->source, "schedule");
+  EXPECT_EQ(one->status, ItemStatus::ok);
+  EXPECT_EQ(one->source, ItemSource::schedule);
   EXPECT_EQ(one->description, "Door");
   ASSERT_EQ(placed.conflicts.size(), 1u);
   EXPECT_EQ(placed.conflicts[0].kind, "not-on-plans");
@@ -590,8 +580,8 @@ TEST(Tags, ScheduleWithoutPlacements) {
   Counting alone = Set().add(doorSchedule(0), "A6", "SCHEDULES").count();
   EXPECT_TRUE(alone.conflicts.empty());
   ASSERT_NE(itemOf(alone, "2"), nullptr);
-  EXPECT_EQ(itemOf(alone, "2")->status, "VERIFY");
-  EXPECT_EQ(itemOf(alone, "2")->category, "door");
+  EXPECT_EQ(itemOf(alone, "2")->status, ItemStatus::verify);
+  EXPECT_EQ(itemOf(alone, "2")->category, CategoryKey::door);
   EXPECT_TRUE(alone.notes.empty());
 
   PageMaker unread(0);
@@ -670,7 +660,7 @@ TEST(Tags, CodesNothingNamesAreNoItems) {
         {{"TYPE", "SIZE", "DESCRIPTION"}, {"V2", "2'-0\" x 1'-6\"", "VENTILATOR"}, {"FW2", "2'-0\" x 24'-0\"", "FIXED GLASS"}});
   Counting scheduled = Set().add(plan(), "A1", "FLOOR PLAN").add(schedule, "A6", "SCHEDULES").count();
   ASSERT_NE(itemOf(scheduled, "V2"), nullptr);
-  EXPECT_EQ(itemOf(scheduled, "V2")->category, "window");
+  EXPECT_EQ(itemOf(scheduled, "V2")->category, CategoryKey::window);
   ASSERT_NE(itemOf(scheduled, "FW2"), nullptr);
   PageMaker keyed = plan();
   keyed.line("LEGEND", 1500, 1300, 9).line("V2 TOP HUNG WINDOW", 1500, 1285, 6);
@@ -678,6 +668,133 @@ TEST(Tags, CodesNothingNamesAreNoItems) {
   ASSERT_NE(itemOf(listed, "V2"), nullptr);
   EXPECT_EQ(itemOf(listed, "V2")->description, "TOP HUNG WINDOW");
   EXPECT_EQ(itemOf(listed, "FW2"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A line drawn inside an outline of the given shape.
+PageMaker& inSymbol(PageMaker& p, const std::string& text, double x, double y, OutlineShape shape) {
+  p.line(text, x, y, 9);
+  const TextLine& l = p.page.lines.back();
+  p.page.outlines.push_back({p.page.lines.size() - 1, shape, 0, {l.x0 - 4, l.y0 - 4, l.x1 + 4, l.y1 + 4}});
+  return p;
+}
+
+// The set's outline for a series tells doors from windows where the same
+// numbers serve both: window types in hexagons, door numbers in pills; the
+// grid's bubbles name neither (a row of labels at the sheet's edge is the
+// grid's, whatever its outline). Placements count on the plans; a window the
+// plans show fewer times than the schedule counts, where the elevations show
+// all of them, stands above the plans' cut; a door never does.
+TEST(Tags, DrawnSymbolsNameTheirSeries) {
+  PageMaker plan(0), north(1), schedules(2), doors(3);
+  inSymbol(plan, "01", 300, 900, OutlineShape::hexagon);
+  inSymbol(plan, "01", 400, 850, OutlineShape::hexagon);
+  inSymbol(plan, "85", 500, 800, OutlineShape::hexagon);
+  inSymbol(plan, "07", 600, 750, OutlineShape::hexagon);
+  inSymbol(plan, "01", 300, 700, OutlineShape::rounded);
+  inSymbol(plan, "12", 400, 650, OutlineShape::rounded);
+  inSymbol(plan, "10", 500, 600, OutlineShape::rounded);
+  for (double x : {1000.0, 1100.0, 1200.0, 1300.0}) {  // the grid's bubbles across the top
+    std::string n = x == 1000 ? "01" : x == 1100 ? "07" : x == 1200 ? "10" : "12";
+    inSymbol(plan, n, x, 1600, OutlineShape::ellipse);
+  }
+  for (double x : {300.0, 400.0, 500.0}) inSymbol(north, "07", x, 900 - x / 2, OutlineShape::hexagon);
+  table(schedules, "WINDOW SCHEDULE",
+        {{"MARK", "SIZE", "DESCRIPTION", "QTY"},
+         {"01", "3'-0\" x 5'-0\"", "CASEMENT", "2"},
+         {"85", "3'-0\" x 3'-0\"", "CASEMENT", "1"},
+         {"07", "3'-0\" x 3'-0\"", "PICTURE", "3"}});
+  table(doors, "DOOR SCHEDULE",
+        {{"MARK", "SIZE", "DESCRIPTION", "QTY"},
+         {"01", "3'-0\" x 7'-0\"", "ENTRY DOOR", "1"},
+         {"10", "3'-0\" x 7'-0\"", "SINGLE FLUSH", "2"},
+         {"12", "2'-10\" x 7'-0\"", "SINGLE FLUSH", "1"},
+         {"09", "3'-0\" x 7'-0\"", "SINGLE FLUSH", "1"}});
+  Counting r = Set()
+                   .add(plan, "A105", "FLOOR PLAN")
+                   .add(north, "A107", "NORTH ELEVATION")
+                   .add(schedules, "A600", "SCHEDULES")
+                   .add(doors, "A601", "SCHEDULES")
+                   .count();
+  std::vector<std::string> got;
+  for (const auto& i : r.items)
+    got.push_back(std::string(nameOf(i.category)) + " " + i.mark + " " + std::to_string(static_cast<int>(i.quantity)));
+  EXPECT_EQ(got, (std::vector<std::string>{"window 01 2", "window 85 1", "window 07 3", "door 01 1", "door 12 1",
+                                           "door 10 1", "door 09 1"}));
+  std::vector<std::string> conflicts;
+  for (const auto& c : r.conflicts) conflicts.push_back(c.kind + " " + c.subject + " " + c.severity);
+  EXPECT_EQ(conflicts, (std::vector<std::string>{"schedule-vs-plan 10 high", "not-on-plans 09 medium"}));
+  const TakeoffItem* seven = nullptr;
+  for (const auto& i : r.items)
+    if (i.mark == "07") seven = &i;
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven->status, ItemStatus::ok);
+  EXPECT_NE(seven->note.value_or("").find("above the plans' cut"), std::string::npos);
+}
+
+// A code of the series' form in its symbol that the schedule does not list
+// is its tag all the same, missing from it: of the kind the words beside it
+// name where the schedule lists windows and doors both.
+TEST(Tags, ASymbolsCodeTheScheduleLacks) {
+  PageMaker plan(0), schedules(1);
+  inSymbol(plan, "AF01", 300, 900, OutlineShape::hexagon);
+  inSymbol(plan, "AF03", 600, 800, OutlineShape::hexagon);
+  inSymbol(plan, "AG03", 900, 700, OutlineShape::hexagon);
+  plan.line("NEW DOORS TO EX. OPENING", 930, 740, 9);
+  inSymbol(plan, "AF07", 1200, 600, OutlineShape::hexagon);
+  plan.line("NEW HIGH LEVEL WINDOWS", 1230, 640, 9);
+  inSymbol(plan, "009", 1500, 500, OutlineShape::hexagon);  // a position number, no code of the series
+  table(schedules, "WINDOW SCHEDULE",
+        {{"MARK", "SIZE", "DESCRIPTION", "QTY"},
+         {"AF01", "600 x 1200", "CASEMENT WINDOW", "1"},
+         {"AF02", "1000 x 2125", "SINGLE DOOR", "1"},
+         {"AF03", "4194 x 2805", "FIXED WINDOW", "1"}});
+  Counting r = Set().add(plan, "201-00", "FIRST FLOOR PLAN").add(schedules, "500-00", "ALUMINIUM SCHEDULE").count();
+  ASSERT_NE(itemOf(r, "AG03"), nullptr);
+  EXPECT_EQ(itemOf(r, "AG03")->category, CategoryKey::door);
+  EXPECT_NE(itemOf(r, "AG03")->reason.find("mark is not in the schedule"), std::string::npos);
+  ASSERT_NE(itemOf(r, "AF07"), nullptr);
+  EXPECT_EQ(itemOf(r, "AF07")->category, CategoryKey::window);
+  EXPECT_EQ(itemOf(r, "009"), nullptr);
+  std::vector<std::string> missing;
+  for (const auto& c : r.conflicts)
+    if (c.kind == "missing-from-schedule") missing.push_back(c.subject);
+  EXPECT_EQ(missing, (std::vector<std::string>{"AG03", "AF07"}));
+}
+
+// Where nothing in the set names a series, a code drawn in the outline the
+// set's rule-read door and window tags stand in is read by its letters, to
+// verify: MD a door, V2 a window; a code that says neither is none.
+TEST(Tags, TheOutlineOfTheSetsTags) {
+  PageMaker plan(0);
+  for (auto [text, x] : {std::pair{"W4", 300.0}, {"D3", 400.0}, {"V2", 500.0}, {"MD", 600.0}, {"ST", 700.0}})
+    inSymbol(plan, text, x, 900, OutlineShape::box);
+  Counting r = Set().add(plan, "A1", "GROUND FLOOR PLAN").count();
+  EXPECT_EQ(keysOf(r), (std::vector<std::string>{"W4", "D3", "V2", "MD"}));
+  const TakeoffItem* v2 = itemOf(r, "V2");
+  ASSERT_NE(v2, nullptr);
+  EXPECT_EQ(v2->category, CategoryKey::window);
+  EXPECT_EQ(v2->status, ItemStatus::verify);
+  EXPECT_NE(v2->reason.find("nothing in the set names it"), std::string::npos);
+  EXPECT_EQ(itemOf(r, "MD")->category, CategoryKey::door);
+}
+
+// A set that holds no plan (a schedule sheet alone): the schedule's count is
+// the quantity, and the rows say why.
+TEST(Tags, NoPlanInTheSet) {
+  PageMaker schedules(0);
+  table(schedules, "WINDOW SCHEDULE",
+        {{"MARK", "SIZE", "DESCRIPTION", "QTY"}, {"01", "3'-0\" x 5'-0\"", "CASEMENT", "7"}});
+  Counting r = Set().add(schedules, "A600", "SCHEDULES").count();
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_EQ(r.items[0].quantity, 7);
+  EXPECT_EQ(r.items[0].reason, "the set holds no plan to count it on: the schedule's count stands");
+  EXPECT_TRUE(r.conflicts.empty());
 }
 
 }  // namespace

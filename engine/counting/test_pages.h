@@ -9,6 +9,7 @@
 
 #include "engine/counting/count_items.h"
 #include "engine/model/records.h"
+#include "engine/sheet/sheet_class.h"
 #include "engine/text/text.h"
 
 namespace engine::testing {
@@ -104,7 +105,11 @@ struct PlanSet {
     for (size_t i = 0; i < lines.size(); ++i) p.line(lines[i], 300, 1400 - 50.0 * i);
     return add(p, number, title);
   }
-  Counting count() const { return countItems(pages, sheets); }
+  Counting count() const {
+    std::vector<Sheet> classified = sheets;
+    classifySheets(pages, classified);
+    return countItems(pages, classified);
+  }
 };
 
 // A window schedule drawn on its side, as British practice prints one: the

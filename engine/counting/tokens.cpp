@@ -4,17 +4,7 @@
 
 namespace engine {
 
-namespace {
-
-struct TagLimits {
-  size_t maxChars = 40;  // longer lines are notes, not tags
-  size_t maxTokens = 4;
-};
-
-}  // namespace
-
-TagTokens tagTokensOf(std::string_view text) {
-  const TagLimits limits;
+TagTokens tagTokensOf(std::string_view text, const TagReadingRules& limits) {
   TagTokens out;
   if (utf16Length(text) > limits.maxChars) return out;
   std::vector<std::string> tokens = splitWords(toUpper(text));

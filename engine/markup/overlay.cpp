@@ -45,7 +45,7 @@ struct ConflictMark {
   const Location* loc;
 };
 
-Rgb colourOf(const std::string& category) {
+Rgb colourOf(CategoryKey category) {
   const auto& c = categoryOf(category).color;
   return {c[0], c[1], c[2]};
 }
@@ -59,13 +59,13 @@ struct Entry {
 // distinct items, then the conflicts, or that nothing was counted.
 std::vector<Entry> entriesFor(const std::vector<ItemMark>& items, const std::vector<ConflictMark>& conflicts) {
   std::vector<Entry> entries;
-  std::vector<std::string> order;
-  std::map<std::string, std::set<int>> numbers;
+  std::vector<CategoryKey> order;
+  std::map<CategoryKey, std::set<int>> numbers;
   for (const ItemMark& mark : items) {
     if (!numbers.count(mark.item->category)) order.push_back(mark.item->category);
     numbers[mark.item->category].insert(mark.item->n.value_or(0));
   }
-  for (const std::string& category : order) {
+  for (CategoryKey category : order) {
     size_t k = numbers[category].size();
     entries.push_back({colourOf(category), std::string(categoryOf(category).label) + " — " + std::to_string(k) +
                                                (k == 1 ? " item" : " items")});
@@ -101,7 +101,7 @@ class SheetMarker {
     painter_.rect(b.box(), ShapeStyle::outlined(colour, 1.4 * m_, 0.95).withFill(colour, 0.1));
     PagePoint c = badgeCentre(b, rotation_, box_, m_, keepClear);
     keepClear.push_back(badgeBox(c, m_));
-    bool outlined = mark.item->status == "VERIFY";
+    bool outlined = mark.item->status == ItemStatus::verify;
     painter_.circle(c.x, c.y, L::kBadgeRadius * m_,
                     ShapeStyle::outlined(colour, 1.4 * m_).withFill(outlined ? P.white : colour));
     std::string number = std::to_string(mark.item->n.value_or(0));

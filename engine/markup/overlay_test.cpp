@@ -60,7 +60,8 @@ class Overlay : public ::testing::Test {
     for (const auto& s : kSheets) pages.push_back(s.page);
     result_ = sheetsResult(int(kSheets.size()));
     result_.sheets[1].title = "UTILITY PLAN 9:58\u202FAM \u4E2D";
-    const char* categories[] = {"drainage", "pipe", "water", "sewer", "door", "window"};
+    const CategoryKey categories[] = {CategoryKey::drainage, CategoryKey::pipe, CategoryKey::water,
+                                      CategoryKey::sewer,    CategoryKey::door, CategoryKey::window};
     for (int e = 0; e < int(kSheets.size()); ++e) {
       ViewSize v = viewedSize(kSheets[e].viewed, kSheets[e].rotation);
       TakeoffItem item;
@@ -70,9 +71,9 @@ class Overlay : public ::testing::Test {
       result_.items.push_back(item);
     }
     TakeoffItem verify;  // three digits, outlined
-    verify.category = "door";
+    verify.category = CategoryKey::door;
     verify.n = 123;
-    verify.status = "VERIFY";
+    verify.status = ItemStatus::verify;
     verify.locs = {itemAt(0, 1500, 300), itemAt(0, 1700, 300)};
     result_.items.push_back(verify);
     Conflict c = testing::conflict("C-01", "Rim elevation", "MH-3", {"101.50", "101.20"});
@@ -229,7 +230,7 @@ TEST(OverlayIndex, EveryCountAgreesWithItsNoun) {
     TakeoffResult r = sheetsResult(c.sheets);
     for (int i = 0; i < c.items; ++i) {
       TakeoffItem item;
-      item.category = "pipe";
+      item.category = CategoryKey::pipe;
       item.n = i + 1;
       item.locs = {testing::locationOn(0, "S-1", 100, 100, 140, 110, 1, 2, "72 LF")};
       r.items.push_back(item);

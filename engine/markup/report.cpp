@@ -162,11 +162,11 @@ std::string writeDiscrepancies(const TakeoffResult& result) {
   }
 
   bool anyVerify = false;
-  for (const TakeoffItem& item : result.items) anyVerify = anyVerify || item.status == "VERIFY";
+  for (const TakeoffItem& item : result.items) anyVerify = anyVerify || item.status == ItemStatus::verify;
   if (anyVerify) {
     block("## Rows marked VERIFY on the schedule");
     for (const TakeoffItem& item : result.items) {
-      if (item.status != "VERIFY") continue;
+      if (item.status != ItemStatus::verify) continue;
       std::string line = "- #" + std::to_string(item.n.value_or(0)) + " ";
       if (!item.mark.empty()) line += escapeMarkdown(item.mark) + " ";
       std::string where;

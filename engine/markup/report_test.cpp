@@ -87,7 +87,7 @@ TEST_F(Report, OneConflictInFull) {
   verify.n = 4;
   verify.mark = "D1";
   verify.description = "Door 3'-0\" x 7'-0\"";
-  verify.status = "VERIFY";
+  verify.status = ItemStatus::verify;
   verify.reason = "size unreadable";
   Location l;
   l.sheet = "A-101";

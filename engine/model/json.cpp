@@ -9,11 +9,21 @@ namespace engine {
 
 namespace {
 
-// Writing: a field as it is, an optional one only when it is present.
-// Appended without looking the name up: a record's field names are unique.
+// The value of an enumeration a stored name writes.
+std::optional<CategoryKey> valueNamed(std::string_view name, CategoryKey*) { return categoryKeyNamed(name); }
+std::optional<ItemSource> valueNamed(std::string_view name, ItemSource*) { return itemSourceNamed(name); }
+std::optional<ItemStatus> valueNamed(std::string_view name, ItemStatus*) { return itemStatusNamed(name); }
+
+// Writing: a field as it is (an enumeration by its name), an optional one
+// only when it is present. Appended without looking the name up: a record's
+// field names are unique.
 template <typename T>
 void put(Json& j, const char* key, const T& v) {
-  j.get_ref<Json::object_t&>().emplace_back(key, v);
+  if constexpr (std::is_enum_v<T>) {
+    j.get_ref<Json::object_t&>().emplace_back(key, std::string(nameOf(v)));
+  } else {
+    j.get_ref<Json::object_t&>().emplace_back(key, v);
+  }
 }
 
 template <typename T>
@@ -34,6 +44,11 @@ bool read(const Json& v, T& out) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!v.is_string()) return false;
     out = v.get_ref<const std::string&>();
+  } else if constexpr (std::is_enum_v<T>) {
+    if (!v.is_string()) return false;
+    auto value = valueNamed(v.get_ref<const std::string&>(), static_cast<T*>(nullptr));
+    if (!value) return false;
+    out = *value;
   } else {  // a record
     if (!v.is_object()) return false;
     from_json(v, out);

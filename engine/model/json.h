@@ -4,7 +4,8 @@
 // are left out when absent, except a sheet's scale, which is null.
 // Reading is lenient, for results stored by any engine version: a missing,
 // null or mistyped field keeps its default, and a list keeps the elements
-// that read (for a list of records: those that are objects).
+// that read (for a list of records: those that are objects); an enumeration
+// written with a name it does not know keeps its default too.
 #pragma once
 
 #include <string_view>

@@ -24,16 +24,16 @@ TEST(RecordJson, OptionalFieldsAndFieldOrder) {
   tag.sheets = {"C-3"};
   tag.locs = {l};
   tag.note = "";
-  tag.source = "tag";
+  tag.source = ItemSource::tag;
   tag.existing = false;
   tag.n = 7;
   EXPECT_EQ(writeJson(Json(tag)),
-            R"j({"key":"MH-1","mark":"","category":"","description":"","dimensions":"","spec":"","quantity":1,)j"
+            R"j({"key":"MH-1","mark":"","category":"other","description":"","dimensions":"","spec":"","quantity":1,)j"
             R"j("quantityKnown":true,"work":"new","unit":"EA","sheets":["C-3"],"locs":[{"page":2,"sheet":"C-3",)j"
             R"j("x":864.25,"y":0,"x0":0,"y0":0,"x1":0,"y1":0,"inX":12,"inY":4.5,"text":"MH-1"}],"status":"OK",)j"
             R"j("reason":"","note":"","source":"tag","existing":false,"n":7})j");
   TakeoffItem unplaced;  // a scheduled row that was never placed carries neither note nor existing
-  unplaced.source = "schedule";
+  unplaced.source = ItemSource::schedule;
   std::string json = writeJson(Json(unplaced));
   EXPECT_EQ(json.find("\"note\""), std::string::npos);
   EXPECT_EQ(json.find("\"existing\""), std::string::npos);
@@ -93,7 +93,7 @@ TEST(RecordJson, RoundTrip) {
   full.work = "removal";
   full.sheets = {"C-3", ""};
   full.locs = {edgeLocation(), Location{}};
-  full.status = "VERIFY";
+  full.status = ItemStatus::verify;
   full.note = "";
   full.existing = false;
   full.n = std::numeric_limits<int>::min();
@@ -111,8 +111,9 @@ TEST(RecordJson, RoundTrip) {
                                   "medium", std::string("C-01")}};
 
   TakeoffResult totals;
-  totals.totals = {CategoryTotal{"storm", "Storm", "LF", 3, 1, 0, {TotalPart{"LF", "new", 1e-7}, TotalPart{}}, "", false},
-                   CategoryTotal{}};
+  totals.totals = {
+      CategoryTotal{CategoryKey::pipe, "Storm", "LF", 3, 1, 0, {TotalPart{"LF", "new", 1e-7}, TotalPart{}}, "", false},
+      CategoryTotal{}};
   totals.truth = TruthSummary{1, 2, 3, 4, 5, 6, {"C-9", ""}, false, {"MH-2"}};
   totals.areas = {SiteDataRow{"Lot area", 43560.5, "SF", edgeLocation()}, SiteDataRow{}};
   totals.elapsedMs = std::numeric_limits<int64_t>::min();
@@ -140,12 +141,17 @@ TEST(RecordJson, ReadsWhatItCan) {
   } cases[] = {
       {R"({})", "/truth/ok", "true"},
       {R"({"items":[{"key":"A"}]})", "/items/0",
-       R"({"key":"A","mark":"","category":"","description":"","dimensions":"","spec":"","quantity":0,)"
-       R"("quantityKnown":false,"work":"new","unit":"","sheets":[],"locs":[],"status":"OK","reason":"","source":""})"},
+       R"({"key":"A","mark":"","category":"other","description":"","dimensions":"","spec":"","quantity":0,)"
+       R"("quantityKnown":false,"work":"new","unit":"","sheets":[],"locs":[],"status":"OK","reason":"","source":"tag"})"},
+      // A name no enumeration knows keeps the default.
+      {R"({"items":[{"category":"storm","source":"survey","status":"MAYBE"}]})", "/items/0/category", R"("other")"},
+      {R"({"items":[{"category":"storm","source":"survey","status":"MAYBE"}]})", "/items/0/source", R"("tag")"},
+      {R"({"items":[{"category":"storm","source":"survey","status":"MAYBE"}]})", "/items/0/status", R"("OK")"},
       // A number that was not finite was written as null.
       {R"({"areas":[{"label":"Lot","value":null,"loc":{"x":null,"y":2}}]})", "/areas/0/value", "0"},
       {R"({"areas":[{"label":"Lot","value":null,"loc":{"x":null,"y":2}}]})", "/areas/0/loc/y", "2"},
-      {R"({"planSet":{"name":"X","pages":"3","bytes":12.0}})", "/planSet", R"({"name":"X","fileName":"","bytes":12,"pages":0})"},
+      {R"({"planSet":{"name":"X","pages":"3","bytes":12.0}})", "/planSet",
+       R"({"name":"X","fileName":"","bytes":12,"pages":0})"},
       {R"({"planSet":[1]})", "/planSet", R"({"name":"","fileName":"","bytes":0,"pages":0})"},
       {R"({"items":[1,{"key":"B"},null,"C"]})", "/items/0/key", R"("B")"},
       {R"({"items":[1,{"key":"B"},null,"C"]})", "/items/1", nullptr},
@@ -161,8 +167,8 @@ TEST(RecordJson, ReadsWhatItCan) {
       {R"({"items":[{"quantity":true,"quantityKnown":1,"status":null}]})", "/items/0/quantityKnown", "false"},
       {R"({"totals":[{"parts":[{"unit":"LF","total":"12"}]}],"truth":{"ok":false,"misses":["MH-2"]}})",
        "/totals/0/parts", R"([{"unit":"LF","work":"","total":0}])"},
-      {R"({"totals":[{"parts":[{"unit":"LF","total":"12"}]}],"truth":{"ok":false,"misses":["MH-2"]}})",
-       "/truth/misses", R"(["MH-2"])"},
+      {R"({"totals":[{"parts":[{"unit":"LF","total":"12"}]}],"truth":{"ok":false,"misses":["MH-2"]}})", "/truth/misses",
+       R"(["MH-2"])"},
   };
   for (const auto& c : cases) {
     Json back(resultFromJson(c.json));

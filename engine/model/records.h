@@ -7,9 +7,44 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
+
+// The takeoff categories, in the fixed order of the vocabulary's table
+// (engine/vocabulary); written by their names (drainage, pipe …).
+enum class CategoryKey {
+  drainage,
+  pipe,
+  water,
+  sewer,
+  asphalt,
+  curb,
+  sidewalk,
+  striping,
+  signs,
+  trees,
+  erosion,
+  window,
+  door,
+  opening,
+  reference,
+  other
+};
+// What a takeoff row was read from.
+enum class ItemSource { schedule, tag, callout, table, keyword };
+// VERIFY when the estimator must check the row.
+enum class ItemStatus { ok, verify };
+
+// Each value's stored name (OK and VERIFY for the statuses), and the value a
+// stored name writes (nullopt for any other text).
+std::string_view nameOf(CategoryKey key);
+std::string_view nameOf(ItemSource source);
+std::string_view nameOf(ItemStatus status);
+std::optional<CategoryKey> categoryKeyNamed(std::string_view name);
+std::optional<ItemSource> itemSourceNamed(std::string_view name);
+std::optional<ItemStatus> itemStatusNamed(std::string_view name);
 
 // An axis-aligned box in PDF points.
 struct Box {
@@ -48,6 +83,22 @@ struct RuledLines {
   bool empty() const { return across.empty() && down.empty(); }
 };
 
+// The shape of a small closed outline drawn around a tag's text: an
+// ellipse (a circle), a box, a box with rounded ends or corners (a pill), a
+// diamond, a hexagon, or another outline of sharp corners.
+enum class OutlineShape { ellipse, box, rounded, diamond, hexagon, other };
+
+// A small closed outline drawn around one line's text (a tag's symbol,
+// engine/sheet/tag_outlines.h).
+struct TagOutline {
+  size_t line = 0;  // index of the line in the page's lines
+  OutlineShape shape = OutlineShape::other;
+  int corners = 0;  // its sharp corners, 0 for an outline without any
+  Box box;          // page points
+
+  bool operator==(const TagOutline&) const = default;
+};
+
 struct PageText {
   int page = 0;
   double width = 0, height = 0;  // visible box, unrotated
@@ -58,6 +109,13 @@ struct PageText {
   double imageCoverage = 0;
   std::string kind = "vector";  // raster, mixed, vector
   RuledLines ruled;
+  // The ruled lines within reach of the page's schedule titles, the frames
+  // of its schedule tables (engine/counting/schedules.h); empty when the
+  // paths were not read.
+  RuledLines tables;
+  // The outlines drawn around short texts, by line; empty when the paths
+  // were not read.
+  std::vector<TagOutline> outlines;
 };
 
 // A page point as the sheet is viewed (rotation applied), from the top-left.
@@ -76,6 +134,25 @@ struct Location {
   bool operator==(const Location&) const = default;
 };
 
+// What a sheet draws, as its title names it: a site sheet (site, grading,
+// utility, roadway, signing …), a floor plan, or anything else (elevations,
+// sections, details, schedules, notes, roof and ceiling plans).
+enum class SheetView { other, site, floor };
+
+// A sheet's class, decided once when the set is indexed
+// (engine/sheet/sheet_class.h) and read by every later step.
+struct SheetClass {
+  SheetView view = SheetView::other;
+  bool showsPlan = false;  // a plan view stands on it: its title names one, or a view label on it does
+  bool trade = false;      // an electrical, mechanical, plumbing or structural sheet
+  bool existing = false;   // its title names existing conditions or a survey
+  bool trees = false;      // its title names trees (a tree preservation plan)
+  bool civil = false;      // the families of work its number or title names
+  bool building = false;
+
+  bool operator==(const SheetClass&) const = default;
+};
+
 struct Sheet {
   int page = 0;
   std::string number;
@@ -84,6 +161,8 @@ struct Sheet {
   std::string kind;
   double widthIn = 0, heightIn = 0;
   std::string label;
+  // Not part of the stored result: a result read back holds the default.
+  SheetClass sheetClass;
 
   bool operator==(const Sheet&) const = default;
 };
@@ -91,7 +170,7 @@ struct Sheet {
 struct TakeoffItem {
   std::string key;
   std::string mark;
-  std::string category;
+  CategoryKey category = CategoryKey::other;
   std::string description;
   std::string dimensions;
   std::string spec;
@@ -101,10 +180,10 @@ struct TakeoffItem {
   std::string unit;
   std::vector<std::string> sheets;
   std::vector<Location> locs;
-  std::string status = "OK";  // OK, VERIFY
+  ItemStatus status = ItemStatus::ok;
   std::string reason;
   std::optional<std::string> note;  // present only on some rows
-  std::string source;               // schedule, tag, callout, table, keyword
+  ItemSource source = ItemSource::tag;
   std::optional<bool> existing;     // present only on some rows
   std::optional<int> n;             // added when the items are numbered
 
@@ -154,7 +233,7 @@ struct TotalPart {
 };
 
 struct CategoryTotal {
-  std::string category;
+  CategoryKey category = CategoryKey::other;
   std::string label;
   std::string unitHint;
   int rows = 0;

@@ -71,7 +71,7 @@ int checkOffSheet(std::vector<TakeoffItem>& items, const std::vector<Sheet>& she
     std::string text = std::to_string(off.size()) + " of " + std::to_string(n) +
                        (n == 1 ? " location" : " locations") + " do not land on the sheet (" + list +
                        ") — the coordinate is wrong, find it by eye";
-    item.status = "VERIFY";
+    item.status = ItemStatus::verify;
     item.reason = item.reason.empty() ? text : item.reason + "; " + text;
     ++flagged;
   }

@@ -92,7 +92,7 @@ TEST(OffSheet, HalfAnInchOfTolerance) {
   for (const auto& c : cases) {
     std::vector<TakeoffItem> items = {keyedItem("x", {c.l})};
     EXPECT_EQ(checkOffSheet(items, sheets), c.lands ? 0 : 1) << c.l.page << " " << c.l.inX << " " << c.l.inY;
-    EXPECT_EQ(items[0].status, c.lands ? "OK" : "VERIFY");
+    EXPECT_EQ(items[0].status, c.lands ? ItemStatus::ok : ItemStatus::verify);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(OffSheet, ReasonTexts) {
             "size not read; 2 of 3 locations do not land on the sheet (C-1 @ -1.0in,30.0in; Page 4 @ 2.3in,1.0in) — "
             "the coordinate is wrong, find it by eye");
   EXPECT_EQ(items[2].reason, "kept");
-  EXPECT_EQ(items[2].status, "OK");
+  EXPECT_EQ(items[2].status, ItemStatus::ok);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "engine/pipeline/run_takeoff.h"
 
 #include "engine/counting/count_items.h"
+#include "engine/counting/schedules.h"
 #include "engine/crosssheet/facts.h"
 #include "engine/pipeline/numbering.h"
 #include "engine/pipeline/summary.h"
 #include "engine/scalebar/scale_bars.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/sheet_class.h"
+#include "engine/sheet/tag_outlines.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/title_block.h"
@@ -30,13 +33,17 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
     if (!page.unread.empty()) unread.push_back(UnreadPage{i - 1, page.unread});
     run.pages.push_back(readPage(page, i - 1, imageOps));
     if (page.paths && page.unread.empty()) {
-      run.pages.back().ruled = titleBlockLines(run.pages.back(), ruledLinesOf(*page.paths));
+      RuledLines ruled = ruledLinesOf(*page.paths);
+      run.pages.back().tables = scheduleFrameLines(run.pages.back(), ruled);
+      run.pages.back().outlines = tagOutlines(run.pages.back(), *page.paths);
+      run.pages.back().ruled = titleBlockLines(run.pages.back(), std::move(ruled));
       run.siteLines.offer(i - 1, run.pages.back(), *page.paths);
     }
   }  // each SourcePage, and what the reader holds for it, goes here
 
   report("index", std::nullopt, n, "Indexing title blocks");
   std::vector<Sheet> sheets = indexSheets(run.pages);
+  classifySheets(run.pages, sheets);
   run.siteLines.keepOnly(sheets);
 
   report("items", std::nullopt, n, "Finding tags, schedules and call-outs");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/sheet/sheet_class.h"
 #include "engine/text/numbers.h"
-#include "engine/titleblock/title_block.h"
 #include "engine/vocabulary/vocabulary.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ std::string plural(int n, const std::string& one, const std::string& many) { ret
 }  // namespace
 
 std::vector<CategoryTotal> buildTotals(const std::vector<TakeoffItem>& items, const std::vector<Sheet>& sheets) {
-  std::set<std::string> families = familiesOf(sheets);
+  std::set<std::string> families = familiesPresent(sheets);
   std::vector<CategoryTotal> totals;
   for (const auto& cat : CATEGORIES) {
     std::vector<const TakeoffItem*> own;
@@ -36,7 +36,7 @@ std::vector<CategoryTotal> buildTotals(const std::vector<TakeoffItem>& items, co
     t.unitHint = cat.unitHint;
     t.rows = static_cast<int>(own.size());
     for (const TakeoffItem* item : own) {
-      if (item->status == "VERIFY") ++t.verify;
+      if (item->status == ItemStatus::verify) ++t.verify;
       if (!item->quantityKnown) {
         ++t.unknown;
         continue;
@@ -71,9 +71,9 @@ TruthSummary buildTruth(const std::vector<TakeoffItem>& items, const std::vector
   std::set<std::string> named;
   for (const auto& item : items) {
     ++t.found;
-    if (item.category == "other") ++t.other;
+    if (item.category == CategoryKey::other) ++t.other;
     if (!item.quantityKnown) ++t.unknown;
-    if (item.status == "VERIFY") ++t.verify;
+    if (item.status == ItemStatus::verify) ++t.verify;
     named.insert(item.sheets.begin(), item.sheets.end());
   }
   t.categorized = t.found - t.other;

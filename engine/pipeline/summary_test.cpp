@@ -2,6 +2,7 @@
 
 #include "engine/pipeline/numbering.h"
 #include "engine/pipeline/summary.h"
+#include "engine/sheet/sheet_class.h"
 
 namespace engine {
 namespace {
@@ -14,13 +15,14 @@ Sheet sheet(std::string label, std::string number = "", std::string title = "", 
   s.kind = std::move(kind);
   s.widthIn = 36;
   s.heightIn = 24;
+  s.sheetClass = classOfTitle(s);
   return s;
 }
 
 TakeoffItem item(std::string category, double quantity, bool known, std::string unit = "EA", std::string work = "new",
                  std::string sheetLabel = "C1") {
   TakeoffItem i;
-  i.category = std::move(category);
+  i.category = categoryKeyNamed(category).value();
   i.quantity = quantity;
   i.quantityKnown = known;
   i.unit = std::move(unit);
@@ -36,7 +38,7 @@ TakeoffItem item(std::string category, double quantity, bool known, std::string 
 
 const CategoryTotal* totalOf(const std::vector<CategoryTotal>& totals, const std::string& key) {
   for (const auto& t : totals)
-    if (t.category == key) return &t;
+    if (nameOf(t.category) == key) return &t;
   return nullptr;
 }
 
@@ -44,7 +46,7 @@ TEST(Totals, WhichCategoriesAreListed) {
   // A civil set: civil categories, reference and other; a building category only with items.
   auto totals = buildTotals({item("door", 2, true)}, {sheet("C1", "C1")});
   std::vector<std::string> keys;
-  for (const auto& t : totals) keys.push_back(t.category);
+  for (const auto& t : totals) keys.emplace_back(nameOf(t.category));
   EXPECT_EQ(keys, (std::vector<std::string>{"drainage", "pipe", "water", "sewer", "asphalt", "curb", "sidewalk",
                                             "striping", "signs", "trees", "erosion", "door", "reference", "other"}));
   const CategoryTotal* pipe = totalOf(totals, "pipe");
@@ -115,7 +117,7 @@ TEST(Truth, OffSheetItemsCountAsVerifyEverywhere) {
 TEST(Truth, MissesInPluralAndAllClear) {
   std::vector<Sheet> sheets = {sheet("C1"), sheet("C2"), sheet("C3")};
   auto verify = item("other", 0, false);
-  verify.status = "VERIFY";
+  verify.status = ItemStatus::verify;
   TruthSummary t = buildTruth({verify, verify}, sheets, 2);
   EXPECT_EQ(t.sheetsWithNoItems, (std::vector<std::string>{"C2", "C3"}));
   EXPECT_EQ(t.misses, (std::vector<std::string>{

@@ -9,6 +9,7 @@
 #include "engine/sheet/location.h"
 #include "engine/sheet/read_page.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/test_paths.h"
 #include "engine/site/vector_paths.h"
 
 namespace engine {
@@ -166,16 +167,7 @@ TEST(Lines, DashesFoldToHyphens) {
   EXPECT_EQ(lines[1].text, "A-1 -2.5");
 }
 
-// Paths as the read pass hands them over: each a polyline, closed when
-// painted so.
-DrawnPaths drawn(const std::vector<std::vector<double>>& polylines, bool closed = false) {
-  DrawnPaths d;
-  for (const auto& p : polylines) {
-    d.spans.push_back({static_cast<uint32_t>(d.pts.size()), static_cast<uint32_t>(p.size() / 2), 1, closed});
-    d.pts.insert(d.pts.end(), p.begin(), p.end());
-  }
-  return d;
-}
+using testing::drawn;
 
 TEST(RuledLines, PiecesMergeAndRectanglesClose) {
   // A line drawn cell by cell, a rectangle stroked as three sides and its

@@ -81,7 +81,7 @@ TEST(ScheduleRegions, ItemsArePlacedWhereThePlanDrawsThem) {
     TakeoffItem it;
     it.n = n;
     it.key = it.mark = mark;
-    it.category = "drainage";
+    it.category = CategoryKey::drainage;
     it.locs = std::move(locs);
     return it;
   };

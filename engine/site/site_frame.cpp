@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/counting/setup.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/sheet_class.h"
 #include "engine/text/scale.h"
 #include "engine/text/text.h"
 
@@ -32,7 +32,7 @@ std::optional<FrameChoice> chooseFrame(const std::vector<Sheet>& sheets, const S
       g = groups.end() - 1;
     }
     g->pages.push_back(s.page);
-    if (sheetKind(s.title) == "site") showsSite[size_t(g - groups.begin())] = true;
+    if (s.sheetClass.view == SheetView::site) showsSite[size_t(g - groups.begin())] = true;
   }
   // Floor plans share a scale too, but their numbers are rooms and grid
   // lines, not heights: only a group holding a site sheet is a site.

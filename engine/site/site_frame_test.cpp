@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sheet/sheet_class.h"
 #include "engine/site/site_test_set.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ std::vector<Sheet> sheetsAt(const std::vector<std::optional<std::string>>& scale
     out.push_back(sheetOf(int(i), "S" + std::to_string(i), scales[i]));
     out.back().title = i < titles.size() ? titles[i] : "SITE PLAN";
   }
+  classifySheets({}, out);
   return out;
 }
 
@@ -124,8 +126,8 @@ TEST(SiteFrame, TiesNeedThreeAgreeingItems) {
   auto itemsOf = [&](const std::vector<Pair>& pairs) {
     std::vector<TakeoffItem> items;
     for (const Pair& p : pairs)
-      items.push_back(itemAt(int(items.size()) + 1, "M" + std::to_string(items.size()),
-                             "drainage", {locOn(detail, p.sx, p.sy), locOn(frameSheet, p.fx, p.fy)}));
+      items.push_back(itemAt(int(items.size()) + 1, "M" + std::to_string(items.size()), CategoryKey::drainage,
+                             {locOn(detail, p.sx, p.sy), locOn(frameSheet, p.fx, p.fy)}));
     return items;
   };
   // On the frame (fx × 20, fy × 20) = (sx × 10 + 100, sy × 10 + 50).

@@ -23,22 +23,24 @@ void placeItems(const TakeoffResult& result, const FrameMap& frame, const Schedu
     }
     const int n = item.n.value_or(0);
     if (where) {
-      model.placed.push_back({n, item.key, item.mark, item.category, item.description, item.quantity, item.unit,
-                              item.quantityKnown, item.work, item.status, where->sheet, at->x, at->y});
+      model.placed.push_back({n, item.key, item.mark, std::string(nameOf(item.category)), item.description,
+                              item.quantity, item.unit, item.quantityKnown, item.work, std::string(nameOf(item.status)),
+                              where->sheet, at->x, at->y});
       continue;
     }
     const std::string sheet = item.locs.empty() ? std::string() : item.locs.front().sheet;
     const std::string why = listed && !drawn
                                 ? "listed only in the " + listed->title + " on " + listedAt->sheet + ", drawn on no plan"
                                 : "drawn only on " + sheet + ", which could not be carried onto the site frame";
-    model.unplaced.push_back(
-        {n, item.description, sheet, why, item.category, item.quantity, item.unit, item.quantityKnown, item.work});
+    model.unplaced.push_back({n, item.description, sheet, why, std::string(nameOf(item.category)), item.quantity,
+                              item.unit, item.quantityKnown, item.work});
   }
   for (const CategoryTotal& total : result.totals) {
     if (total.empty) continue;
     int placed = 0;
-    for (const PlacedItem& p : model.placed) placed += p.category == total.category;
-    model.counts.push_back({total.category, total.label, total.display, placed});
+    const std::string category(nameOf(total.category));
+    for (const PlacedItem& p : model.placed) placed += p.category == category;
+    model.counts.push_back({category, total.label, total.display, placed});
   }
 }
 

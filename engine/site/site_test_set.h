@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/crosssheet/test_pages.h"
+#include "engine/sheet/sheet_class.h"
 #include "engine/site/site_model.h"
 #include "pdf/content/font_cache.h"
 #include "pdf/document/test_pdf.h"
@@ -61,11 +62,11 @@ inline Location locOn(const Sheet& sheet, double inX, double inY) {
   return l;
 }
 
-inline TakeoffItem itemAt(int n, std::string mark, std::string category, std::vector<Location> locs) {
+inline TakeoffItem itemAt(int n, std::string mark, CategoryKey category, std::vector<Location> locs) {
   TakeoffItem it;
   it.key = mark;
   it.mark = std::move(mark);
-  it.category = std::move(category);
+  it.category = category;
   it.description = "item " + std::to_string(n);
   it.quantity = 1;
   it.quantityKnown = true;
@@ -96,6 +97,7 @@ struct SiteTestSet {
     sheets[1].title = "SITE PLAN";
     sheets[2].title = "GRADING PLAN";
     sheets[3].title = "POND GRADING PLAN";
+    classifySheets({}, sheets);
 
     pages.push_back(pageOf(0, {{"COVER SHEET", 1200, 900, 20}}));
     pages.push_back(pageOf(1, {{"BRAMBLE ROAD", 900, 300, 12}, {"24.50", 700, 700, 8}, {"GRAPHIC SCALE", 1980, 300, 8},
@@ -118,17 +120,17 @@ struct SiteTestSet {
     // The pond called out on the grading sheet at (14, 9) in; a sign on the
     // site plan; a note only on the cover.
     result.sheets = sheets;
-    result.items = {itemAt(1, "POND 1", "drainage", {locOn(sheets[2], 14, 9)}),
-                    itemAt(2, "S-1", "signs", {locOn(sheets[1], 10, 5), locOn(sheets[2], 10, 5)}),
-                    itemAt(3, "N-1", "other", {locOn(sheets[0], 3, 3)})};
+    result.items = {itemAt(1, "POND 1", CategoryKey::drainage, {locOn(sheets[2], 14, 9)}),
+                    itemAt(2, "S-1", CategoryKey::signs, {locOn(sheets[1], 10, 5), locOn(sheets[2], 10, 5)}),
+                    itemAt(3, "N-1", CategoryKey::other, {locOn(sheets[0], 3, 3)})};
     result.areas = {SiteDataRow{"Retention Area", 5000, "SF", {}}};
     CategoryTotal drainage;
-    drainage.category = "drainage";
+    drainage.category = CategoryKey::drainage;
     drainage.label = "Drainage";
     drainage.display = "1 EA";
     drainage.empty = false;
     CategoryTotal none;
-    none.category = "water";
+    none.category = CategoryKey::water;
     none.empty = true;
     result.totals = {drainage, none};
   }

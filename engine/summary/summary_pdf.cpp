@@ -115,7 +115,7 @@ std::vector<SummaryOp> layoutSummary(const TakeoffResult& result, const SummaryM
 
   // Figures.
   size_t verify = std::count_if(result.items.begin(), result.items.end(),
-                                [](const TakeoffItem& i) { return i.status == "VERIFY"; });
+                                [](const TakeoffItem& i) { return i.status == ItemStatus::verify; });
   const size_t conflicts = result.conflicts.size();
   const std::pair<std::string, std::string> figures[] = {
       {formatEnUs(double(result.items.size())), result.items.size() == 1 ? "item numbered" : "items numbered"},
@@ -159,7 +159,8 @@ std::vector<SummaryOp> layoutSummary(const TakeoffResult& result, const SummaryM
     for (const TakeoffItem* item : stated) {
       std::string description = fitText(fonts.sans, item->description, 9.5, 150);
       out.text(description, 54, l, F::Sans, 9.5, P.ink);
-      std::string amount = formatEnUs(item->quantity) + " " + item->unit + (item->status == "VERIFY" ? " · verify" : "");
+      std::string amount =
+          formatEnUs(item->quantity) + " " + item->unit + (item->status == ItemStatus::verify ? " · verify" : "");
       out.amount(amount, 54 + out.width(description, F::Sans, 9.5) + g.amountGap, g.leftColumnEnd, l);
       l -= 14;
     }

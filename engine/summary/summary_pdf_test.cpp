@@ -23,15 +23,16 @@ using testing::FixedFont;
 const FixedFont font;  // 5 points per character at size 10
 const SummaryMetrics metrics{font, font, font, font};
 
-TakeoffItem item(int n, std::string description, double quantity, std::string unit, std::string status = "OK") {
+TakeoffItem item(int n, std::string description, double quantity, std::string unit,
+                 ItemStatus status = ItemStatus::ok) {
   TakeoffItem i;
   i.n = n;
   i.key = i.mark = "M" + std::to_string(n);
-  i.category = "pipe";
+  i.category = CategoryKey::pipe;
   i.description = std::move(description);
   i.quantity = quantity;
   i.unit = std::move(unit);
-  i.status = std::move(status);
+  i.status = status;
   return i;
 }
 
@@ -44,7 +45,7 @@ Conflict conflict(int n, std::string headline) {
 
 CategoryTotal total(const Category& c, std::string display, int verify = 0) {
   CategoryTotal t;
-  t.category = std::string(c.key);
+  t.category = c.key;
   t.label = std::string(c.label);
   t.unitHint = std::string(c.unitHint);
   t.display = std::move(display);
@@ -93,7 +94,8 @@ TEST(SummaryLayout, EveryCountAgreesWithItsNoun) {
   for (const auto& c : cases) {
     TakeoffResult r = baseResult();
     r.sheets.resize(c.sheets);
-    for (int i = 0; i < c.items; ++i) r.items.push_back(item(i + 1, "Pipe", 10, "LF", i < c.verify ? "VERIFY" : "OK"));
+    for (int i = 0; i < c.items; ++i)
+      r.items.push_back(item(i + 1, "Pipe", 10, "LF", i < c.verify ? ItemStatus::verify : ItemStatus::ok));
     auto ops = layoutSummary(r, metrics, 0);
     for (const std::string& text : c.texts) EXPECT_NE(find(ops, text), nullptr) << c.sheets << ": " << text;
   }
@@ -137,7 +139,7 @@ TEST(SummaryLayout, CategoryAmountsStatedQuantitiesAndSiteData) {
   r.totals = {total(CATEGORIES[1], "245.5 LF", 2), total(CATEGORIES[3], "")};
   for (int n = 1; n <= 10; ++n) r.items.push_back(item(n, "Pipe run " + std::to_string(n), 12.5, "LF"));
   r.items[0].quantity = 1234.567;
-  r.items[1].status = "VERIFY";
+  r.items[1].status = ItemStatus::verify;
   r.items.insert(r.items.begin(), item(0, "Inlet", 3, "EA"));  // each: not a stated quantity
   for (int n = 1; n <= 13; ++n) {
     SiteDataRow row;
@@ -228,7 +230,7 @@ TEST(SummaryPdf, OneLetterPageWithEmbeddedFontsAndTheFigures) {
   r.areas.resize(2);
   r.conflicts.resize(2);
   r.conflicts[0].headline = "Pond A bottom is EL 98.50 on C-3.1 but EL 98.00 on C-3.0";
-  r.items.push_back(item(10, "Type C inlet", 3, "EA", "VERIFY"));
+  r.items.push_back(item(10, "Type C inlet", 3, "EA", ItemStatus::verify));
   std::string pdf = buildSummaryPdf(r, loadDeliverableFonts(), 83000);
   auto path = std::filesystem::temp_directory_path() / "varnolt-summary-test.pdf";
   std::ofstream(path, std::ios::binary) << pdf;

@@ -101,7 +101,7 @@ std::optional<Marked> markUp(const std::string& bytes, const std::string& name, 
     for (const TextLine& l : page.lines)
       if (l.w > longest->w) longest = &l;
     TakeoffItem item;
-    item.category = "pipe";
+    item.category = CategoryKey::pipe;
     item.n = int(m.result.items.size()) + 1;
     item.locs = {makeLocation(page, &m.result.sheets[page.page], *longest)};
     m.result.items.push_back(item);

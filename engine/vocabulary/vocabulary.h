@@ -12,12 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/model/records.h"
 #include "engine/vocabulary/product.h"
 
 namespace engine {
 
 struct Category {
-  std::string_view key;
+  CategoryKey key;
   std::string_view label;
   std::string_view unitHint;
   std::string_view family;  // civil, building, any
@@ -27,11 +28,11 @@ struct Category {
 // In fixed order: totals, legends, the workbook and every list follow it.
 extern const std::array<Category, 16> CATEGORIES;
 
-// The entry of a key; the `other` entry for an unknown key.
-const Category& categoryOf(std::string_view key);
+// The entry of a key.
+const Category& categoryOf(CategoryKey key);
 
 // The category a free-text description falls under.
-std::string categoryOfDescription(std::string_view text);
+CategoryKey categoryOfDescription(std::string_view text);
 
 inline constexpr std::array<std::string_view, 5> DELIVERABLES = {
     "Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"};

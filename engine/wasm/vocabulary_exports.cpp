@@ -27,7 +27,7 @@ std::string vocabularyJson() {
   engine::Json categories = engine::Json::array();
   for (const engine::Category& c : engine::CATEGORIES) {
     engine::Json entry = engine::Json::object();
-    entry["key"] = c.key;
+    entry["key"] = engine::nameOf(c.key);
     entry["label"] = c.label;
     entry["unitHint"] = c.unitHint;
     entry["family"] = c.family;

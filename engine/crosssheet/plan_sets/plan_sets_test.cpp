@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/crosssheet/facts.h"
+#include "engine/pipeline/numbering.h"
 #include "engine/pipeline/run_takeoff.h"
 #include "engine/scalebar/scale_bars.h"
 #include "engine/sheet/location.h"

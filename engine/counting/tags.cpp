@@ -228,9 +228,13 @@ void countTags(const CountingSetup& setup, Counting& out) {
       std::string where;
       for (const auto& sheet : planSheets) where += (where.empty() ? " (" : ", ") + sheet;
       if (!where.empty()) where += ")";
+      // The count compared is the plans' own: the elevations' tags repeat them.
+      std::vector<Location> placedOnPlans;
+      for (const TagHit* h : mh)
+        if (onPlan(setup, h->page)) placedOnPlans.push_back(h->loc);
       out.conflicts.push_back(conflict("schedule-vs-plan", "Quantity", mark, "high",
                                        {{num(*q), num(*q) + " in the schedule", {row->loc}},
-                                        {num(c), num(c) + " placed on the plans" + where, locs}},
+                                        {num(c), num(c) + " placed on the plans" + where, placedOnPlans}},
                                        mark + ": the schedule calls for " + num(*q) + " but the plans show " + num(c),
                                        "Order off the schedule and you are " + num(d) +
                                            (d == 1 ? " unit " : " units ") + (*q > c ? "over" : "short") +

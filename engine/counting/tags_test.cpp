@@ -704,6 +704,7 @@ TEST(Tags, DrawnSymbolsNameTheirSeries) {
     inSymbol(plan, n, x, 1600, OutlineShape::ellipse);
   }
   for (double x : {300.0, 400.0, 500.0}) inSymbol(north, "07", x, 900 - x / 2, OutlineShape::hexagon);
+  inSymbol(north, "10", 700, 500, OutlineShape::rounded);  // the elevation repeats the plan's door
   table(schedules, "WINDOW SCHEDULE",
         {{"MARK", "SIZE", "DESCRIPTION", "QTY"},
          {"01", "3'-0\" x 5'-0\"", "CASEMENT", "2"},
@@ -729,6 +730,10 @@ TEST(Tags, DrawnSymbolsNameTheirSeries) {
   std::vector<std::string> conflicts;
   for (const auto& c : r.conflicts) conflicts.push_back(c.kind + " " + c.subject + " " + c.severity);
   EXPECT_EQ(conflicts, (std::vector<std::string>{"schedule-vs-plan 10 high", "not-on-plans 09 medium"}));
+  // The plans' count is shown where the plans place it, not where the elevation repeats it.
+  ASSERT_EQ(r.conflicts[0].values.size(), 2u);
+  ASSERT_EQ(r.conflicts[0].values[1].locs.size(), 1u);
+  EXPECT_EQ(r.conflicts[0].values[1].locs[0].sheet, "A105");
   const TakeoffItem* seven = nullptr;
   for (const auto& i : r.items)
     if (i.mark == "07") seven = &i;

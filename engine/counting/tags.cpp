@@ -71,7 +71,6 @@ bool onPlan(const CountingSetup& setup, int page) {
   return s && s->sheetClass.view == SheetView::floor;
 }
 
-
 // The width a plan's labelled figure gives against the schedule's: none
 // when they agree, or either is not a length of one system.
 std::optional<Conflict> widthAgainstSchedule(const std::string& mark, const ScheduleRow& row,
@@ -119,7 +118,8 @@ std::optional<Conflict> operationAgainstSchedule(const std::string& mark, const 
     }
     if (!s.ops.empty()) said.push_back(std::move(s));
   }
-  for (const OperationLabel* l : labels) said.push_back({l->operations, l->text, "plan label on " + l->loc.sheet, l->loc});
+  for (const OperationLabel* l : labels)
+    said.push_back({l->operations, l->text, "plan label on " + l->loc.sheet, l->loc});
   auto joined = [](const std::set<std::string>& ops) {
     std::string out;
     for (const auto& o : ops) out += (out.empty() ? "" : " or ") + o;
@@ -131,11 +131,11 @@ std::optional<Conflict> operationAgainstSchedule(const std::string& mark, const 
       for (const auto& o : said[a].ops) shared = shared || said[b].ops.count(o);
       if (shared) continue;
       const Said &x = said[a], &y = said[b];
-      auto how = [](const Said& s) { return s.where == "schedule" ? std::string("its schedule row says ") : "it is labelled "; };
+      const std::string how = x.where == "schedule" ? "its schedule row says " : "it is labelled ";
       return conflict("cross-sheet", "Operation", mark, "medium",
                       {{joined(x.ops), x.text + " (" + x.where + ")", {x.loc}},
                        {joined(y.ops), y.text + " (" + y.where + ")", {y.loc}}},
-                      mark + " is labelled " + y.text + " on " + y.loc.sheet + " but " + how(x) + x.text,
+                      mark + " is labelled " + y.text + " on " + y.loc.sheet + " but " + how + x.text,
                       "The plans name two different ways for one opening to work: different units, hardware and price. "
                       "Confirm which is meant before it is priced.",
                       joined(x.ops) + " vs " + joined(y.ops));
@@ -331,19 +331,17 @@ void countTags(const CountingSetup& setup, Counting& out) {
           "priced on a guess.",
           num(c) + " unscheduled"));
     }
-    const bool sizesDiffer =
-        row && !row->size().empty() && !planDims.empty() && normaliseSize(row->size()) != normaliseSize(planDims);
-    if (row && !sizesDiffer)
-      if (auto c = widthAgainstSchedule(mark, *row, widths)) out.conflicts.push_back(std::move(*c));
-    if (auto c = operationAgainstSchedule(mark, row, operations)) out.conflicts.push_back(std::move(*c));
-    if (sizesDiffer) {
+    if (row && !row->size().empty() && !planDims.empty() && normaliseSize(row->size()) != normaliseSize(planDims)) {
       out.conflicts.push_back(conflict(
           "cross-sheet", "Dimensions", mark, "high",
           {{normaliseSize(row->size()), row->size() + " (schedule)", {row->loc}},
            {normaliseSize(planDims), planDims + " (plan note)", planDimLocs}},
           mark + " is " + row->size() + " in the schedule but " + planDims + " on the plan",
           "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.", "sizes differ"));
+    } else if (row) {
+      if (auto c = widthAgainstSchedule(mark, *row, widths)) out.conflicts.push_back(std::move(*c));
     }
+    if (auto c = operationAgainstSchedule(mark, row, operations)) out.conflicts.push_back(std::move(*c));
   }
 
   // Where the set holds no plan at all (a schedule sheet alone), the
@@ -403,10 +401,10 @@ void countTags(const CountingSetup& setup, Counting& out) {
       // the drawings: the row stays to verify, but nothing is missing.
       if (!widthOnPlan.count({markKey(r.mark), cat}))
         out.conflicts.push_back(conflict("missing-dimension", "Dimensions", r.mark, "medium",
-                                       {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
-                                       r.mark + " has no dimensions in the schedule",
-                                       "Nothing to price or order against until the architect gives a size.",
-                                       "size missing"));
+                                         {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
+                                         r.mark + " has no dimensions in the schedule",
+                                         "Nothing to price or order against until the architect gives a size.",
+                                         "size missing"));
       const std::string reason = "schedule row has no size";
       for (auto& item : out.items) {
         if (markKey(item.key) != markKey(r.mark) || item.category != cat) continue;

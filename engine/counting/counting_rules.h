@@ -99,6 +99,29 @@ struct SizeCalloutRules {
   double cell = 16;  // points: the grid that finds a run's neighbours
 };
 
+// How a plan labels an opening beside its tag (engine/counting/opening_labels.h),
+// in text heights.
+struct OpeningLabelRules {
+  // A dimension figure with the opening's kind written with it (600 over
+  // WINDOW): the kind word, of a few words at most, centred on the figure
+  // within labelAlong and set off across it by a line step or so.
+  size_t labelWords = 4;
+  double labelAlong = 0.25;
+  double labelAcrossMin = 0.5, labelAcrossMax = 2;
+  // A labelled figure belongs to the tag nearest it, within this many of the
+  // tag's text heights (a dimension string runs along the wall, the tag
+  // stands off it in the room) …
+  double widthReach = 15;
+  // … when no other mark's tag lies within this multiple of that distance:
+  // a figure between two openings' tags names neither for sure.
+  double clearlyNearest = 1.25;
+  // A call-out that names an opening's operation (NEW SLIDING DOOR) stands
+  // at its tag, within this many of the tag's text heights; longer lines are
+  // notes.
+  double operationReach = 6;
+  size_t operationChars = 40;
+};
+
 struct CountingRules {
   FilterRules filters;
   LengthRules lengths;
@@ -106,6 +129,7 @@ struct CountingRules {
   ScheduleRules schedules;
   ListRules lists;
   SizeCalloutRules sizes;
+  OpeningLabelRules openings;
   CalloutRules callouts;  // quantity tables, call-outs in words, sign labels, series, plant lists, site data
 };
 

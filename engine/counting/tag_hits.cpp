@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/counting/dimensions.h"
+#include "engine/counting/opening_labels.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/sign_codes.h"
 #include "engine/counting/tag_symbols.h"
@@ -147,7 +148,6 @@ std::vector<TagHit> keepTagStyle(std::vector<TagHit> hits, const std::vector<std
 // SHOPFRONT), within `reach` text heights; nullopt where none does.
 std::optional<CategoryKey> namedBeside(const PageText& page, const std::vector<UprightLine>& up, size_t i,
                                        double within) {
-  static const Regex door("\\bDOORS?\\b"), window("\\bWINDOWS?\\b"), front("\\b(SHOPFRONT|STOREFRONT)S?\\b");
   const double reach = within * page.lines[i].size;
   std::optional<CategoryKey> best;
   double nearest = reach;
@@ -155,14 +155,7 @@ std::optional<CategoryKey> namedBeside(const PageText& page, const std::vector<U
     if (j == i) continue;
     double d = std::hypot(up[j].cx() - up[i].cx(), up[j].cy() - up[i].cy());
     if (d >= nearest) continue;
-    std::string t = toUpper(page.lines[j].text);
-    bool isDoor = door.test(t), isWindow = window.test(t), isFront = front.test(t);
-    if (isFront || (isDoor && isWindow))
-      best = CategoryKey::opening, nearest = d;
-    else if (isDoor)
-      best = CategoryKey::door, nearest = d;
-    else if (isWindow)
-      best = CategoryKey::window, nearest = d;
+    if (auto kind = openingKindNamed(toUpper(page.lines[j].text))) best = kind, nearest = d;
   }
   return best;
 }
@@ -298,7 +291,7 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
               !inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size)) {
             std::string context = setup.blockTextOf(page.page, i);
             hits.push_back(
-                {read->code, *read->kind, makeLocation(page, sheet, line), isExisting(context), "", page.page});
+                {read->code, *read->kind, makeLocation(page, sheet, line), isExisting(context), "", page.page, i});
           }
           continue;
         }
@@ -358,7 +351,7 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
           }
           if (named && bareMark(markKey(mark))) bare.push_back({hits.size(), sizeKey(line.size, guard)});
           hits.push_back({mark, kind, makeLocation(page, setup.sheetOf(page.page), line), isExisting(context), dims,
-                          page.page});
+                          page.page, i});
         }
       }
     }

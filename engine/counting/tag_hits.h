@@ -30,6 +30,7 @@ struct TagHit {
   bool existing = false;
   std::string dims;
   int page = 0;
+  size_t line = 0;  // the tag's line on its page
 };
 
 struct PlanNote {

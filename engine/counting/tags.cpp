@@ -10,6 +10,7 @@
 
 #include "engine/counting/dimensions.h"
 #include "engine/counting/mark_meanings.h"
+#include "engine/counting/opening_labels.h"
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/sign_codes.h"
@@ -70,6 +71,78 @@ bool onPlan(const CountingSetup& setup, int page) {
   return s && s->sheetClass.view == SheetView::floor;
 }
 
+// The width a plan's labelled figure gives against the schedule's: none
+// when they agree, or either is not a length of one system.
+std::optional<Conflict> widthAgainstSchedule(const std::string& mark, const ScheduleRow& row,
+                                             const std::vector<const LabelledWidth*>& widths) {
+  const std::string scheduled = row.cell("width").empty() ? widthOfSize(row.size()) : row.cell("width");
+  auto s = writtenLength(scheduled);
+  if (!s) return std::nullopt;
+  const LabelledWidth* first = nullptr;
+  std::vector<Location> locs;
+  for (const LabelledWidth* w : widths) {
+    auto p = writtenLength(w->figure);
+    if (!p || p->metric != s->metric || p->value == s->value) continue;
+    if (!first) first = w;
+    if (w->figure == first->figure) locs.push_back(w->loc);
+  }
+  if (!first) return std::nullopt;
+  return conflict("cross-sheet", "Dimensions", mark, "high",
+                  {{num(s->value), scheduled + " wide (schedule)", {row.loc}},
+                   {num(writtenLength(first->figure)->value), first->figure + " " + first->label + " (plan dimension)",
+                    locs}},
+                  mark + " is " + scheduled + " wide in the schedule but the plan dimensions it " + first->figure +
+                      " (" + first->loc.sheet + ")",
+                  "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.",
+                  "widths differ");
+}
+
+// How the opening works by its schedule row and by the call-outs at its
+// tags: the first two that name no operation in common (the schedule's
+// first), or none.
+std::optional<Conflict> operationAgainstSchedule(const std::string& mark, const ScheduleRow* row,
+                                                 const std::vector<const OperationLabel*>& labels) {
+  struct Said {
+    std::set<std::string> ops;
+    std::string text, where;
+    Location loc;
+  };
+  std::vector<Said> said;
+  if (row) {
+    Said s{{}, "", "schedule", row->loc};
+    for (const auto& [name, text] : row->cells) {
+      if (name == "mark") continue;
+      std::set<std::string> ops = operationsNamed(text);
+      if (!ops.empty() && s.text.empty()) s.text = text;
+      s.ops.insert(ops.begin(), ops.end());
+    }
+    if (!s.ops.empty()) said.push_back(std::move(s));
+  }
+  for (const OperationLabel* l : labels)
+    said.push_back({l->operations, l->text, "plan label on " + l->loc.sheet, l->loc});
+  auto joined = [](const std::set<std::string>& ops) {
+    std::string out;
+    for (const auto& o : ops) out += (out.empty() ? "" : " or ") + o;
+    return out;
+  };
+  for (size_t a = 0; a < said.size(); ++a)
+    for (size_t b = a + 1; b < said.size(); ++b) {
+      bool shared = false;
+      for (const auto& o : said[a].ops) shared = shared || said[b].ops.count(o);
+      if (shared) continue;
+      const Said &x = said[a], &y = said[b];
+      const std::string how = x.where == "schedule" ? "its schedule row says " : "it is labelled ";
+      return conflict("cross-sheet", "Operation", mark, "medium",
+                      {{joined(x.ops), x.text + " (" + x.where + ")", {x.loc}},
+                       {joined(y.ops), y.text + " (" + y.where + ")", {y.loc}}},
+                      mark + " is labelled " + y.text + " on " + y.loc.sheet + " but " + how + x.text,
+                      "The plans name two different ways for one opening to work: different units, hardware and price. "
+                      "Confirm which is meant before it is priced.",
+                      joined(x.ops) + " vs " + joined(y.ops));
+    }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void countTags(const CountingSetup& setup, Counting& out) {
@@ -98,6 +171,8 @@ void countTags(const CountingSetup& setup, Counting& out) {
     if (g == groups.end()) g = groups.insert(groups.end(), MarkGroup{key, h.kind.cat, {}});
     g->hits.push_back(&h);
   }
+  const std::vector<OpeningLabels> labels = openingLabelsOf(setup, hits);
+  std::set<std::pair<std::string, CategoryKey>> widthOnPlan;  // marks a labelled figure dimensions
   auto placed = [&](const ScheduleRow& r) {
     const std::string key = markKey(r.mark);
     const CategoryKey cat = scheduledCategory(r);
@@ -185,8 +260,19 @@ void countTags(const CountingSetup& setup, Counting& out) {
         planDimLocs.push_back(h->loc);
       }
     }
+    // What the plan writes with the opening's tags: the width a labelled
+    // figure of its dimension string gives, the operations its call-outs name.
+    std::vector<const LabelledWidth*> widths;
+    std::vector<const OperationLabel*> operations;
+    for (const TagHit* h : mh) {
+      const OpeningLabels& l = labels[static_cast<size_t>(h - hits.data())];
+      if (l.width) widths.push_back(&*l.width);
+      for (const auto& o : l.operations) operations.push_back(&o);
+    }
+    if (!widths.empty()) widthOnPlan.insert({key, group.cat});
     std::string dimensions = row ? row->size() : "";
     if (dimensions.empty()) dimensions = planDims;
+    if (dimensions.empty() && !widths.empty()) dimensions = widths.front()->figure + " wide";
 
     CategoryKey cat = group.cat;
     if (!rule.reason.empty()) reasons.push_back(rule.reason);
@@ -256,7 +342,10 @@ void countTags(const CountingSetup& setup, Counting& out) {
            {normaliseSize(planDims), planDims + " (plan note)", planDimLocs}},
           mark + " is " + row->size() + " in the schedule but " + planDims + " on the plan",
           "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.", "sizes differ"));
+    } else if (row) {
+      if (auto c = widthAgainstSchedule(mark, *row, widths)) out.conflicts.push_back(std::move(*c));
     }
+    if (auto c = operationAgainstSchedule(mark, row, operations)) out.conflicts.push_back(std::move(*c));
   }
 
   // Where the set holds no plan at all (a schedule sheet alone), the
@@ -312,11 +401,14 @@ void countTags(const CountingSetup& setup, Counting& out) {
             q ? num(*q) + " scheduled, 0 placed" : "0 placed"));
     }
     if (!r.hasSize() && isBuildingCategory(cat)) {
-      out.conflicts.push_back(conflict("missing-dimension", "Dimensions", r.mark, "medium",
-                                       {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
-                                       r.mark + " has no dimensions in the schedule",
-                                       "Nothing to price or order against until the architect gives a size.",
-                                       "size missing"));
+      // Where the plan's dimension string gives the width, the size is on
+      // the drawings: the row stays to verify, but nothing is missing.
+      if (!widthOnPlan.count({markKey(r.mark), cat}))
+        out.conflicts.push_back(conflict("missing-dimension", "Dimensions", r.mark, "medium",
+                                         {{"missing", r.mark + " has no width/height in " + r.schedule, {r.loc}}},
+                                         r.mark + " has no dimensions in the schedule",
+                                         "Nothing to price or order against until the architect gives a size.",
+                                         "size missing"));
       const std::string reason = "schedule row has no size";
       for (auto& item : out.items) {
         if (markKey(item.key) != markKey(r.mark) || item.category != cat) continue;

@@ -14,6 +14,7 @@ using testing::sheet;
 using Set = testing::PlanSet;
 
 using testing::itemOf;
+using testing::table;
 using testing::keysOf;
 
 TEST(Tags, QuantityPerMarkAcrossSheets) {
@@ -452,18 +453,6 @@ TEST(Tags, MetricFloorPlanGivesNoItem) {
   EXPECT_EQ(keysOf(Set().add(p, "", "").count()), std::vector<std::string>{});
 }
 
-// A schedule of the given title and header, rows 20 points apart, at (x, top).
-PageMaker& table(PageMaker& p, const std::string& title, const std::vector<std::vector<std::string>>& rows,
-                 double x = 200, double top = 1500) {
-  p.line(title, x, top, 12);
-  double y = top - 30;
-  for (const auto& r : rows) {
-    for (size_t c = 0; c < r.size(); ++c)
-      if (!r[c].empty()) p.line(r[c], x + 150.0 * static_cast<double>(c), y);
-    y -= 20;
-  }
-  return p;
-}
 
 // One mark for two things: two sizes, a door in one place and a window in
 // another, two descriptions in two schedules. A table read twice, door 1

@@ -147,6 +147,19 @@ inline PageMaker& sidewaysWindowSchedule(PageMaker& p, double x, double top, con
   return p;
 }
 
+// A schedule of the given title and header, rows 20 points apart, at (x, top).
+inline PageMaker& table(PageMaker& p, const std::string& title, const std::vector<std::vector<std::string>>& rows,
+                        double x = 200, double top = 1500) {
+  p.line(title, x, top, 12);
+  double y = top - 30;
+  for (const auto& r : rows) {
+    for (size_t c = 0; c < r.size(); ++c)
+      if (!r[c].empty()) p.line(r[c], x + 150.0 * static_cast<double>(c), y);
+    y -= 20;
+  }
+  return p;
+}
+
 // The counted row of the key (a tag or schedule row's mark), or null.
 inline const TakeoffItem* itemOf(const Counting& c, const std::string& key) {
   for (const auto& i : c.items)

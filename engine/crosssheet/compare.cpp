@@ -191,14 +191,31 @@ std::vector<int> disciplinesOf(const std::vector<const Fact*>& facts) {
   return of;
 }
 
-// How a firm's own number that disagrees splits: by title block (each firm
-// prints its own in its own block: no conflict), by discipline (the sheets of
-// each discipline agree among themselves: a consultant's number, or a copy
-// error worth a look), or not at all.
-enum class Split { none, byDiscipline, byTitleBlock };
+// Facts grouped by the firm whose block their sheet carries: a trade's
+// sheets (electrical, mechanical …) each discipline its consultant's, the
+// other sheets the lead firm's, whatever template they share.
+std::vector<int> firmsOf(const std::vector<const Fact*>& facts) {
+  std::vector<std::string> names;
+  std::vector<int> of;
+  for (const Fact* f : facts) {
+    std::string firm = f->place.trade ? "trade " + disciplineOf(f->loc.sheet) : "lead";
+    auto n = std::find(names.begin(), names.end(), firm);
+    if (n == names.end()) n = names.insert(names.end(), firm);
+    of.push_back(static_cast<int>(n - names.begin()));
+  }
+  return of;
+}
+
+// How a firm's own number that disagrees splits: by title block or by firm
+// (each firm prints its own in its own block, a consultant on its trade's
+// sheets: no conflict), by discipline (the sheets of each discipline agree
+// among themselves: a consultant's number, or a copy error worth a look), or
+// not at all.
+enum class Split { none, byDiscipline, byTitleBlock, byFirm };
 
 Split splitOf(const std::vector<const Fact*>& facts, const std::vector<size_t>& readingOf, double share) {
   if (eachGroupReadsOne(readingOf, titleBlocksOf(facts, share))) return Split::byTitleBlock;
+  if (eachGroupReadsOne(readingOf, firmsOf(facts))) return Split::byFirm;
   if (eachGroupReadsOne(readingOf, disciplinesOf(facts))) return Split::byDiscipline;
   return Split::none;
 }
@@ -228,7 +245,7 @@ std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const Compare
       if (readings.size() < 2) continue;
       const FactAttribute& attr = s.facts.front()->attr;
       Split split = attr.firmNumber ? splitOf(s.facts, readingOf, options.sameBlockShare) : Split::none;
-      if (split == Split::byTitleBlock) continue;
+      if (split == Split::byTitleBlock || split == Split::byFirm) continue;
       std::vector<ConflictValue> values;
       for (Reading& r : readings) values.push_back(std::move(r.value));
       std::stable_sort(values.begin(), values.end(),

@@ -31,6 +31,10 @@ struct FactValue {
 struct LabelPlace {
   std::string label;  // the label as printed, normalised (JOB NO)
   double x = 0, y = 0;  // its start, as shares of the viewed sheet from its top-left
+  // On a trade's sheet (electrical, mechanical, plumbing, structural): drawn
+  // by a consultant, whose block may carry its own numbers in the lead
+  // firm's template.
+  bool trade = false;
 };
 
 struct Fact {
@@ -53,6 +57,15 @@ struct NearbyValueOptions {
   // label's left edge.
   double dropMin = 0.5, dropMax = 2.4;
   double alignLeft = 3;
+  // A firm's name and address under its role heading: at most firmLines
+  // lines, each the next one down (at most firmLineStep of the larger text
+  // height below the one above), starting within firmAlign heading heights
+  // of the heading's left edge, all within firmSizeShare of the first one's
+  // height (a smaller field label below is the next field).
+  size_t firmLines = 5;
+  double firmLineStep = 1.8;
+  double firmAlign = 1;
+  double firmSizeShare = 0.25;
   // A value line may hold this many characters besides the value (a unit,
   // a note) before it is a sentence rather than a value.
   size_t extraChars = 14;
@@ -73,9 +86,11 @@ struct CompareOptions {
 std::vector<Fact> harvestFacts(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
                                const NearbyValueOptions& options = {});
 // The disagreements, kind cross-sheet, without `id`. A firm's own number
-// (`firmNumber`) that reads one value in each title block is each firm's own,
-// no conflict; one that reads one value in each discipline (the A sheets one,
-// the E sheets another) is a medium conflict; any other disagreement is high.
+// (`firmNumber`) that reads one value in each title block, or one on the lead
+// firm's sheets and one on each trade's (a consultant's job number on its
+// electrical sheets), is each firm's own, no conflict; one that reads one
+// value in each discipline otherwise (the A sheets one, the C sheets another)
+// is a medium conflict; any other disagreement is high.
 std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const CompareOptions& options = {});
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/crosssheet/facts.h"
 #include "engine/crosssheet/test_pages.h"
+#include "engine/sheet/sheet_class.h"
 
 namespace engine {
 namespace {
@@ -242,7 +243,8 @@ TEST(CrossSheet, SubjectsFromLabelsAndHeadings) {
 
 // A firm's own job number: the architect's title block on every sheet, a
 // consultant's block beside it on the consultant's sheets, or the
-// consultant's number filled into the architect's block.
+// consultant's number filled into the architect's block on its trade's
+// sheets (electrical, as the index classes them).
 TEST(CrossSheet, EachFirmsOwnJobNumber) {
   struct Block {
     const char* label;  // nullptr: none on this sheet
@@ -271,7 +273,16 @@ TEST(CrossSheet, EachFirmsOwnJobNumber) {
         {"A-2", {"Job No.", "10347"}, {}},
         {"E-1", {"Job No.", "2017-061"}, {}},
         {"E-2", {"Job No.", "2017-061"}, {}}},
-       {"Job number reads 10347 on A-1, A-2 but 2017-061 on E-1, E-2|medium"}},
+       {}},
+      {"a trade's sheets that disagree among themselves",
+       {{"A-1", {"Job No.", "10347"}, {}}, {"E-1", {"Job No.", "10347"}, {}}, {"E-2", {"Job No.", "2017-061"}, {}}},
+       {"Job number reads 10347 on A-1, E-1 but 2017-061 on E-2|high"}},
+      {"another number on the sheets of a discipline that is no trade",
+       {{"A-1", {"Job No.", "10347"}, {}},
+        {"A-2", {"Job No.", "10347"}, {}},
+        {"L-1", {"Job No.", "2017-061"}, {}},
+        {"L-2", {"Job No.", "2017-061"}, {}}},
+       {"Job number reads 10347 on A-1, A-2 but 2017-061 on L-1, L-2|medium"}},
       {"a copy error within one discipline",
        {{"A-1", {"Job No.", "10347"}, {}}, {"A-2", {"Job No.", "10347"}, {}}, {"A-3", {"Job No.", "10374"}, {}}},
        {"Job number reads 10347 on A-1, A-2 but 10374 on A-3|high"}},
@@ -297,10 +308,65 @@ TEST(CrossSheet, EachFirmsOwnJobNumber) {
       sheets.push_back(sheetOf(static_cast<int>(pages.size()), s.label));
       pages.push_back(pageOf(static_cast<int>(pages.size()), runs));
     }
+    classifySheets(pages, sheets);
     std::vector<std::string> got;
     for (const Conflict& k : compareFacts(harvestFacts(pages, sheets))) got.push_back(k.headline + "|" + k.severity);
     EXPECT_EQ(got, c.want) << c.name;
   }
+}
+
+// A title block's team: the firm under each role heading, at its address.
+// A sheet that prints another address for the role's firm disagrees; the
+// firm's name written another way, its telephone, and a heading over words
+// that hold no street address (a client's name, then the project under a
+// smaller label) are nothing to compare.
+TEST(CrossSheet, FirmAddressUnderItsRole) {
+  const std::vector<std::string> current = {"ARCHITECT", "DELV Design", "212 W 10th St, STE F125",
+                                            "Indianapolis, IN 46202", "(317) 296-7400"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> first;  // the first sheet's block, top down; the others print `current`
+    std::vector<std::string> want;
+  } cases[] = {
+      {"the same address", current, {}},
+      {"an older address on the cover",
+       {"ARCHITECT", "DELV Design Studio, LLC.", "1411 Roosevelt Ave Suite 302", "Indianapolis, IN 46201",
+        "(317) 296-7400"},
+       {"Architect address reads DELV Design, 212 W 10th St, STE F125, Indianapolis, IN 46202 on A-2, A-3 but DELV "
+        "Design Studio, LLC., 1411 Roosevelt Ave Suite 302, Indianapolis, IN 46201 on A-1|medium"}},
+      {"the firm's name written another way",
+       {"ARCHITECT", "DELV Design Studio, LLC.", "212 W 10th St, STE F125", "Indianapolis, IN 46202"},
+       {}},
+      {"another telephone", {"ARCHITECT", "DELV Design", "212 W 10th St, STE F125", "Indianapolis, IN 46202",
+                              "(317) 296-7401"}, {}},
+  };
+  auto block = [](const std::vector<std::string>& lines, double size) {
+    std::vector<Placed> runs;
+    for (size_t i = 0; i < lines.size(); ++i) runs.push_back({lines[i], 2300, 1600 - 1.2 * size * i, size});
+    return runs;
+  };
+  for (const Case& c : cases) {
+    std::vector<PageText> pages;
+    std::vector<Sheet> sheets;
+    for (int p = 0; p < 3; ++p) {
+      pages.push_back(pageOf(p, block(p == 0 ? c.first : current, 12)));
+      sheets.push_back(sheetOf(p, "A-" + std::to_string(p + 1)));
+    }
+    std::vector<std::string> got;
+    for (const Conflict& k : compareFacts(harvestFacts(pages, sheets))) got.push_back(k.headline + "|" + k.severity);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+  // A client's block: its words hold no street before a smaller label ends
+  // them, and the project's address under that label is no firm's.
+  std::vector<PageText> pages;
+  for (int p = 0; p < 2; ++p) {
+    std::vector<Placed> runs = {{"CLIENT", 2300, 1600, 5.5}, {"SPRING BUILDING", 2300, 1590, 14},
+                                {"CONSULTANCY", 2300, 1575, 14}, {"PROJECT", 2300, 1565, 5.5},
+                                {p ? "322 HIGH HOLBORN" : "320 HIGH HOLBORN", 2300, 1550, 14},
+                                {"LONDON", 2300, 1535, 14}};
+    pages.push_back(pageOf(p, runs));
+  }
+  EXPECT_TRUE(compareFacts(harvestFacts(pages, {sheetOf(0, "1.01"), sheetOf(1, "2.01")})).empty());
 }
 
 TEST(CrossSheet, LocationsOfOneReading) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/crosssheet/facts.h"
+#include "engine/crosssheet/firm_blocks.h"
 #include "engine/crosssheet/labels.h"
 #include "engine/crosssheet/viewed_lines.h"
 #include "engine/sheet/location.h"
@@ -76,6 +77,7 @@ class PageHarvest {
   void run(std::vector<Fact>& out) {
     for (size_t i = 0; i < page_.lines.size(); ++i) readLine(i, out);
     for (const TextBlock& b : page_.blocks) readSetbacks(b, out);
+    readFirmAddresses(page_, sheet_, view_, options_, out);
   }
 
  private:
@@ -116,10 +118,8 @@ class PageHarvest {
     }
   }
 
-  // Where the label starts: its value's width does not move it.
   LabelPlace placeOf(const TextLine& label, std::string_view text) const {
-    ViewPoint v = toView(page_, label.x, label.y);
-    return LabelPlace{normaliseLabel(text), v.vw > 0 ? v.vx / v.vw : 0, v.vh > 0 ? v.vy / v.vh : 0};
+    return placeOfLabel(page_, sheet_, label, normaliseLabel(text));
   }
 
   // Existing and proposed values of one attribute differ by design, so the

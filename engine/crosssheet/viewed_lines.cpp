@@ -9,6 +9,12 @@ namespace engine {
 
 int wholeDegrees(double angle) { return static_cast<int>(std::floor(angle + 0.5)); }
 
+LabelPlace placeOfLabel(const PageText& page, const Sheet* sheet, const TextLine& label, std::string normalised) {
+  ViewPoint v = toView(page, label.x, label.y);
+  return LabelPlace{std::move(normalised), v.vw > 0 ? v.vx / v.vw : 0, v.vh > 0 ? v.vy / v.vh : 0,
+                    sheet && sheet->sheetClass.trade};
+}
+
 std::vector<TextLine> viewedLines(const PageText& page) {
   int r = ((page.rotate % 360) + 360) % 360;
   if (r != 90 && r != 180 && r != 270) return page.lines;  // as toView: other angles stay unturned

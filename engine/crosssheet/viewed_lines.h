@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/crosssheet/facts.h"
 #include "engine/model/records.h"
 
 namespace engine {
@@ -14,6 +15,10 @@ namespace engine {
 // 270 degrees has angle 0. On an unrotated page the lines come back as they
 // are.
 std::vector<TextLine> viewedLines(const PageText& page);
+
+// Where a label starts on the viewed sheet (its value's width does not move
+// it), and whether its sheet is a trade's.
+LabelPlace placeOfLabel(const PageText& page, const Sheet* sheet, const TextLine& label, std::string normalised);
 
 // The angle rounded to a whole degree, an exact half upwards.
 int wholeDegrees(double angle);

@@ -116,7 +116,8 @@ TEST(PlanSets, OnlyTheValueThatDiffersIsReportedWhereItIsPrinted) {
 }
 
 // A restroom set whose architect prints its job number in the title block of
-// every sheet; the electrical engineer's sheet carries the engineer's own.
+// every sheet; the electrical engineer's sheet carries the engineer's own,
+// in a block of its own or in the architect's.
 TEST(PlanSets, EachFirmPrintsItsOwnJobNumber) {
   auto sheet = [](const char* number, const char* job, bool consultantBlock) {
     std::vector<Text> t = {{2250, 160, 16, "FLOOR PLAN"}, {2450, 60, 24, number}, {2380, 120, 9, "Job No."},
@@ -134,10 +135,16 @@ TEST(PlanSets, EachFirmPrintsItsOwnJobNumber) {
   };
   EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("E-1", "10347", true)})),
             std::vector<std::string>{});
-  // The engineer's number filled into the architect's block: worth a look, no more.
+  // The engineer's number filled into the architect's block on the
+  // engineer's own sheet: the firm's own, as consultants' sheets carry it.
   EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false),
                               sheet("E-1", "2017-061", false)})),
-            std::vector<std::string>{"Job number reads 10347 on A-1, A-2 but 2017-061 on E-1|medium"});
+            std::vector<std::string>{});
+  // Another number on the sheets of a discipline that is no trade: worth a
+  // look, no more.
+  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false),
+                              sheet("L-1", "2017-061", false)})),
+            std::vector<std::string>{"Job number reads 10347 on A-1, A-2 but 2017-061 on L-1|medium"});
   // One architect's sheet from another job.
   EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10374", false), sheet("A-3", "10347", false)})),
             std::vector<std::string>{"Job number reads 10347 on A-1, A-3 but 10374 on A-2|high"});

@@ -87,7 +87,9 @@ std::optional<Conflict> widthAgainstSchedule(const std::string& mark, const Sche
     if (w->figure == first->figure) locs.push_back(w->loc);
   }
   if (!first) return std::nullopt;
-  return conflict("cross-sheet", "Dimensions", mark, "high",
+  // Medium, not high as two sizes in the schedules are: a dimension string
+  // may measure the rough or the structural opening, not the unit.
+  return conflict("cross-sheet", "Dimensions", mark, "medium",
                   {{num(s->value), scheduled + " wide (schedule)", {row.loc}},
                    {num(writtenLength(first->figure)->value), first->figure + " " + first->label + " (plan dimension)",
                     locs}},

@@ -8,6 +8,7 @@
 #include "engine/counting/setup.h"
 #include "engine/counting/sizes.h"
 #include "engine/sheet/sheet_class.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"

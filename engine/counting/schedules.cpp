@@ -13,6 +13,7 @@
 #include "engine/counting/schedules_sideways.h"
 #include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"

@@ -7,6 +7,7 @@
 
 #include "engine/counting/schedule_columns.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

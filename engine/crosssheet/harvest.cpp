@@ -8,8 +8,8 @@
 
 #include "engine/crosssheet/facts.h"
 #include "engine/crosssheet/labels.h"
-#include "engine/crosssheet/viewed_lines.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

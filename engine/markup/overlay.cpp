@@ -12,6 +12,7 @@
 #include "engine/markup/painter.h"
 #include "engine/markup/report.h"
 #include "engine/vocabulary/vocabulary.h"
+#include "pdf/document/rotation.h"
 #include "pdf/write/editable_document.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ class SheetMarker {
       : page_(page), fonts_(fonts), painter_(page) {
     pdf::Rect v = page.viewedBox();
     box_ = {v.x0, v.y0, v.width(), v.height()};
-    rotation_ = normaliseRotation(page.rotation());
+    rotation_ = pdf::normaliseRotation(page.rotation());
     m_ = overlayUnit(box_, rotation_);
   }
 

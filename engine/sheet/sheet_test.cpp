@@ -10,6 +10,7 @@
 #include "engine/sheet/read_page.h"
 #include "engine/sheet/ruled_lines.h"
 #include "engine/sheet/test_paths.h"
+#include "engine/sheet/viewed.h"
 #include "engine/site/vector_paths.h"
 
 namespace engine {

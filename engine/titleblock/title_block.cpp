@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/scale.h"

@@ -425,7 +425,7 @@ void readTable(const PageText& page, const Sheet* sheet, const PlacedLine& title
     for (const auto& l : row) last = std::min(last, l.u.y);
     if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
     s.schedule = table.title;
-    s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+    s.sheet = sheetLabel(sheet, page.page);
     Box u{ref.u.x0, ref.u.y0, ref.u.x1, ref.u.y1};
     std::string text;
     for (const auto& l : row) {

@@ -190,7 +190,7 @@ bool readSideways(const PageText& page, const Sheet* sheet, const std::string& t
       ScheduleRow s;
       s.cells = c.cells;
       s.schedule = title;
-      s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+      s.sheet = sheetLabel(sheet, page.page);
       std::string text = trim(c.header);
       s.cells["mark"] = text;
       for (const auto& n : names)

@@ -11,6 +11,7 @@
 #include "engine/markup/overlay_layout.h"
 #include "engine/markup/painter.h"
 #include "engine/markup/report.h"
+#include "engine/sheet/location.h"
 #include "engine/vocabulary/vocabulary.h"
 #include "pdf/document/rotation.h"
 #include "pdf/write/editable_document.h"
@@ -239,7 +240,7 @@ std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& 
   for (int e = 0; e < pages; ++e) {
     if (progress) progress(e + 1, pages);
     const Sheet* sheet = e < static_cast<int>(result.sheets.size()) ? &result.sheets[e] : nullptr;
-    std::string label = sheet ? sheet->label : "Page " + std::to_string(e + 1);
+    std::string label = sheetLabel(sheet, e);
     if (sheet && !sheet->title.empty()) label += " · " + sheet->title;
     SheetMarker marker(doc->sourcePage(e), embedded);
     std::vector<PageBox> keepClear;

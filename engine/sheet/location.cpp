@@ -5,10 +5,14 @@
 
 namespace engine {
 
+std::string pageName(int page) { return "Page " + std::to_string(page + 1); }
+
+std::string sheetLabel(const Sheet* sheet, int page) { return sheet ? sheet->label : pageName(page); }
+
 Location makeLocation(const PageText& page, const Sheet* sheet, const Box& box, std::string text) {
   Location loc;
   loc.page = page.page;
-  loc.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+  loc.sheet = sheetLabel(sheet, page.page);
   loc.x = (box.x0 + box.x1) / 2;
   loc.y = (box.y0 + box.y1) / 2;
   loc.x0 = box.x0;

@@ -9,7 +9,13 @@
 
 namespace engine {
 
-// The Location of a box on a sheet; sheet may be null ("Page <n>" then).
+// What page p (0-based) is called when no sheet number names it: "Page 3"
+// for page 2.
+std::string pageName(int page);
+// The sheet's label, else pageName(page); sheet may be null.
+std::string sheetLabel(const Sheet* sheet, int page);
+
+// The Location of a box on a sheet; sheet may be null (pageName then).
 Location makeLocation(const PageText& page, const Sheet* sheet, const Box& box, std::string text);
 Location makeLocation(const PageText& page, const Sheet* sheet, const TextLine& line);
 Location makeLocation(const PageText& page, const Sheet* sheet, const TextBlock& block);

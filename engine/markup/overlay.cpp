@@ -10,7 +10,6 @@
 #include "engine/markup/index_pages.h"
 #include "engine/markup/overlay_layout.h"
 #include "engine/markup/painter.h"
-#include "engine/markup/report.h"
 #include "engine/sheet/location.h"
 #include "engine/vocabulary/vocabulary.h"
 #include "pdf/document/rotation.h"

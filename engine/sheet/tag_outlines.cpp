@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/sheet/viewed.h"
-#include "engine/site/vector_paths.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

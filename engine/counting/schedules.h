@@ -30,6 +30,10 @@ struct ScheduleRow {
   std::string alsoWritten;
   Location alsoWrittenAt;
 
+  // Places the row: its sheet's label, its Location (the text over the box
+  // back on the page) and its upright extent, from its box in upright
+  // coordinates.
+  void place(const PageText& page, const Sheet* sheet, const Box& upright, std::string text);
   // The cell's text, "" when the row has none.
   const std::string& cell(const std::string& name) const;
   // The size cell, else the width and height cells present, joined by " x ".

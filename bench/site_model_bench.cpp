@@ -67,11 +67,8 @@ int main(int argc, char** argv) {
       resetPeak();
       size_t segments = 0;
       auto t1 = std::chrono::steady_clock::now();
-      engine::SiteModelInput input;
-      input.pages = &run.pages;
-      input.sheets = &run.result.sheets;
-      input.result = &run.result;
-      const engine::SheetPaths taken = engine::takenSheetPaths(*document, run);
+      engine::SiteModelInput input = engine::siteModelInput(*document, run);
+      const engine::SheetPaths taken = input.paths;
       input.paths = engine::SheetPaths(taken.pages(), [&](int page) {
         engine::PagePaths p = taken.fetch(page);
         for (const auto& path : p.paths) segments += path.pts.size() / 2 - 1;

@@ -45,8 +45,12 @@ endfunction()
 # GoogleTest binary named <name>_test. Folders are kept apart so a module can be
 # built and tested on its own. With VARNOLT_FUZZ each *_fuzz.cpp becomes a
 # libFuzzer binary named after its file (document_fuzz.cpp -> document_fuzz).
+# DEPS are the modules (and imported libraries) the folder's code includes,
+# each named even when another dependency brings it in; TEST_DEPS what the
+# tests include besides. The test module_includes holds every folder to them
+# (cmake/module_includes_test.py).
 function(varnolt_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_src)
   set(_tests)
@@ -71,7 +75,7 @@ function(varnolt_module name)
   endif()
   if(_tests AND TARGET GTest::gtest_main)
     add_executable(${name}_test ${_tests})
-    target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
     varnolt_test_settings(${name}_test)
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VARNOLT_BIN=${CMAKE_BINARY_DIR}/bin")

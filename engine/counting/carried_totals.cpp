@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

@@ -7,7 +7,9 @@
 
 #include "engine/counting/setup.h"
 #include "engine/counting/sizes.h"
+#include "engine/sheet/location.h"
 #include "engine/sheet/sheet_class.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
@@ -71,8 +73,7 @@ const Sheet* CountingSetup::sheetOf(int page) const {
 }
 
 std::string CountingSetup::labelOf(int page) const {
-  const Sheet* s = sheetOf(page);
-  return s ? s->label : "Page " + std::to_string(page + 1);
+  return sheetLabel(sheetOf(page), page);
 }
 
 std::string CountingSetup::blockTextOf(int page, size_t line) const {

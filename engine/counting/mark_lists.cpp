@@ -9,6 +9,7 @@
 #include "engine/counting/filters.h"
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

@@ -5,6 +5,7 @@
 #include "engine/counting/callout_rows.h"
 #include "engine/counting/schedules.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"

@@ -10,6 +10,7 @@
 #include "engine/counting/rules.h"
 #include "engine/counting/schedules.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"

@@ -20,6 +20,7 @@
 
 #include "engine/counting/callout_rules.h"
 #include "engine/counting/setup.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

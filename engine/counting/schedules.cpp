@@ -13,6 +13,7 @@
 #include "engine/counting/schedules_sideways.h"
 #include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
@@ -48,6 +49,14 @@ const Regex& serialHeader() {
 }
 
 }  // namespace
+
+void ScheduleRow::place(const PageText& page, const Sheet* on, const Box& u, std::string text) {
+  sheet = sheetLabel(on, page.page);
+  loc = makeLocation(page, on, pageBoxOf(page, u), std::move(text));
+  ux0 = u.x0;
+  ux1 = u.x1;
+  uy = (u.y0 + u.y1) / 2;
+}
 
 const std::string& ScheduleRow::cell(const std::string& name) const {
   static const std::string empty;
@@ -424,7 +433,6 @@ void readTable(const PageText& page, const Sheet* sheet, const PlacedLine& title
     for (const auto& l : row) last = std::min(last, l.u.y);
     if (auto total = floorTotal(s, columns)) s.cells["qty"] = *total;
     s.schedule = table.title;
-    s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
     Box u{ref.u.x0, ref.u.y0, ref.u.x1, ref.u.y1};
     std::string text;
     for (const auto& l : row) {
@@ -432,10 +440,7 @@ void readTable(const PageText& page, const Sheet* sheet, const PlacedLine& title
       widen(table.box, l.u);
       text += (text.empty() ? "" : "  ") + l.line->text;
     }
-    s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
-    s.ux0 = u.x0;
-    s.ux1 = u.x1;
-    s.uy = (u.y0 + u.y1) / 2;
+    s.place(page, sheet, u, std::move(text));
     for (const auto& m : marks) {
       s.mark = m;
       read.push_back(s);

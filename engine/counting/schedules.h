@@ -13,6 +13,7 @@
 #include "engine/counting/counting_rules.h"
 #include "engine/counting/filters.h"
 #include "engine/model/records.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 
@@ -22,13 +23,17 @@ struct ScheduleRow {
   std::string schedule;                      // the title line, trimmed
   std::string sheet;                         // the sheet's label
   Location loc;                              // the row's box and text
-  // The row's box in upright coordinates of its page (see filters.h).
+  // The row's box in upright coordinates of its page (engine/sheet/viewed.h).
   double ux0 = 0, ux1 = 0, uy = 0;
   // Another mark that a column repeating the mark (a designation) writes in
   // one of the mark's rows, and that row; "" when none.
   std::string alsoWritten;
   Location alsoWrittenAt;
 
+  // Places the row: its sheet's label, its Location (the text over the box
+  // back on the page) and its upright extent, from its box in upright
+  // coordinates.
+  void place(const PageText& page, const Sheet* sheet, const Box& upright, std::string text);
   // The cell's text, "" when the row has none.
   const std::string& cell(const std::string& name) const;
   // The size cell, else the width and height cells present, joined by " x ".

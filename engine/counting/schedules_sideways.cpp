@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/counting/schedule_columns.h"
-#include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -189,16 +189,12 @@ bool readSideways(const PageText& page, const Sheet* sheet, const std::string& t
       ScheduleRow s;
       s.cells = c.cells;
       s.schedule = title;
-      s.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
       std::string text = trim(c.header);
       s.cells["mark"] = text;
       for (const auto& n : names)
         if (auto v = c.cells.find(n); v != c.cells.end()) text += "  " + v->second;
       Box u{c.at.x0, c.at.y0, c.at.x1, c.at.y1};
-      s.loc = makeLocation(page, sheet, pageBoxOf(page, u), text);
-      s.ux0 = u.x0;
-      s.ux1 = u.x1;
-      s.uy = (u.y0 + u.y1) / 2;
+      s.place(page, sheet, u, std::move(text));
       for (const auto& m : c.marks) {
         s.mark = m;
         out.rows.push_back(s);

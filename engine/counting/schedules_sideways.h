@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/counting/schedules.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 #include "engine/counting/filters.h"
 #include "engine/counting/mark_lists.h"
 #include "engine/counting/schedules.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

@@ -9,6 +9,8 @@
 #include "engine/counting/rules.h"
 #include "engine/counting/setup.h"
 #include "engine/counting/sheet_series.h"
+#include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -34,7 +36,7 @@ bool namesSignLayout(const std::string& text) {
 
 // Along and across the baseline of `a`, from its origin to the origin of `b`.
 std::pair<double, double> offset(const TextLine& a, const TextLine& b) {
-  const double rad = a.angle * 3.14159265358979323846 / 180;
+  const double rad = radians(a.angle);
   const double dx = b.x - a.x, dy = b.y - a.y;
   return {dx * std::cos(rad) + dy * std::sin(rad), -dx * std::sin(rad) + dy * std::cos(rad)};
 }

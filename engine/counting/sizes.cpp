@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -196,7 +197,7 @@ std::vector<std::vector<size_t>> chainsOf(const PageText& page, const SizeCallou
   std::vector<bool> taken(lines.size(), false);
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
-    const double rad = l.angle * 3.14159265358979323846 / 180;
+    const double rad = radians(l.angle);
     const double dx = std::cos(rad), dy = std::sin(rad);
     const double ex = l.x + l.w * dx, ey = l.y + l.w * dy;
     auto [cx, cy] = cellOf(ex, ey);
@@ -237,7 +238,7 @@ std::string chainText(const PageText& page, const std::vector<size_t>& chain, co
     const TextLine& l = page.lines[chain[k]];
     if (k > 0) {
       const TextLine& p = page.lines[chain[k - 1]];
-      const double rad = p.angle * 3.14159265358979323846 / 180;
+      const double rad = radians(p.angle);
       double gap = (l.x - p.x) * std::cos(rad) + (l.y - p.y) * std::sin(rad) - p.w;
       if (gap > r.spaceGap * p.size) out += ' ';
     }
@@ -251,7 +252,7 @@ std::string chainText(const PageText& page, const std::vector<size_t>& chain, co
 long wrappedAfter(const PageText& page, const std::vector<std::vector<size_t>>& chains, size_t c,
                   const SizeCalloutRules& r) {
   const TextLine& l = page.lines[chains[c].front()];
-  const double rad = l.angle * 3.14159265358979323846 / 180;
+  const double rad = radians(l.angle);
   const double dx = std::cos(rad), dy = std::sin(rad);
   long best = -1;
   double nearest = r.wrapAcross * l.size;

@@ -12,6 +12,7 @@
 #include "engine/counting/tag_symbols.h"
 #include "engine/counting/tokens.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
@@ -25,7 +26,7 @@ namespace {
 // token at that end is a piece of a longer word.
 std::pair<bool, bool> gluedEnds(const PageText& page, size_t i, const TagReadingRules& g) {
   const TextLine& l = page.lines[i];
-  const double rad = l.angle * 3.14159265358979323846 / 180;
+  const double rad = radians(l.angle);
   const double dx = std::cos(rad), dy = std::sin(rad);
   auto touches = [&](double fromX, double fromY, double toX, double toY) {
     double along = (toX - fromX) * dx + (toY - fromY) * dy;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/counting/rules.h"
+#include "engine/sheet/location.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/counting/setup.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

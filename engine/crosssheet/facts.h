@@ -37,6 +37,10 @@ struct LabelPlace {
   bool trade = false;
 };
 
+// Where a label starts on the viewed sheet (its value's width does not move
+// it), and whether its sheet is a trade's.
+LabelPlace placeOfLabel(const PageText& page, const Sheet* sheet, const TextLine& label, std::string normalised);
+
 struct Fact {
   FactAttribute attr;
   std::string subject;

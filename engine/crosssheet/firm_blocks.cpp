@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/crosssheet/labels.h"
-#include "engine/crosssheet/viewed_lines.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

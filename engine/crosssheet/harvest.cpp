@@ -9,12 +9,18 @@
 #include "engine/crosssheet/facts.h"
 #include "engine/crosssheet/firm_blocks.h"
 #include "engine/crosssheet/labels.h"
-#include "engine/crosssheet/viewed_lines.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
 namespace engine {
+
+LabelPlace placeOfLabel(const PageText& page, const Sheet* sheet, const TextLine& label, std::string normalised) {
+  ViewPoint v = toView(page, label.x, label.y);
+  return LabelPlace{std::move(normalised), v.vw > 0 ? v.vx / v.vw : 0, v.vh > 0 ? v.vy / v.vh : 0,
+                    sheet && sheet->sheetClass.trade};
+}
 
 namespace {
 

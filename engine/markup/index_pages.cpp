@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/markup/painter.h"
-#include "engine/markup/report.h"
 #include "engine/vocabulary/vocabulary.h"
 
 namespace engine {
@@ -185,6 +184,12 @@ void drawFooter(IndexPage& page, int r, int totalPages) {
 }
 
 }  // namespace
+
+int indexPageCount(const TakeoffResult& result) {
+  const int n = static_cast<int>(result.sheets.size());
+  if (n <= Index::kFirstRows) return 1;
+  return 1 + (n - Index::kFirstRows + Index::kMoreRows - 1) / Index::kMoreRows;
+}
 
 void writeIndexPages(pdf::EditableDocument& doc, const TakeoffResult& result, const EmbeddedFonts& fonts) {
   const int count = indexPageCount(result);

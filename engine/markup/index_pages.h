@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// The index pages the result's sheets fill: 1 for up to 26 sheets, then one
+// more for every further 40 or part of 40. Sheet page p (0-based) is page
+// indexPageCount + p of "Overlay.pdf". Never throws.
+int indexPageCount(const TakeoffResult& result);
+
 // Inserts indexPageCount(result) pages of 2448 by 1584 points at the front
 // of `doc`, in order, and draws them.
 void writeIndexPages(pdf::EditableDocument& doc, const TakeoffResult& result, const EmbeddedFonts& fonts);

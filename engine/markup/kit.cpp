@@ -110,24 +110,4 @@ std::string formatRunTime(std::string_view iso) {
   return buf;
 }
 
-int normaliseRotation(long long angle) {
-  long long r = ((angle % 360) + 360) % 360;
-  return r == 90 || r == 180 || r == 270 ? static_cast<int>(r) : 0;
-}
-
-ViewSize viewedSize(const PageBox& box, int rotation) {
-  int r = normaliseRotation(rotation);
-  if (r == 90 || r == 270) return {box.height, box.width};
-  return {box.width, box.height};
-}
-
-PagePoint viewToPage(const PageBox& b, int rotation, double vx, double vy) {
-  switch (normaliseRotation(rotation)) {
-    case 90: return {b.x + vy, b.y + vx};
-    case 180: return {b.x + b.width - vx, b.y + vy};
-    case 270: return {b.x + b.width - vy, b.y + b.height - vx};
-    default: return {b.x + vx, b.y + b.height - vy};
-  }
-}
-
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The document kit that "Overlay.pdf" and "Summary.pdf" share: the house
-// colours, fitting text into a width with a given font, the read-time and
-// run-time texts, and the geometry of a page as it is viewed.
+// colours, fitting text into a width with a given font, and the read-time
+// and run-time texts. The geometry of a page as it is viewed is the
+// sheet's (engine/sheet/viewed.h).
 //
 // Nothing here throws; every function is safe to call from any thread.
 #pragma once
@@ -65,29 +66,5 @@ std::string formatReadTime(long long ms);
 // time in the local time zone: "Dec 14, 2026, 9:58 AM". Text that is not
 // such a time comes back unchanged.
 std::string formatRunTime(std::string_view iso);
-
-// A box in unrotated page points, lower-left corner and size.
-struct PageBox {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const PageBox&, const PageBox&) = default;
-};
-
-struct ViewSize {
-  double vw = 0, vh = 0;
-};
-
-struct PagePoint {
-  double x = 0, y = 0;
-};
-
-// ((angle mod 360) + 360) mod 360 when that is 0, 90, 180 or 270, else 0.
-int normaliseRotation(long long angle);
-
-// The box's size as viewed: width and height swap at 90 and 270.
-ViewSize viewedSize(const PageBox& box, int rotation);
-
-// The page point of viewed (vx, vy), measured from the box's viewed
-// top-left corner, vx to the right and vy downward.
-PagePoint viewToPage(const PageBox& box, int rotation, double vx, double vy);
 
 }  // namespace engine

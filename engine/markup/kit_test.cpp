@@ -79,35 +79,5 @@ TEST(FormatRunTime, EnUsMediumDateShortTimeInLocalZone) {
   tzset();
 }
 
-TEST(ViewGeometry, TopLeftCornerAndSizes) {
-  PageBox letter{0, 0, 612, 792};
-  struct Case {
-    int rotation;
-    PagePoint origin, at10x20;
-    double vw;
-  } cases[] = {
-      {0, {0, 792}, {10, 772}, 612},
-      {90, {0, 0}, {20, 10}, 792},
-      {180, {612, 0}, {602, 20}, 612},
-      {270, {612, 792}, {592, 782}, 792},
-      {-90, {612, 792}, {592, 782}, 792},  // -90 is 270
-      {45, {0, 792}, {10, 772}, 612},      // not a quarter turn: as 0
-  };
-  for (const auto& c : cases) {
-    PagePoint o = viewToPage(letter, c.rotation, 0, 0), p = viewToPage(letter, c.rotation, 10, 20);
-    EXPECT_EQ(o.x, c.origin.x) << c.rotation;
-    EXPECT_EQ(o.y, c.origin.y) << c.rotation;
-    EXPECT_EQ(p.x, c.at10x20.x) << c.rotation;
-    EXPECT_EQ(p.y, c.at10x20.y) << c.rotation;
-    EXPECT_EQ(viewedSize(letter, c.rotation).vw, c.vw) << c.rotation;
-  }
-  // An offset box: the corner moves with it.
-  PagePoint o = viewToPage({100, 50, 612, 792}, 90, 0, 0);
-  EXPECT_EQ(o.x, 100);
-  EXPECT_EQ(o.y, 50);
-  EXPECT_EQ(normaliseRotation(450), 90);
-  EXPECT_EQ(normaliseRotation(-180), 180);
-}
-
 }  // namespace
 }  // namespace engine

@@ -10,8 +10,9 @@
 #include "engine/markup/index_pages.h"
 #include "engine/markup/overlay_layout.h"
 #include "engine/markup/painter.h"
-#include "engine/markup/report.h"
+#include "engine/sheet/location.h"
 #include "engine/vocabulary/vocabulary.h"
+#include "pdf/document/rotation.h"
 #include "pdf/write/editable_document.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ class SheetMarker {
       : page_(page), fonts_(fonts), painter_(page) {
     pdf::Rect v = page.viewedBox();
     box_ = {v.x0, v.y0, v.width(), v.height()};
-    rotation_ = normaliseRotation(page.rotation());
+    rotation_ = pdf::normaliseRotation(page.rotation());
     m_ = overlayUnit(box_, rotation_);
   }
 
@@ -238,7 +239,7 @@ std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& 
   for (int e = 0; e < pages; ++e) {
     if (progress) progress(e + 1, pages);
     const Sheet* sheet = e < static_cast<int>(result.sheets.size()) ? &result.sheets[e] : nullptr;
-    std::string label = sheet ? sheet->label : "Page " + std::to_string(e + 1);
+    std::string label = sheetLabel(sheet, e);
     if (sheet && !sheet->title.empty()) label += " · " + sheet->title;
     SheetMarker marker(doc->sourcePage(e), embedded);
     std::vector<PageBox> keepClear;

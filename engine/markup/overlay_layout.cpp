@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/document/rotation.h"
+
 namespace engine {
 
 namespace {
@@ -32,7 +34,7 @@ MarkBox itemMarkBox(const Location& loc, double m) {
 }
 
 MarkBox conflictMarkBox(const Location& loc, int rotation, double m) {
-  int r = normaliseRotation(rotation);
+  int r = pdf::normaliseRotation(rotation);
   bool upright = r == 0 || r == 180;
   double padW = (upright ? L::kConflictPadAlong : L::kConflictPadAcross) * m;
   double padH = (upright ? L::kConflictPadAcross : L::kConflictPadAlong) * m;
@@ -49,7 +51,7 @@ PagePoint badgeCentre(const MarkBox& box, int rotation, const PageBox& sheet, do
   const double radius = L::kBadgeRadius * m;
   // The viewed left and up directions in page points.
   PagePoint left{-1, 0}, up{0, 1};
-  switch (normaliseRotation(rotation)) {
+  switch (pdf::normaliseRotation(rotation)) {
     case 90: left = {0, -1}, up = {-1, 0}; break;
     case 180: left = {1, 0}, up = {0, -1}; break;
     case 270: left = {0, 1}, up = {1, 0}; break;
@@ -82,7 +84,7 @@ PagePoint badgeCentre(const MarkBox& box, int rotation, const PageBox& sheet, do
 }
 
 PagePoint tagCentre(int rotation, double cx, double cy, double w, double h, double m) {
-  switch (normaliseRotation(rotation)) {
+  switch (pdf::normaliseRotation(rotation)) {
     case 90: return {cx, cy + h / 2 + L::kTagGapAcross * m};
     case 180: return {cx - w / 2 - L::kTagGapAlong * m, cy};
     case 270: return {cx, cy - h / 2 - L::kTagGapAcross * m};
@@ -91,7 +93,7 @@ PagePoint tagCentre(int rotation, double cx, double cy, double w, double h, doub
 }
 
 PageBox growBelowView(const PageBox& b, int rotation, double band) {
-  switch (normaliseRotation(rotation)) {
+  switch (pdf::normaliseRotation(rotation)) {
     case 90: return {b.x, b.y, b.width + band, b.height};
     case 180: return {b.x, b.y, b.width, b.height + band};
     case 270: return {b.x - band, b.y, b.width + band, b.height};

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "engine/markup/kit.h"
 #include "engine/model/records.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

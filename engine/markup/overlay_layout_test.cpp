@@ -15,13 +15,10 @@ const int kRotations[] = {0, 90, 180, 270, -90};
 
 // The viewed position of a page point, as the reader measures locations.
 ViewSize toViewed(const PageBox& b, int rotation, double x, double y) {
-  double dx = x - b.x, dy = y - b.y;
-  switch (normaliseRotation(rotation)) {
-    case 90: return {dy, dx};
-    case 180: return {b.width - dx, dy};
-    case 270: return {b.height - dy, b.width - dx};
-    default: return {dx, b.height - dy};
-  }
+  PageText page;
+  page.width = b.width, page.height = b.height, page.ox = b.x, page.oy = b.y, page.rotate = rotation;
+  ViewPoint v = toView(page, x, y);
+  return {v.vx, v.vy};
 }
 
 TEST(OverlayLayout, TheBandKeepsTheViewedTopLeftWidthAndEveryPoint) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <regex>
 
+#include "engine/markup/index_pages.h"
 #include "engine/markup/kit.h"
 #include "engine/markup/overlay_layout.h"
-#include "engine/markup/report.h"
 #include "engine/markup/test_pdf_tools.h"
 #include "engine/markup/test_plan_pdf.h"
 #include "engine/markup/test_result.h"
@@ -185,6 +185,13 @@ TEST_F(Overlay, InputTextStaysOnEverySheet) {
 }
 
 // The index pages and footers of sets of every size that matters.
+TEST(OverlayIndex, SheetsPerPage) {
+  struct Case {
+    int sheets, pages;
+  } cases[] = {{0, 1}, {1, 1}, {26, 1}, {27, 2}, {66, 2}, {67, 3}, {106, 3}, {107, 4}};
+  for (const auto& c : cases) EXPECT_EQ(indexPageCount(testing::resultWith(c.sheets, 0)), c.pages) << c.sheets;
+}
+
 TEST(OverlayIndex, PageCountsAndFooters) {
   struct Case {
     int sheets, conflicts;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 
 namespace engine {
 
@@ -12,7 +11,7 @@ namespace {
 pdf::Color color(Rgb c) { return {c.r, c.g, c.b}; }
 
 PagePoint turned(double x, double y, double degrees) {
-  double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  double a = radians(degrees), c = std::cos(a), s = std::sin(a);
   // Quarter turns exactly, so that marks on rotated sheets stay on the point.
   if (std::fmod(degrees, 90) == 0) c = std::round(c), s = std::round(s);
   return {x * c - y * s, x * s + y * c};

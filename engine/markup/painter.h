@@ -15,6 +15,8 @@
 
 #include "engine/markup/embedded_fonts.h"
 #include "engine/markup/kit.h"
+#include "engine/sheet/viewed.h"
+#include "pdf/document/rotation.h"
 #include "pdf/write/content_builder.h"
 #include "pdf/write/editable_document.h"
 
@@ -94,7 +96,7 @@ class PagePainter {
 class ViewPainter {
  public:
   ViewPainter(PagePainter& painter, const PageBox& box, int rotation)
-      : painter_(painter), box_(box), rotation_(normaliseRotation(rotation)) {}
+      : painter_(painter), box_(box), rotation_(pdf::normaliseRotation(rotation)) {}
 
   // The axis-aligned rectangle between the mapped corners.
   void rect(double vx, double vy, double w, double h, const ShapeStyle& style);

@@ -29,11 +29,6 @@ bool alwaysEscaped(char c) {
 
 }  // namespace
 
-int indexPageCount(const TakeoffResult& result) {
-  int n = static_cast<int>(result.sheets.size());
-  return n <= 26 ? 1 : 1 + (n - 26 + 39) / 40;
-}
-
 std::string_view conflictKindLabel(std::string_view kind) {
   static const std::pair<std::string_view, std::string_view> kLabels[] = {
       {"cross-sheet", "Sheet-to-sheet contradiction"},

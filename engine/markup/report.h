@@ -1,5 +1,4 @@
-// "Discrepancies.md" and the count of index pages in front of the sheets.
-// Neither throws for any result.
+// "Discrepancies.md". Nothing here throws for any result.
 #pragma once
 
 #include <string>
@@ -8,10 +7,6 @@
 #include "engine/model/records.h"
 
 namespace engine {
-
-// 1 for up to 26 sheets, then one more for every further 40 or part of 40.
-// Sheet page p (0-based) is page indexPageCount + p of "Overlay.pdf".
-int indexPageCount(const TakeoffResult& result);
 
 // The reader-facing name of a conflict kind; an unknown kind as itself.
 std::string_view conflictKindLabel(std::string_view kind);

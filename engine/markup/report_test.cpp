@@ -27,13 +27,6 @@ class Report : public ::testing::Test {
   }
 };
 
-TEST(IndexPageCount, SheetsPerPage) {
-  struct Case {
-    int sheets, pages;
-  } cases[] = {{0, 1}, {1, 1}, {26, 1}, {27, 2}, {66, 2}, {67, 3}, {106, 3}, {107, 4}};
-  for (const auto& c : cases) EXPECT_EQ(indexPageCount(resultWith(c.sheets, 0)), c.pages) << c.sheets;
-}
-
 TEST(EscapeMarkdown, DrawingTextRendersAsWritten) {
   struct Case {
     const char* in;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/markup/fonts.h"
+#include "engine/markup/index_pages.h"
 #include "engine/markup/overlay.h"
 #include "engine/markup/report.h"
 #include "engine/model/json.h"
@@ -29,12 +30,7 @@ Json progressJson(const Progress& p) {
 Json siteStep(PageSource& document, TakeoffRun& run, const ProgressFn& progress) {
   try {
     progress(Progress{"site", std::nullopt, std::nullopt, "Building the site from the grading contours"});
-    SiteModelInput input;
-    input.pages = &run.pages;
-    input.sheets = &run.result.sheets;
-    input.result = &run.result;
-    input.paths = takenSheetPaths(document, run);
-    SiteModel model = buildSiteModel(input);
+    SiteModel model = buildSiteModel(siteModelInput(document, run));
     if (siteModelUsable(model)) return siteToJson(model);
   } catch (...) {
     // The site is optional: a failure here leaves it out and the job goes on.
@@ -61,6 +57,16 @@ SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run) {
     if (std::optional<PagePaths> kept = run.siteLines.take(page)) return std::move(*kept);
     return document.paths(page);
   });
+}
+
+SiteModelInput siteModelInput(PageSource& document, TakeoffRun& run) {
+  SiteModelInput input;
+  input.pages = &run.pages;
+  input.sheets = &run.result.sheets;
+  input.result = &run.result;
+  input.paths = takenSheetPaths(document, run);
+  input.overlayIndexPages = indexPageCount(run.result);
+  return input;
 }
 
 bool siteModelUsable(const SiteModel& model) { return !model.contours.empty() || model.elevations.size() >= 12; }

@@ -49,6 +49,10 @@ std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets);
 // over from the run; any other read again from the document, which must
 // stay open while the model is built.
 SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run);
+// The site model's input for a run: its pages, sheets and result, the lines
+// of takenSheetPaths and the index pages in front of the sheets in
+// "Overlay.pdf" (indexPageCount).
+SiteModelInput siteModelInput(PageSource& document, TakeoffRun& run);
 // A model is kept when it has a contour line or at least 12 elevation points.
 bool siteModelUsable(const SiteModel& model);
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/paths/vector_paths.h"
 #include "engine/sheet/read_page.h"
 #include "engine/site/site_lines.h"
-#include "engine/site/vector_paths.h"
 #include "engine/text/time.h"
 
 namespace engine {

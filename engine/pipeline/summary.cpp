@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/sheet/location.h"
 #include "engine/sheet/sheet_class.h"
 #include "engine/text/numbers.h"
 #include "engine/vocabulary/vocabulary.h"
@@ -103,7 +104,7 @@ TruthSummary buildTruth(const std::vector<TakeoffItem>& items, const std::vector
 std::vector<std::string> unreadNotes(const std::vector<UnreadPage>& unread, const std::vector<Sheet>& sheets) {
   std::vector<std::string> notes;
   for (const UnreadPage& u : unread) {
-    std::string label = "Page " + std::to_string(u.page + 1);
+    std::string label = pageName(u.page);
     for (const auto& s : sheets)
       if (s.page == u.page && !s.label.empty()) label = s.label;
     const std::string sheet = label.starts_with("Page ") ? label : "Sheet " + label;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "engine/crosssheet/viewed_lines.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/scale.h"

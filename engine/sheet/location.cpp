@@ -1,24 +1,18 @@
 #include "engine/sheet/location.h"
 
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 
 namespace engine {
 
-ViewPoint toView(const PageText& page, double x, double y) {
-  double dx = x - page.ox, dy = y - page.oy, W = page.width, H = page.height;
-  int r = ((page.rotate % 360) + 360) % 360;
-  switch (r) {
-    case 90: return {dy, dx, H, W};
-    case 180: return {W - dx, dy, W, H};
-    case 270: return {H - dy, W - dx, H, W};
-    default: return {dx, H - dy, W, H};
-  }
-}
+std::string pageName(int page) { return "Page " + std::to_string(page + 1); }
+
+std::string sheetLabel(const Sheet* sheet, int page) { return sheet ? sheet->label : pageName(page); }
 
 Location makeLocation(const PageText& page, const Sheet* sheet, const Box& box, std::string text) {
   Location loc;
   loc.page = page.page;
-  loc.sheet = sheet ? sheet->label : "Page " + std::to_string(page.page + 1);
+  loc.sheet = sheetLabel(sheet, page.page);
   loc.x = (box.x0 + box.x1) / 2;
   loc.y = (box.y0 + box.y1) / 2;
   loc.x0 = box.x0;
@@ -33,11 +27,16 @@ Location makeLocation(const PageText& page, const Sheet* sheet, const Box& box, 
 }
 
 Location makeLocation(const PageText& page, const Sheet* sheet, const TextLine& line) {
-  return makeLocation(page, sheet, Box{line.x0, line.y0, line.x1, line.y1}, line.text);
+  return makeLocation(page, sheet, boxOf(line), line.text);
 }
 
 Location makeLocation(const PageText& page, const Sheet* sheet, const TextBlock& block) {
   return makeLocation(page, sheet, Box{block.x0, block.y0, block.x1, block.y1}, block.text);
+}
+
+bool inTitleBandOf(const PageText& page, const Box& box) {
+  ViewPoint c = toView(page, (box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+  return c.vx > 0.9 * c.vw;
 }
 
 std::string formatLocation(const Location& loc) {

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-struct DrawnPaths;  // engine/site/vector_paths.h
+struct DrawnPaths;  // engine/paths/vector_paths.h
 
 // The reader's side of a page: its visible box, rotation, text runs in
 // content order and, fetched only when asked for, its operator list.

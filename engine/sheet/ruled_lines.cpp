@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/site/vector_paths.h"
+#include "engine/paths/vector_paths.h"
 
 namespace engine {
 

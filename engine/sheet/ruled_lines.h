@@ -13,7 +13,7 @@
 
 namespace engine {
 
-struct DrawnPaths;  // engine/site/vector_paths.h
+struct DrawnPaths;  // engine/paths/vector_paths.h
 
 // What makes a stroke a ruled line and a box of them a cell.
 struct RuledLineRules {

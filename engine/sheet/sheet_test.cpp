@@ -5,12 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/sheet/lines.h"
 #include "engine/sheet/location.h"
 #include "engine/sheet/read_page.h"
 #include "engine/sheet/ruled_lines.h"
 #include "engine/sheet/test_paths.h"
-#include "engine/site/vector_paths.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 namespace {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <utility>
 
-#include "engine/site/vector_paths.h"
+#include "engine/paths/vector_paths.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -123,8 +125,8 @@ TagOutline shapeOf(const std::vector<double>& flat, const TagOutlineRules& r) {
   for (size_t i = 0; i < v.size(); ++i) {
     const Pt &a = v[(i + v.size() - 1) % v.size()], &b = v[i], &c = v[(i + 1) % v.size()];
     double t = std::fabs(std::remainder(std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
-                                        2 * 3.14159265358979323846)) *
-               180 / 3.14159265358979323846;
+                                        2 * std::numbers::pi)) *
+               180 / std::numbers::pi;
     if (t > r.cornerTurn) corners.push_back(b), turns.push_back(t);
   }
   out.corners = static_cast<int>(corners.size());
@@ -218,7 +220,6 @@ std::vector<TagOutline> tagOutlines(const PageText& page, const DrawnPaths& path
     }
   }
   if (segments.empty()) return out;
-  const double pi = 3.14159265358979323846;
   for (size_t i : texts) {
     const TextLine& l = page.lines[i];
     const double m = r.slack * l.size, reach = r.reach * l.size;
@@ -243,7 +244,7 @@ std::vector<TagOutline> tagOutlines(const PageText& page, const DrawnPaths& path
     // stroked one that holds the text's run (a filled box that tight masks
     // the text). The smallest; of paths of one box, the drawn shape before a
     // plain rectangle behind it.
-    const bool level = std::fabs(std::sin(l.angle * pi / 180)) < 0.7;
+    const bool level = std::fabs(std::sin(radians(l.angle))) < 0.7;
     std::vector<uint32_t> clear, tight;
     for (uint32_t k : seen) {
       const uint32_t sp = segments[k].span;
@@ -285,7 +286,7 @@ std::vector<TagOutline> tagOutlines(const PageText& page, const DrawnPaths& path
     std::vector<double> ring;
     bool enclosed = true;
     for (int k = 0; k < r.rays && enclosed; ++k) {
-      const double t = 2 * pi * k / r.rays, dx = std::cos(t), dy = std::sin(t);
+      const double t = 2 * std::numbers::pi * k / r.rays, dx = std::cos(t), dy = std::sin(t);
       double nearest = reach;
       bool hit = false;
       for (const Segment* sg : near) {

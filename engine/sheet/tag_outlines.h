@@ -18,7 +18,7 @@
 
 namespace engine {
 
-struct DrawnPaths;  // engine/site/vector_paths.h
+struct DrawnPaths;  // engine/paths/vector_paths.h
 
 struct TagOutlineRules {
   size_t textChars = 8;     // longer lines are no tags, nor lines with spaces

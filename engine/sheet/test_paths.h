@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/site/vector_paths.h"
+#include "engine/paths/vector_paths.h"
 
 namespace engine::testing {
 

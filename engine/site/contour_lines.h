@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/site/site_frame.h"
 #include "engine/site/site_model.h"
 #include "engine/site/site_rules.h"
-#include "engine/site/vector_paths.h"
 
 namespace engine {
 

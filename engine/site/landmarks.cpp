@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/counting/filters.h"
+#include "engine/sheet/location.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 

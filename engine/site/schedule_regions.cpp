@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/counting/filters.h"
+#include "engine/sheet/viewed.h"
 
 namespace engine {
 

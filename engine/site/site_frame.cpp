@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/sheet/location.h"
 #include "engine/sheet/sheet_class.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/scale.h"
 #include "engine/text/text.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/paths/vector_paths.h"
 #include "engine/site/site_rules.h"
-#include "engine/site/vector_paths.h"
 
 namespace engine {
 

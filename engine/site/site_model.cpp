@@ -5,7 +5,6 @@
 #include <exception>
 #include <limits>
 
-#include "engine/markup/report.h"
 #include "engine/site/contour_lines.h"
 #include "engine/site/elevations.h"
 #include "engine/site/height_grid.h"
@@ -115,7 +114,7 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   SitePlate sp;
   sp.label = plate.label;
   sp.page = plate.page;
-  sp.overlayPage = plate.page + indexPageCount(result);
+  sp.overlayPage = plate.page + input.overlayIndexPages;
   sp.widthFt = roundTenth(plate.widthIn) * F;
   sp.heightFt = roundTenth(plate.heightIn) * F;
   m.plate = sp;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/model/records.h"
+#include "engine/paths/vector_paths.h"
 #include "engine/site/site_rules.h"
-#include "engine/site/vector_paths.h"
 
 namespace engine {
 
@@ -50,6 +50,7 @@ struct SiteModelInput {
   const std::vector<Sheet>* sheets = nullptr;    // one per page, in page order
   const TakeoffResult* result = nullptr;         // items, conflicts, areas, totals
   SheetPaths paths;                              // sheets with a stated drawing scale
+  int overlayIndexPages = 0;                     // pages of "Overlay.pdf" in front of its sheets
   int grid = 150;                                // nodes per side of the height grid
 };
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/site/elevations.h"
 #include "engine/site/site_frame.h"
 #include "engine/site/site_model.h"
 #include "engine/site/site_rules.h"
-#include "engine/site/vector_paths.h"
 
 namespace engine {
 

@@ -149,6 +149,7 @@ struct SiteTestSet {
     in.sheets = &sheets;
     in.result = &result;
     in.paths = std::move(sheetPaths);
+    in.overlayIndexPages = 1;
     return in;
   }
   SiteModelInput input() const { return input(paths()); }

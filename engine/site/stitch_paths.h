@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "engine/site/vector_paths.h"
+#include "engine/paths/vector_paths.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/site/stitch_paths.h"
-#include "engine/site/vector_paths.h"
 #include "pdf/content/font_cache.h"
 #include "pdf/document/test_files.h"
 

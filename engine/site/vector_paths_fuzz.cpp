@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/paths/vector_paths.h"
 #include "engine/site/stitch_paths.h"
-#include "engine/site/vector_paths.h"
 #include "pdf/content/interpreter.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "engine/markup/fonts.h"
+#include "engine/markup/index_pages.h"
 #include "engine/markup/overlay.h"
-#include "engine/markup/report.h"
 #include "engine/markup/test_pdf_tools.h"
 #include "engine/sheet/location.h"
 #include "engine/takeoff/takeoff.h"

@@ -131,12 +131,7 @@ TEST(SiteModelExample, LinesKeptFromTheReadGiveTheModelOfASecondRead) {
   EXPECT_GT(run.siteLines.bytes(), 0u);
 
   auto modelOf = [&](TakeoffRun& r) {
-    SiteModelInput input;
-    input.pages = &r.pages;
-    input.sheets = &r.result.sheets;
-    input.result = &r.result;
-    input.paths = takenSheetPaths(*doc, r);
-    return siteToJson(buildSiteModel(input)).dump();
+    return siteToJson(buildSiteModel(siteModelInput(*doc, r))).dump();
   };
   const std::string kept = modelOf(run);
   EXPECT_TRUE(run.siteLines.pages().empty());  // each handed over once
@@ -170,12 +165,7 @@ TEST(SiteModelCorpus, EveryFileGivesAModelOrNone) {
       continue;
     }
     // The job's site step: the lines kept from the read, the rest read again.
-    SiteModelInput input;
-    input.pages = &run.pages;
-    input.sheets = &run.result.sheets;
-    input.result = &run.result;
-    input.paths = takenSheetPaths(*doc, run);
-    const SiteModel m = buildSiteModel(input);
+    const SiteModel m = buildSiteModel(siteModelInput(*doc, run));
     if (!m.plate) {
       EXPECT_TRUE(m.notes.empty() && m.elevations.empty() && m.contours.empty());
       continue;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -97,7 +97,7 @@ void readValue(const PageView& pv, Field& f, const TitleBlockRules& r) {
       // it, as the name reads, when that cell holds no field's name.
       const int a = pv.at[i].angle;
       if (a % 90 == 0) {
-        double rad = a * std::numbers::pi / 180;
+        double rad = radians(a);
         double downX = std::round(std::sin(rad)), downY = -std::round(std::cos(rad));
         double rightX = std::round(std::cos(rad)), rightY = std::round(std::sin(rad));
         for (auto [dx, dy] : {std::pair{downX, downY}, std::pair{rightX, rightY}}) {

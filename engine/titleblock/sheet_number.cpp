@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <tuple>
 
-#include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -49,7 +48,7 @@ ViewBox extentOf(const PageView& pv, size_t i, size_t from, size_t to, size_t le
   const TextLine& l = pv.lines[i];
   const Placed& p = pv.at[i];
   if (length == 0 || (from == 0 && to >= length)) return {p.vx0, p.vy0, p.vx1, p.vy1};
-  const double a = l.angle * std::numbers::pi / 180;
+  const double a = radians(l.angle);
   auto at = [&](double share) { return toView(pv.page, l.x + std::cos(a) * l.w * share, l.y + std::sin(a) * l.w * share); };
   ViewPoint s = at(static_cast<double>(from) / length), e = at(static_cast<double>(to) / length);
   ViewBox b{std::min(s.vx, e.vx), std::min(s.vy, e.vy), std::max(s.vx, e.vx), std::max(s.vy, e.vy)};

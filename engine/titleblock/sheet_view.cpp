@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 #include "engine/titleblock/title_block.h"
@@ -15,17 +14,12 @@ namespace engine::titleblock {
 namespace {
 
 double frameU(double x, double y, int angle) {
-  double a = angle * std::numbers::pi / 180;
+  double a = radians(angle);
   return x * std::cos(a) + y * std::sin(a);
 }
 double frameV(double x, double y, int angle) {
-  double a = angle * std::numbers::pi / 180;
+  double a = radians(angle);
   return -x * std::sin(a) + y * std::cos(a);
-}
-
-int wholeAngle(double angle) {
-  int a = static_cast<int>(std::floor(angle + 0.5)) % 360;
-  return a < 0 ? a + 360 : a;
 }
 
 // Reading order: per angle, the text frame's rows top first, then along the
@@ -109,7 +103,7 @@ std::vector<TextLine> joinOverlaps(std::vector<TextLine> lines) {
   };
   std::vector<At> at;
   for (size_t i = 0; i < lines.size(); ++i) {
-    int g = wholeAngle(lines[i].angle);
+    int g = wholeDirection(lines[i].angle);
     at.push_back({i, g, frameU(lines[i].x, lines[i].y, g), frameV(lines[i].x, lines[i].y, g)});
   }
   std::sort(at.begin(), at.end(), [](const At& a, const At& b) {
@@ -189,7 +183,7 @@ PageView viewOf(const PageText& page, const std::set<std::string>& repeats, cons
     ViewPoint c = toView(page, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2);
     ViewPoint o = toView(page, l.x, l.y);
     ViewPoint a = toView(page, l.x0, l.y0), b = toView(page, l.x1, l.y1);
-    int g = wholeAngle(l.angle);
+    int g = wholeDirection(l.angle);
     double u0 = frameU(l.x, l.y, g);
     pv.at.push_back({c.vx, c.vy, o.vx, o.vy, std::min(a.vx, b.vx), std::min(a.vy, b.vy), std::max(a.vx, b.vx),
                      std::max(a.vy, b.vy), g, u0, u0 + l.w, frameV(l.x, l.y, g)});

@@ -7,6 +7,7 @@
 
 #include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
 #include "engine/text/scale.h"
@@ -298,7 +299,7 @@ std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBl
   std::map<std::string, int> seen;
   for (size_t k = 0; k < sheets.size(); ++k) {
     Sheet& s = sheets[k];
-    std::string base = s.number.empty() ? "Page " + std::to_string(pages[k].page + 1) : s.number;
+    std::string base = s.number.empty() ? pageName(pages[k].page) : s.number;
     int n = ++seen[base];
     s.label = n == 1 ? base : base + " (" + std::to_string(n) + ")";
   }

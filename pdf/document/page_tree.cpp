@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "pdf/document/rotation.h"
+
 namespace pdf {
 
 namespace {
@@ -108,9 +110,7 @@ int normaliseRotate(const Object& rotate) {
   if (!rotate.isNumber()) return 0;
   double v = rotate.asNumber();
   if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e9) return 0;
-  int64_t r = int64_t(v) % 360;
-  if (r < 0) r += 360;
-  return r % 90 == 0 ? int(r) : 0;
+  return normaliseRotation(int64_t(v));
 }
 
 bool readRect(const Document& doc, const Object& array, Rect& out) {

@@ -1,6 +1,7 @@
 #include "pdf/write/content_builder.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "pdf/object/object.h"
 #include "pdf/write/serialize.h"
@@ -8,7 +9,6 @@
 namespace pdf {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // Control-point distance for a quarter circle drawn as one cubic.
 constexpr double kKappa = 0.5522847498;
 // Three decimals are far below a printer's dot and keep streams small.
@@ -121,7 +121,7 @@ ContentBuilder& ContentBuilder::text(std::string_view font, double size, double 
   if (angleDeg == 0) {
     num(x).num(y).op("Td");
   } else {
-    double rad = angleDeg * kPi / 180;
+    double rad = angleDeg * std::numbers::pi / 180;
     double c = std::cos(rad), s = std::sin(rad);
     for (double v : {c, s, -s, c}) out_ += formatReal(v, 6) + ' ';
     num(x).num(y).op("Tm");

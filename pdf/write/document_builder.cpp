@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "pdf/document/rotation.h"
+
 namespace pdf {
 
 String textString(std::string_view utf8) {
@@ -124,7 +126,7 @@ Ref DocumentBuilder::addPage(const PageSpec& page) {
             {"MediaBox", Object(Array{Object(0), Object(0), Object(page.width), Object(page.height)})},
             {"Resources", page.resources.isNull() ? Object(Dict{}) : page.resources},
             {"Contents", Object(content)}};
-  int rotate = ((page.rotate % 360) + 360) % 360;
+  int rotate = normaliseRotation(page.rotate);
   if (rotate) dict.set("Rotate", Object(rotate));
   Ref ref = file_.add(Object(std::move(dict)));
   kids_.push_back(ref);

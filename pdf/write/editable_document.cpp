@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pdf/crypto/security_handler.h"
+#include "pdf/document/rotation.h"
 
 namespace pdf {
 
@@ -238,7 +239,7 @@ void EditablePage::setCropBox(Rect box) { crop_ = normalised(box); }
 
 void EditablePage::setRotation(int degrees) {
   if (degrees % 90 != 0) throw std::invalid_argument("page rotation must be a multiple of 90 degrees");
-  rotate_ = ((degrees % 360) + 360) % 360;
+  rotate_ = normaliseRotation(degrees);
 }
 
 void EditablePage::appendContent(std::string content) { contents_.push_back(std::move(content)); }

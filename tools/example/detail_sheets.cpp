@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ std::vector<unsigned char> scannedDetailSheet(int w, int h) {
   };
   auto circle = [&](double cx, double cy, double r, double width) {
     for (int i = 0; i < 96; ++i) {
-      double a = 2 * 3.14159265358979323846 * i / 96, b = 2 * 3.14159265358979323846 * (i + 1) / 96;
+      double a = 2 * std::numbers::pi * i / 96, b = 2 * std::numbers::pi * (i + 1) / 96;
       line(cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b), cy + r * std::sin(b), width);
     }
   };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "tools/example/font_widths.h"
 
 namespace example {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kAverageCap = 667;  // fallback width for codes without metrics
 const Color kWhite{1, 1, 1};
 }  // namespace
@@ -86,7 +86,7 @@ void Canvas::hatch(const std::vector<Point>& pts, double spacing, double angleDe
   }
   g_.save().polyline(pts, true).clip();
   pen(p);
-  double a = angleDeg * kPi / 180, dx = std::cos(a), dy = std::sin(a);
+  double a = angleDeg * std::numbers::pi / 180, dx = std::cos(a), dy = std::sin(a);
   double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, reach = std::hypot(x1 - x0, y1 - y0) / 2 + spacing;
   for (double t = -reach; t <= reach; t += spacing) {
     double px = cx - dy * t, py = cy + dx * t;
@@ -98,7 +98,7 @@ void Canvas::hatch(const std::vector<Point>& pts, double spacing, double angleDe
 void Canvas::text(std::string_view utf8, double x, double y, double size, Font font, Align align, double angleDeg) {
   double w = textWidth(utf8, font, size);
   double shift = align == Align::Left ? 0 : align == Align::Center ? w / 2 : w;
-  double a = angleDeg * kPi / 180;
+  double a = angleDeg * std::numbers::pi / 180;
   x -= shift * std::cos(a);
   y -= shift * std::sin(a);
   g_.fillColor({0, 0, 0});
@@ -109,7 +109,7 @@ void Canvas::maskedText(std::string_view utf8, double x, double y, double size, 
                         double angleDeg) {
   double w = textWidth(utf8, font, size);
   double shift = align == Align::Left ? 0 : align == Align::Center ? w / 2 : w;
-  double a = angleDeg * kPi / 180, ca = std::cos(a), sa = std::sin(a);
+  double a = angleDeg * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
   double ox = x - shift * ca, oy = y - shift * sa;
   g_.save().transform(ca, sa, -sa, ca, ox, oy).fillColor(kWhite);
   g_.rect(-size * 0.15, -size * 0.3, w + size * 0.3, size * 1.25).fill().restore();

@@ -2,13 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace example {
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
 
 void drawLot(Canvas& c, const PlanFrame& f) {
   c.polyline(f(site().lot), pens::kProperty, true);
@@ -121,7 +117,7 @@ void drawContours(Canvas& c, const PlanFrame& f, bool proposed, const Pen& p, bo
       // and kept upright.
       size_t k = paper.size() / 3;
       Point a = paper[k], b = paper[k + 1];
-      double ang = std::atan2(b.y - a.y, b.x - a.x) * 180 / kPi;
+      double ang = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi;
       if (ang > 90) ang -= 180;
       if (ang < -90) ang += 180;
       c.maskedText(std::to_string(level), a.x, a.y - 3, 7.5, index ? Font::Bold : Font::Regular, Align::Center,
@@ -172,7 +168,7 @@ void drawTree(Canvas& c, Point at, double radius, const Pen& p, bool removed) {
   // A canopy outline with lobes, as landscape blocks draw it.
   std::vector<Point> pts;
   for (int i = 0; i < 36; ++i) {
-    double t = 2 * kPi * i / 36;
+    double t = 2 * std::numbers::pi * i / 36;
     double r = radius * (0.88 + 0.12 * std::cos(7 * t));
     pts.push_back({at.x + r * std::cos(t), at.y + r * std::sin(t)});
   }

@@ -2,6 +2,7 @@
 // draws the same site through kPlanFrame, so the sheets overlay.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "tools/example/plan_base.h"
 #include "tools/example/sheets.h"
@@ -358,7 +359,7 @@ void drawGradingPlan(Canvas& c) {
   auto flow = [&](Point a, Point z, const std::string& slope) {
     Point pa = F(a), pz = F(z);
     drawLeader(c, pa, pz);
-    double ang = std::atan2(pz.y - pa.y, pz.x - pa.x) * 180 / 3.14159265358979323846;
+    double ang = std::atan2(pz.y - pa.y, pz.x - pa.x) * 180 / std::numbers::pi;
     if (ang > 90) ang -= 180;
     if (ang < -90) ang += 180;
     c.text(slope, (pa.x + pz.x) / 2, (pa.y + pz.y) / 2 + 3, 7, Font::Regular, Align::Center, ang);
@@ -416,7 +417,7 @@ void drawPondGrading(Canvas& c) {
       if (paper.size() < 14) continue;
       size_t k = paper.size() / 4;
       Point a = paper[k], b = paper[k + 1];
-      double ang = std::atan2(b.y - a.y, b.x - a.x) * 180 / 3.14159265358979323846;
+      double ang = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi;
       if (ang > 90) ang -= 180;
       if (ang < -90) ang += 180;
       c.maskedText(std::to_string(level), a.x, a.y - 3, 8, Font::Regular, Align::Center, ang);

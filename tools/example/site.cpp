@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace example {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr Point kPondCentre{105, 255};
 constexpr double kPondA = 75, kPondB = 52, kPondPower = 2.6;
 constexpr double kPondBottom = 18.0, kPondTop = 24.5, kPadGrade = 26.0;
@@ -31,7 +31,7 @@ double pondRadius(double x, double y) {
 Polyline pondRing(double r) {
   Polyline ring;
   for (int i = 0; i < 96; ++i) {
-    double t = 2 * kPi * i / 96, c = std::cos(t), s = std::sin(t);
+    double t = 2 * std::numbers::pi * i / 96, c = std::cos(t), s = std::sin(t);
     double e = 2 / kPondPower;
     ring.push_back({kPondCentre.x + r * kPondA * std::copysign(std::pow(std::abs(c), e), c),
                     kPondCentre.y + r * kPondB * std::copysign(std::pow(std::abs(s), e), s)});

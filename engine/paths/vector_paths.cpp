@@ -1,4 +1,4 @@
-#include "engine/site/vector_paths.h"
+#include "engine/paths/vector_paths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
-// The lines drawn on a page as plain polylines in page space, for the site
-// model to find contour lines and pond outlines among them.
+// The lines drawn on a page as plain polylines in page space: the page
+// reader takes its ruled lines and tag outlines from them, the site model
+// its contour lines and pond outlines.
 //
 // The reader takes the page's drawing operations in content order, one at a
 // time, as the content interpreter delivers them: it keeps the polylines

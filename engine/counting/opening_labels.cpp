@@ -6,6 +6,7 @@
 
 #include "engine/counting/rules.h"
 #include "engine/sheet/location.h"
+#include "engine/sheet/viewed.h"
 #include "engine/text/regex.h"
 #include "engine/text/text.h"
 
@@ -80,7 +81,7 @@ class PageLabels {
     if (upper.find_first_of("0123456789") != std::string::npos || splitWords(upper).size() > k_.labelWords)
       return std::nullopt;
     const UprightLine& l = up_[i];
-    const double size = page_.lines[i].size, rad = l.angle * 3.14159265358979323846 / 180;
+    const double size = page_.lines[i].size, rad = radians(l.angle);
     const double dx = std::cos(rad), dy = std::sin(rad);
     std::optional<size_t> best;
     double bestAlong = 0;

@@ -42,7 +42,9 @@ TEST(SiteScale, ReadsTheFeetOneInchStandsFor) {
     SCOPED_TRACE(c.text.value_or("(none)"));
     const auto got = parseFeetPerInch(c.text);
     ASSERT_EQ(got.has_value(), c.feet.has_value());
-    if (got) EXPECT_NEAR(*got, *c.feet, 1e-9);
+    if (got) {
+      EXPECT_NEAR(*got, *c.feet, 1e-9);
+    }
   }
 }
 

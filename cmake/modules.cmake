@@ -42,8 +42,9 @@ endfunction()
 
 # One static library per source folder: every *.cpp in it except the tests
 # (*_test.cpp) and fuzz targets (*_fuzz.cpp). The tests of a folder become one
-# GoogleTest binary named <name>_test. Folders are kept apart so a module can be
-# built and tested on its own. With VARNOLT_FUZZ each *_fuzz.cpp becomes a
+# GoogleTest binary named <name>_test, which also links the modules named after
+# TEST_DEPS (what only the tests use, such as engine/testing). Folders are kept
+# apart so a module can be built and tested on its own. With VARNOLT_FUZZ each *_fuzz.cpp becomes a
 # libFuzzer binary named after its file (document_fuzz.cpp -> document_fuzz).
 # Otherwise each becomes <stem>_replay, the target with the replay driver
 # (cmake/fuzz_replay.cpp) for a main, and the test <stem>_seeds replays its
@@ -51,7 +52,7 @@ endfunction()
 # the targets compile in every test build and their seeds run under the
 # sanitizers.
 function(varnolt_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_src)
   set(_tests)
@@ -76,7 +77,7 @@ function(varnolt_module name)
   endif()
   if(_tests AND TARGET GTest::gtest_main)
     add_executable(${name}_test ${_tests})
-    target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
     varnolt_test_settings(${name}_test)
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VARNOLT_BIN=${CMAKE_BINARY_DIR}/bin")

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/counting/count_items.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 #include "engine/text/numbers.h"
 
 namespace engine {
 namespace {
 
 using testing::PageMaker;
-using testing::sheet;
 using Sheets = testing::PlanSet;
 
 std::vector<const TakeoffItem*> rowsOf(const Counting& c, const std::string& prefix) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/crosssheet/facts.h"
-#include "engine/crosssheet/test_pages.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {

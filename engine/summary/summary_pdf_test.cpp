@@ -124,6 +124,19 @@ TEST(SummaryLayout, FiguresSayConflictInTheSingularAndFlagIt) {
   }
 }
 
+// The foot, under the draft note, names the deliverables in the order the
+// page lists them.
+TEST(SummaryLayout, FootNamesTheDeliverables) {
+  auto ops = layoutSummary(baseResult(), metrics, 0);
+  std::string foot;
+  for (const SummaryOp* op : textsOf(ops))
+    if (op->kind == SummaryOp::Text && op->x == 54 && op->y <= 56) foot += (foot.empty() ? "" : " ") + op->text;
+  EXPECT_NE(foot.find("before bidding. Deliverables: Overlay.pdf · Schedule.xlsx · Discrepancies.md · Summary.pdf · "
+                      "Walkthrough.mp4."),
+            std::string::npos)
+      << foot;
+}
+
 TEST(SummaryLayout, NameWrapsToTwoLinesAndMovesEverythingBelow) {
   TakeoffResult shortName = baseResult();
   TakeoffResult longName = baseResult();

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the reader: bench/fuzz.sh MINUTES [TARGET]
 # Builds every *_fuzz.cpp as a libFuzzer binary (clang, ASan+UBSan) in
-# build-fuzz and runs each (or only TARGET) for MINUTES, starting from the PDFs
-# of the shared corpus. The working corpus stays in bench/fuzz-corpus/<target>
-# between runs; crashes are written to bench/out/fuzz/. Prints one line per
-# target and exits non-zero when any target crashed.
+# build-fuzz and runs each (or only TARGET) for MINUTES, starting from its
+# committed seeds (<target>_seeds/ beside its source, which the test command
+# replays) and the PDFs of the shared corpus. The working corpus stays in
+# bench/fuzz-corpus/<target> between runs; crashes are written to
+# bench/out/fuzz/. Prints one line per target and exits non-zero when any
+# target crashed.
 set -euo pipefail
 usage() { echo "usage: bench/fuzz.sh MINUTES [TARGET]" >&2; exit 2; }
 [[ $# -ge 1 && $# -le 2 && $1 =~ ^[0-9]+([.][0-9]+)?$ ]] || usage
@@ -38,8 +40,9 @@ for t in "${targets[@]}"; do
     find "$seeds" -name '*.pdf' -exec cp {} "$corpus/" \;
   fi
   log=$out/$t.log
+  committed=$(find "$root/pdf" "$root/engine" -name "$t.cpp" -printf '%h')/${t}_seeds
   set +e
-  "$build/bin/$t" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  "$build/bin/$t" "$corpus" "$committed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$out/$t-" -print_final_stats=1 >"$log" 2>&1
   rc=$?
   set -e

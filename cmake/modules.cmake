@@ -43,12 +43,18 @@ endfunction()
 # One static library per source folder: every *.cpp in it except the tests
 # (*_test.cpp) and fuzz targets (*_fuzz.cpp). The tests of a folder become one
 # GoogleTest binary named <name>_test. Folders are kept apart so a module can be
-# built and tested on its own. With VARNOLT_FUZZ each *_fuzz.cpp becomes a
-# libFuzzer binary named after its file (document_fuzz.cpp -> document_fuzz).
+# built and tested on its own.
 # DEPS are the modules (and imported libraries) the folder's code includes,
 # each named even when another dependency brings it in; TEST_DEPS what the
-# tests include besides. The test module_includes holds every folder to them
+# tests include besides (such as engine/testing), linked by the test binary
+# only. The test module_includes holds every folder to them
 # (cmake/module_includes_test.py).
+# With VARNOLT_FUZZ each *_fuzz.cpp becomes a libFuzzer binary named after its
+# file (document_fuzz.cpp -> document_fuzz). Otherwise each becomes
+# <stem>_replay, the target with the replay driver (cmake/fuzz_replay.cpp) for
+# a main, and the test <stem>_seeds replays its seed folder (<stem>_seeds/
+# beside it, also where bench/fuzz.sh starts): so the targets compile in every
+# test build and their seeds run under the sanitizers.
 function(varnolt_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -86,6 +92,16 @@ function(varnolt_module name)
       add_executable(${_stem} ${f})
       target_link_libraries(${_stem} PRIVATE ${name})
       target_link_options(${_stem} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+  elseif(_fuzz AND TARGET GTest::gtest_main)
+    if(NOT TARGET varnolt_fuzz_replay)
+      add_library(varnolt_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+    endif()
+    foreach(f ${_fuzz})
+      get_filename_component(_stem ${f} NAME_WE)
+      add_executable(${_stem}_replay ${f} $<TARGET_OBJECTS:varnolt_fuzz_replay>)
+      target_link_libraries(${_stem}_replay PRIVATE ${name})
+      add_test(NAME ${_stem}_seeds COMMAND ${_stem}_replay ${CMAKE_CURRENT_SOURCE_DIR}/${_stem}_seeds)
     endforeach()
   endif()
 endfunction()

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/counting/count_items.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 #include "engine/text/numbers.h"
 
 namespace engine {
 namespace {
 
 using testing::PageMaker;
-using testing::sheet;
 using Sheets = testing::PlanSet;
 
 std::vector<const TakeoffItem*> rowsOf(const Counting& c, const std::string& prefix) {
@@ -21,13 +20,13 @@ std::vector<const TakeoffItem*> rowsOf(const Counting& c, const std::string& pre
 TEST(QuantityCallouts, OneRowPerCallout) {
   struct Case {
     const char* block;
-    const char* key;  // nullptr: no row
-    const char* description;
-    const char* category;
-    const char* work;
-    const char* status;
-    const char* source;
-    const char* locText;
+    const char* key;  // nullptr: no row, and none of the rest
+    const char* description = nullptr;
+    const char* category = nullptr;
+    const char* work = nullptr;
+    const char* status = nullptr;
+    const char* source = nullptr;
+    const char* locText = nullptr;
   } cases[] = {
       {"INSTALL 250 LF OF 18 INCH RCP AT 0.5%", "Q:250|LF|18 INCH RCP", "18 Inch Rcp", "pipe", "new", "OK", "callout",
        "250 LF OF 18 INCH RCP"},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/counting/count_items.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {
@@ -96,7 +96,9 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
     EXPECT_EQ(rows[0]->quantity, c.quantity) << c.name;
     EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{c.sheet}) << c.name;
     EXPECT_EQ(rows[0]->existing.value_or(false), c.note != nullptr) << c.name;
-    if (c.note) EXPECT_EQ(rows[0]->note, c.note) << c.name;
+    if (c.note) {
+      EXPECT_EQ(rows[0]->note, c.note) << c.name;
+    }
   }
   // Printed word for word on the survey too: the survey's note.
   Counting survey = Sheets()

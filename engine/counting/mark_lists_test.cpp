@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {
@@ -140,7 +140,9 @@ TEST(OpeningLabels, WordsAndLengths) {
   for (const auto& l : lengths) {
     auto got = writtenLength(l.text);
     ASSERT_EQ(got.has_value(), l.value.has_value()) << l.text;
-    if (got) EXPECT_EQ(std::pair(got->value, got->metric), std::pair(*l.value, l.metric)) << l.text;
+    if (got) {
+      EXPECT_EQ(std::pair(got->value, got->metric), std::pair(*l.value, l.metric)) << l.text;
+    }
   }
   EXPECT_EQ(widthOfSize("4194 wide"), "4194");
   EXPECT_EQ(widthOfSize("3'-0\" x 7'-0\""), "3'-0\"");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/counting/count_items.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {

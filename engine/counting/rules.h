@@ -26,7 +26,7 @@ struct KeywordRule {
   CategoryKey cat;
   std::string desc;  // also the key of its group
   bool run = false;  // a run or scattered marking the plans do not measure
-  std::string unit;  // LF or EA for runs; "" (priced in LF) otherwise
+  std::string unit = "";  // LF or EA for runs; "" (priced in LF) otherwise
 };
 
 // In their order of precedence (tags: first match; keywords: every match).

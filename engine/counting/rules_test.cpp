@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace engine {
 namespace {
@@ -25,6 +26,12 @@ TEST(TagRules, FirstMatchingRuleDecides) {
       {"TI1", "drainage", "Inlet / catch basin"},
       {"R7-8", "signs", "Sign"},
       {"SGD-2", "door", "Sliding glass door"},
+      {"OH-1", "door", "Overhead door"},
+      {"SF-2", "opening", "Storefront"},
+      {"CW1", "opening", "Curtain wall"},
+      {"SK-3", "opening", "Skylight"},
+      {"LV-1", "opening", "Louver"},
+      {"SSMH-2", "drainage", "Manhole"},
       {"OCS-1", "drainage", "Control structure"},
       {"EW-1", "drainage", "Headwall / endwall"},
       {"MES-3", "drainage", "End section"},
@@ -37,6 +44,7 @@ TEST(TagRules, FirstMatchingRuleDecides) {
       {"PBX-12", "reference", "Soil boring / test location"},
       {"cb-1", nullptr, nullptr},  // callers upper-case first
   };
+  std::set<const TagRule*> deciding;
   for (const auto& c : cases) {
     const TagRule* r = tagRuleOf(c.token);
     if (!c.cat) {
@@ -44,13 +52,15 @@ TEST(TagRules, FirstMatchingRuleDecides) {
       continue;
     }
     ASSERT_NE(r, nullptr) << c.token;
+    deciding.insert(r);
     EXPECT_EQ(nameOf(r->cat), c.cat) << c.token;
     EXPECT_EQ(r->desc, c.desc) << c.token;
     EXPECT_EQ(r->unique, std::string(c.cat) != "signs" && std::string(c.cat) != "window" &&
                              std::string(c.cat) != "door" && std::string(c.cat) != "opening")
         << c.token;
   }
-  EXPECT_EQ(tagRules().size(), 17u);
+  // Every rule decides some mark: none is shadowed by a rule before it.
+  for (const TagRule& rule : tagRules()) EXPECT_TRUE(deciding.count(&rule)) << rule.desc;
 }
 
 // The groups a call-out feeds, as real sets print them.

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {
 
 using testing::PageMaker;
-using testing::sheet;
+using testing::sheetOf;
 
 // A window schedule at the given x: title, header and rows 20 points apart.
 PageMaker& windowSchedule(PageMaker& p, double x, double top, const std::vector<std::vector<std::string>>& rows) {
@@ -32,7 +32,7 @@ TEST(Schedules, RowsIntoNamedColumns) {
                   {"NOTE: TEMPERED", "", "", "", ""},  // a miss
                   {"W-2A", "", "1-2", "", ""},
                   {"W3", "", "1.5", "", ""}});
-  auto rows = readSchedules({p.page}, {sheet(0, "A-6", "WINDOW SCHEDULE")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A-6", "WINDOW SCHEDULE")});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].mark, "W1");
   EXPECT_EQ(rows[0].cell("size"), "3'-0\" x 5'-0\"");
@@ -66,14 +66,14 @@ TEST(Schedules, WhereATableIsNotReadOrEnds) {
     PageMaker p(0);
     windowSchedule(p, 200, 1500, c.rows);
     std::vector<std::string> marks;
-    for (const auto& r : readSchedules({p.page}, {sheet(0, "A-6", "PLAN")})) marks.push_back(r.mark);
+    for (const auto& r : readSchedules({p.page}, {sheetOf(0, "A-6", "PLAN")})) marks.push_back(r.mark);
     EXPECT_EQ(marks, c.marks) << c.what;
   }
   // A row more than six text heights below the last accepted one ends the table.
   PageMaker gap(0);
   windowSchedule(gap, 200, 1500, {{"MARK", "SIZE", "QTY"}, {"W1"}});
   gap.line("W2", 200, 1450 - 20 - 61);
-  EXPECT_EQ(readSchedules({gap.page}, {sheet(0, "A-6", "PLAN")}).size(), 1u);
+  EXPECT_EQ(readSchedules({gap.page}, {sheetOf(0, "A-6", "PLAN")}).size(), 1u);
 }
 
 // A header two or more lines tall, as door schedules draw it: DOOR over NO.
@@ -92,7 +92,7 @@ TEST(Schedules, HeaderStackedOverSeveralLines) {
   p.line("1", 100, 1400).line("MEN'S", 200, 1400).line("1", 300, 1400).line("1a", 400, 1400).line("2a", 500, 1400);
   p.line("36", 600, 1400);
   p.line("2", 100, 1380).line("WOMEN'S", 200, 1380).line("2", 300, 1380);
-  auto rows = readSchedules({p.page}, {sheet(0, "A-1", "FLOOR PLAN")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A-1", "FLOOR PLAN")});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].mark, "1");
   EXPECT_EQ(rows[0].cell("description"), "MEN'S");  // ROOM over NAME: a room is a description
@@ -118,7 +118,7 @@ TEST(Schedules, UprightOnARotatedSheet) {
   at("3'-0\" x 7'-0\"", 400, 250);
   at("2", 500, 250);
   at("B", 300, 270);
-  auto rows = readSchedules({p.page}, {sheet(0, "A-1", "FLOOR PLAN")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A-1", "FLOOR PLAN")});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].mark, "A");
   EXPECT_EQ(rows[0].cell("size"), "3'-0\" x 7'-0\"");
@@ -131,7 +131,7 @@ TEST(Schedules, UprightOnARotatedSheet) {
   // Read in page points as the table stands, the rows run sideways: nothing.
   PageMaker flat = p;
   flat.page.rotate = 0;
-  EXPECT_TRUE(readSchedules({flat.page}, {sheet(0, "A-1", "FLOOR PLAN")}).empty());
+  EXPECT_TRUE(readSchedules({flat.page}, {sheetOf(0, "A-1", "FLOOR PLAN")}).empty());
 }
 
 // Which header names the mark column, and which cells read as marks.
@@ -158,10 +158,12 @@ TEST(Schedules, MarkColumnHeaders) {
     PageMaker p(0);
     windowSchedule(p, 200, 1500, {c.header, {"101A", "3'-0\" x 7'-0\"", "A"}, {"3", "", "B"}, {"M.D", "", "C"}});
     std::vector<std::string> marks;
-    auto rows = readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")});
+    auto rows = readSchedules({p.page}, {sheetOf(0, "A-6", "SCHEDULES")});
     for (const auto& r : rows) marks.push_back(r.mark);
     EXPECT_EQ(marks, c.marks) << c.what;
-    if (c.header[1] == "TYPE MARK" && !rows.empty()) EXPECT_EQ(rows[0].cell("type"), "3'-0\" x 7'-0\"") << c.what;
+    if (c.header[1] == "TYPE MARK" && !rows.empty()) {
+      EXPECT_EQ(rows[0].cell("type"), "3'-0\" x 7'-0\"") << c.what;
+    }
   }
 }
 
@@ -181,7 +183,7 @@ TEST(Schedules, SerialHeadingAndUnitsPerFloor) {
     };
     row("1", "D3", "8", "4", "3", 1450);
     row("2", "M.D", "1", "0", "0", 1430);
-    return readSchedules({p.page}, {sheet(0, "A-0", "SITE PLAN")});
+    return readSchedules({p.page}, {sheetOf(0, "A-0", "SITE PLAN")});
   };
   auto rows = table("S.F.");
   ASSERT_EQ(rows.size(), 2u);
@@ -201,7 +203,7 @@ TEST(Schedules, SerialHeadingAndUnitsPerFloor) {
 TEST(Schedules, MarksHeadingTheColumns) {
   PageMaker p(0);
   testing::sidewaysWindowSchedule(p, 200, 1650, "WINDOW SCHEDULE");
-  auto rows = readSchedules({p.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A-20", "WINDOW SCHEDULE")});
   std::vector<std::string> marks;
   for (const auto& r : rows) marks.push_back(r.mark);
   ASSERT_EQ(marks, (std::vector<std::string>{"AG01", "AG02", "AG03", "AG04", "AF01", "AF02"}));
@@ -226,7 +228,7 @@ TEST(Schedules, MarksHeadingTheColumns) {
   doors.line("WIDTH (MM)", 200, 1300).line("926", 500, 1300).line("826", 650, 1300);
   doors.line("QUANTITY", 200, 1280).line("2 OFF", 500, 1274).line("1 OFF", 650, 1274).line("REQUIRED", 200, 1268);
   doors.line("STRUCTURAL OPENING", 200, 1240).line("1010 x 2110", 500, 1240).line("910 x 2110", 650, 1240);
-  auto typed = readSchedules({doors.page}, {sheet(0, "A-21", "DOOR SCHEDULE")});
+  auto typed = readSchedules({doors.page}, {sheetOf(0, "A-21", "DOOR SCHEDULE")});
   ASSERT_EQ(typed.size(), 2u);
   EXPECT_EQ(typed[0].mark, "DT01");
   EXPECT_EQ(typed[0].cell("width"), "926");
@@ -240,7 +242,7 @@ TEST(Schedules, MarksHeadingTheColumns) {
   bare.line("WINDOW SCHEDULE", 200, 1650, 14);
   bare.line("AG01", 500, 1600).line("AG02", 650, 1600).line("1200", 500, 1560).line("900", 650, 1560);
   bare.line("COLOUR", 200, 1300).line("WHITE", 500, 1300).line("GREY", 650, 1300);
-  EXPECT_TRUE(readSchedules({bare.page}, {sheet(0, "A-20", "WINDOW SCHEDULE")}).empty());
+  EXPECT_TRUE(readSchedules({bare.page}, {sheetOf(0, "A-20", "WINDOW SCHEDULE")}).empty());
 }
 
 // A schedule drawn as Revit and most CAD programs draw one: the title in a
@@ -306,7 +308,7 @@ TEST(Schedules, FramedTablesSideBySide) {
                  1500,
                  {40, 200, 50},
                  {{"Type\nMark", "Family", "Count"}, {"01", "Entry Door", "1"}, {"02", "Door-Outswing-Single", "2"}}});
-  auto rows = readSchedules({p.page}, {sheet(0, "A600", "SCHEDULES")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A600", "SCHEDULES")});
   std::vector<std::string> read;
   for (const auto& r : rows) read.push_back(r.schedule + " " + r.mark + " " + r.description() + " " + r.cell("qty"));
   EXPECT_EQ(read, (std::vector<std::string>{
@@ -331,7 +333,7 @@ TEST(Schedules, OneRowPerUnit) {
                   {"100", "CW17", "CW16", "Casement windows"},
                   {"100", "CW17", "CW16", "Casement windows"},
                   {"201", "TW207\n2", "TW207\n2", "Double hung"}}});
-  auto rows = readSchedules({p.page}, {sheet(0, "A-800", "Window and Door Schedule")});
+  auto rows = readSchedules({p.page}, {sheetOf(0, "A-800", "Window and Door Schedule")});
   std::vector<std::string> read;
   for (const auto& r : rows) read.push_back(r.mark + " " + r.cell("qty") + " " + r.alsoWritten);
   EXPECT_EQ(read, (std::vector<std::string>{"CW15 2 ", "CW17 2 CW16", "TW2072 1 "}));
@@ -355,7 +357,7 @@ TEST(Schedules, PrintedOnEverySheet) {
                     {"39", "Door-Double", "1", i == 2 ? "C 6' - 8\"" : "6' - 8\""}}});
     pages.push_back(p.page);
   }
-  auto rows = readSchedules(pages, {sheet(0, "A104", ""), sheet(1, "A105", ""), sheet(2, "A107", "")});
+  auto rows = readSchedules(pages, {sheetOf(0, "A104", ""), sheetOf(1, "A105", ""), sheetOf(2, "A107", "")});
   std::vector<std::string> marks;
   for (const auto& r : rows) marks.push_back(r.mark + " " + r.sheet);
   EXPECT_EQ(marks, (std::vector<std::string>{"01 A104", "01 A104", "39 A104"}));
@@ -366,7 +368,7 @@ TEST(Schedules, QuantityHeadings) {
   for (const char* heading : {"NO. OFF", "QUANTITY REQUIRED", "NO. REQUIRED", "QTY REQ'D", "NO. REQ'D", "QTY"}) {
     PageMaker p(0);
     windowSchedule(p, 200, 1500, {{"MARK", "SIZE", heading}, {"W1", "3'-0\" x 5'-0\"", "2 OFF"}});
-    auto rows = readSchedules({p.page}, {sheet(0, "A-6", "SCHEDULES")});
+    auto rows = readSchedules({p.page}, {sheetOf(0, "A-6", "SCHEDULES")});
     ASSERT_EQ(rows.size(), 1u) << heading;
     EXPECT_EQ(rows[0].quantity(), 2) << heading;
   }

@@ -40,8 +40,8 @@ SeriesCount countOverSeries(const std::vector<Placement>& placements, const std:
                             bool unreadIsSeries, const SeriesRules& rules) {
   auto classOf = [&](int page) -> std::string {
     std::string key = page >= 0 && page < static_cast<int>(keyOfPage.size()) ? keyOfPage[page] : "";
-    if (!key.empty()) return "=" + key;
-    return unreadIsSeries ? "" : "#" + std::to_string(page);
+    if (!key.empty()) return '=' + key;
+    return unreadIsSeries ? "" : '#' + std::to_string(page);
   };
   std::map<std::string, SeriesCount> byClass;
   std::map<std::string, int> firstPage;

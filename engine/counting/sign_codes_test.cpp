@@ -6,7 +6,7 @@
 
 #include "engine/counting/count_items.h"
 #include "engine/counting/sign_codes.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {

@@ -67,7 +67,10 @@ bool readTypeWords(const std::string& rest, SizeCallout& out) {
       if (cat && cat != t->cat) return false;
       cat = t->cat;
     }
-    if (*t->name) out.type += (out.type.empty() ? "" : " ") + std::string(t->name);
+    if (*t->name) {
+      if (!out.type.empty()) out.type += ' ';
+      out.type += t->name;
+    }
   }
   out.cat = cat;
   return true;
@@ -296,7 +299,7 @@ std::vector<Placement> readPage(const CountingSetup& setup, const PageText& page
     if (brokenAfterX.test(text)) {
       long o = wrappedAfter(page, chains, c, rules);
       if (o >= 0) {
-        text += " " + chainText(page, chains[o], rules);
+        text += ' ' + chainText(page, chains[o], rules);
         all.insert(all.end(), chains[o].begin(), chains[o].end());
         used[o] = true;
       }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {

@@ -20,7 +20,7 @@ struct MarkKind {
   CategoryKey cat = CategoryKey::other;
   std::string desc;
   bool unique = false;
-  std::string reason;  // why the reading needs a look ("" when it needs none)
+  std::string reason = "";  // why the reading needs a look ("" when it needs none)
 };
 
 struct TagHit {

@@ -195,7 +195,10 @@ void countTags(const CountingSetup& setup, Counting& out) {
     for (const TagHit* h : mh) {
       if (!perPage[h->page]++) pages.push_back(h->page);
     }
-    std::optional<double> q = row ? row->quantity() : std::nullopt;
+    // Assigned rather than chosen by ?: with nullopt, which GCC 12 takes for
+    // read uninitialised where `disagree` holds (its bug 80635).
+    std::optional<double> q;
+    if (row) q = row->quantity();
     bool manyOnOnePage = false;
     for (const auto& [p, k] : perPage) manyOnOnePage = manyOnOnePage || k > 1;
     bool perPlacement = !rule.unique && (q || manyOnOnePage || rule.cat == CategoryKey::signs);

@@ -4,13 +4,12 @@
 
 #include "engine/counting/count_items.h"
 #include "engine/counting/setup.h"
-#include "engine/counting/test_pages.h"
+#include "engine/testing/counted_set.h"
 
 namespace engine {
 namespace {
 
 using testing::PageMaker;
-using testing::sheet;
 using Set = testing::PlanSet;
 
 using testing::itemOf;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/crosssheet/facts.h"
-#include "engine/crosssheet/test_pages.h"
 #include "engine/sheet/sheet_class.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {

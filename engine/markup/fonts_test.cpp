@@ -31,8 +31,8 @@ TEST_F(Fonts, FetchedOncePerThreadInTableOrder) {
   const DeliverableFonts& a = loadDeliverableFonts();
   const DeliverableFonts& b = loadDeliverableFonts();
   EXPECT_EQ(&a, &b);
-  ASSERT_EQ(fetched.size(), 5u);
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(fetched[i], DELIVERABLE_FONT_PATHS[i]);
+  ASSERT_EQ(fetched.size(), DELIVERABLE_FONT_PATHS.size());
+  for (size_t i = 0; i < fetched.size(); ++i) EXPECT_EQ(fetched[i], DELIVERABLE_FONT_PATHS[i]);
   EXPECT_EQ(a.sans, kTtf);
   EXPECT_EQ(a.serifMedium, kWoff);
   EXPECT_EQ(a.markPng, kPng);

@@ -82,7 +82,7 @@ std::string formatReadTime(long long ms) {
   long long s = static_cast<long long>(roundWhole(static_cast<double>(ms) / 1000));
   if (s < 60) return std::to_string(s) + " s";
   long long m = s / 60, r = s % 60;
-  return std::to_string(m) + " min" + (r ? " " + std::to_string(r) + " s" : "");
+  return std::to_string(m) + " min" + (r ? ' ' + std::to_string(r) + " s" : "");
 }
 
 std::string formatRunTime(std::string_view iso) {

@@ -90,7 +90,9 @@ TEST(OverlayLayout, BadgeBesideTheMarkedTextNeverOverIt) {
         case kAbove: EXPECT_LT(at.vh, c.vy) << c.name << " at " << r; break;
         case kBelow: EXPECT_GT(at.vh, c.vy + 10) << c.name << " at " << r; break;
       }
-      if (c.side == kLeft || c.side == kRight) EXPECT_NEAR(at.vh, centre.vh, 1e-9) << c.name << " at " << r;
+      if (c.side == kLeft || c.side == kRight) {
+        EXPECT_NEAR(at.vh, centre.vh, 1e-9) << c.name << " at " << r;
+      }
     }
   }
 }

@@ -79,8 +79,8 @@ TEST(RecordJson, RoundTrip) {
   TakeoffResult texts;
   texts.engineVersion = "";
   texts.planSet = {"Lot F — Ø", "Lot F.pdf", std::numeric_limits<int64_t>::max(), 0};
-  texts.sheets = {Sheet{1, "C-1", "GRADING \"PLAN\"", std::nullopt, "plan", 36, 24, ""},
-                  Sheet{2, "", "", std::string(""), "", 0, 0, "C-2 Ü"}};
+  texts.sheets = {Sheet{1, "C-1", "GRADING \"PLAN\"", std::nullopt, "plan", 36, 24, "", {}},
+                  Sheet{2, "", "", std::string(""), "", 0, 0, "C-2 Ü", {}}};
   texts.notes = {"", "Sheet 3 was not read: ±", "\u2028"};
   texts.startedAt = "2026-03-02T14:05:09.250Z";
 

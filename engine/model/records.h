@@ -49,6 +49,8 @@ std::optional<ItemStatus> itemStatusNamed(std::string_view name);
 // An axis-aligned box in PDF points.
 struct Box {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  bool operator==(const Box&) const = default;
 };
 
 struct TextLine {

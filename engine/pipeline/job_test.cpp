@@ -4,7 +4,7 @@
 
 #include "engine/pipeline/job.h"
 #include "engine/markup/test_plan_pdf.h"
-#include "engine/pipeline/test_fixture.h"
+#include "engine/testing/page_source.h"
 #include "pdf/document/document.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 
 #include "engine/model/json.h"
 #include "engine/pipeline/run_takeoff.h"
-#include "engine/pipeline/test_fixture.h"
+#include "engine/testing/page_source.h"
 
 namespace engine {
 namespace {

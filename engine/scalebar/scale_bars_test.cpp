@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/crosssheet/test_pages.h"
 #include "engine/scalebar/scale_bars.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {
@@ -33,7 +33,7 @@ std::vector<Placed> barRuns(const Bar& bar, const char* label = "GRAPHIC SCALE")
 std::vector<Conflict> check(const std::vector<Placed>& runs, std::optional<std::string> scale = "1\" = 30'",
                             int rotate = 0) {
   PageText page = rotate ? pageOf(0, runs, rotate, 1728, 2592) : pageOf(0, runs);
-  return checkScaleBars({page}, {sheetOf(0, "C-5", std::move(scale))});
+  return checkScaleBars({page}, {sheetOf(0, "C-5", "", std::move(scale))});
 }
 
 const Bar kTrue30{{0, 30, 60, 120}, {0, 30, 60, 120}, 2.4};  // 1" = 30'

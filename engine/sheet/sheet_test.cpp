@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -10,15 +9,16 @@
 #include "engine/sheet/location.h"
 #include "engine/sheet/read_page.h"
 #include "engine/sheet/ruled_lines.h"
-#include "engine/sheet/test_paths.h"
 #include "engine/sheet/viewed.h"
+#include "engine/testing/drawn_paths.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {
 
+// A run `width` points long, as most of these tests give it.
 pdf::TextRun run(std::string text, double x, double y, double size, double width, double angle = 0) {
-  double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
-  return pdf::TextRun{std::move(text), {size * c, size * s, -size * s, size * c, x, y}, width, size};
+  return testing::textRun(std::move(text), x, y, size, angle, width);
 }
 
 PageText pageOf(double w, double h, int rotate, double ox = 0, double oy = 0) {

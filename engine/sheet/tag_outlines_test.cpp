@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/sheet/test_paths.h"
+#include "engine/testing/drawn_paths.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crosssheet/test_pages.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {
@@ -28,7 +28,7 @@ TEST(SiteLandmarks, StreetsAreNamesDrawnOnThePlan) {
       {"4180 BRAMHOLT ROAD", 2405, ""},
   };
   const FrameMap frame(1, FrameChoice{20, {0}});
-  std::vector<Sheet> sheets = {testing::sheetOf(0, "C-2.0", "1\" = 20'")};
+  std::vector<Sheet> sheets = {testing::sheetOf(0, "C-2.0", "", "1\" = 20'")};
   sheets[0].title = "SITE PLAN";
   for (const Case& c : cases) {
     const std::vector<PageText> pages = {testing::pageOf(0, {{c.text, c.x, 350, 12}})};

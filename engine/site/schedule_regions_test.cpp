@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/crosssheet/test_pages.h"
 #include "engine/site/elevations.h"
 #include "engine/site/site_items.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {
@@ -41,7 +41,7 @@ struct DrainagePlan {
     lines.push_back({"21.40", 1500, 700, 8});
     lines.push_back({"CB-1", 1000, 1000, 8});  // the one structure drawn on the plan
     pages = {testing::pageOf(0, lines)};
-    sheets = {testing::sheetOf(0, "C-4.0", "1\" = 20'")};
+    sheets = {testing::sheetOf(0, "C-4.0", "", "1\" = 20'")};
     sheets[0].title = "STORM DRAINAGE PLAN";
   }
 

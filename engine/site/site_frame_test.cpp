@@ -42,7 +42,9 @@ TEST(SiteScale, ReadsTheFeetOneInchStandsFor) {
     SCOPED_TRACE(c.text.value_or("(none)"));
     const auto got = parseFeetPerInch(c.text);
     ASSERT_EQ(got.has_value(), c.feet.has_value());
-    if (got) EXPECT_NEAR(*got, *c.feet, 1e-9);
+    if (got) {
+      EXPECT_NEAR(*got, *c.feet, 1e-9);
+    }
   }
 }
 
@@ -51,7 +53,7 @@ std::vector<Sheet> sheetsAt(const std::vector<std::optional<std::string>>& scale
                             const std::vector<std::string>& titles = {}) {
   std::vector<Sheet> out;
   for (size_t i = 0; i < scales.size(); ++i) {
-    out.push_back(sheetOf(int(i), "S" + std::to_string(i), scales[i]));
+    out.push_back(sheetOf(int(i), "S" + std::to_string(i), "", scales[i]));
     out.back().title = i < titles.size() ? titles[i] : "SITE PLAN";
   }
   classifySheets({}, out);
@@ -107,7 +109,7 @@ TEST(SiteFrame, ThePlateIsTheSitePlanElseASiteOrPavingSheet) {
     std::vector<Sheet> sheets;
     FrameChoice frame{20, {}};
     for (size_t i = 0; i < c.titles.size(); ++i) {
-      sheets.push_back(sheetOf(int(i), "S" + std::to_string(i), "1\" = 20'"));
+      sheets.push_back(sheetOf(int(i), "S" + std::to_string(i), "", "1\" = 20'"));
       sheets.back().title = c.titles[i];
       frame.pages.push_back(int(i));
     }
@@ -118,7 +120,7 @@ TEST(SiteFrame, ThePlateIsTheSitePlanElseASiteOrPavingSheet) {
 // A detail sheet at 1" = 10' (page 1) is carried onto a 1" = 20' frame (page
 // 0) by the items located on both.
 TEST(SiteFrame, TiesNeedThreeAgreeingItems) {
-  const Sheet frameSheet = sheetOf(0, "C-1", "1\" = 20'"), detail = sheetOf(1, "C-9", "1\" = 10'");
+  const Sheet frameSheet = sheetOf(0, "C-1", "", "1\" = 20'"), detail = sheetOf(1, "C-9", "", "1\" = 10'");
   // An item at (fx, fy) in on the frame sheet and (sx, sy) in on the detail.
   struct Pair {
     double fx, fy, sx, sy;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crosssheet/test_pages.h"
+#include "engine/testing/pages.h"
 
 namespace engine {
 namespace {
@@ -135,8 +135,8 @@ TEST(SiteLinesKept, KeepsTheGradingSheetsLinesWithinItsBound) {
   const size_t two = kept.bytes();
 
   // The index titles page 2 otherwise: it is let go.
-  std::vector<Sheet> sheets = {testing::sheetOf(0, "C-3", "1\" = 20'"), testing::sheetOf(1, "C-1", "1\" = 20'"),
-                               testing::sheetOf(2, "C-4", "1\" = 20'")};
+  std::vector<Sheet> sheets = {testing::sheetOf(0, "C-3", "", "1\" = 20'"), testing::sheetOf(1, "C-1", "", "1\" = 20'"),
+                               testing::sheetOf(2, "C-4", "", "1\" = 20'")};
   sheets[0].title = "GRADING PLAN";
   sheets[1].title = "SITE PLAN";
   sheets[2].title = "UTILITY PLAN";

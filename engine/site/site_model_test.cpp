@@ -164,8 +164,9 @@ TEST(SiteModel, ASheetThatFailsIsLeftOutWithANote) {
     EXPECT_EQ(m.elevations.size(), 6u);
     ASSERT_FALSE(m.notes.empty());
     EXPECT_EQ(m.notes.back(), c.note);
-    if (!c.pond)
+    if (!c.pond) {
       EXPECT_EQ(m.notes[1], "Pond A's outline could not be read off a grading sheet, so no water is shown.");
+    }
   }
 }
 

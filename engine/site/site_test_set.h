@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/crosssheet/test_pages.h"
 #include "engine/sheet/sheet_class.h"
 #include "engine/site/site_model.h"
+#include "engine/testing/pages.h"
 #include "pdf/content/font_cache.h"
 #include "pdf/document/test_pdf.h"
 #include "pdf/write/content_builder.h"
@@ -91,8 +91,8 @@ struct SiteTestSet {
   std::map<int, std::string> content;  // drawing of the grading sheets, by page
 
   SiteTestSet() {
-    sheets = {sheetOf(0, "C-0"), sheetOf(1, "C-1", "1\" = 20'"), sheetOf(2, "C-2", "1\" = 20'"),
-              sheetOf(3, "C-3", "1\" = 10'")};
+    sheets = {sheetOf(0, "C-0"), sheetOf(1, "C-1", "", "1\" = 20'"), sheetOf(2, "C-2", "", "1\" = 20'"),
+              sheetOf(3, "C-3", "", "1\" = 10'")};
     sheets[0].title = "COVER";
     sheets[1].title = "SITE PLAN";
     sheets[2].title = "GRADING PLAN";

@@ -117,8 +117,24 @@ TEST(SummaryLayout, FiguresSayConflictInTheSingularAndFlagIt) {
   EXPECT_NE(find(none, "conflicts found"), nullptr);
   EXPECT_NE(find(none, "No conflicts found between sheets."), nullptr);
   EXPECT_NE(find(none, "Conflicts found (0)"), nullptr);
-  for (const SummaryOp* op : textsOf(none))
-    if (op->size == 26) EXPECT_EQ(op->color, SUMMARY_PALETTE.ink) << op->text;
+  for (const SummaryOp* op : textsOf(none)) {
+    if (op->size == 26) {
+      EXPECT_EQ(op->color, SUMMARY_PALETTE.ink) << op->text;
+    }
+  }
+}
+
+// The foot, under the draft note, names the deliverables in the order the
+// page lists them.
+TEST(SummaryLayout, FootNamesTheDeliverables) {
+  auto ops = layoutSummary(baseResult(), metrics, 0);
+  std::string foot;
+  for (const SummaryOp* op : textsOf(ops))
+    if (op->kind == SummaryOp::Text && op->x == 54 && op->y <= 56) foot += (foot.empty() ? "" : " ") + op->text;
+  EXPECT_NE(foot.find("before bidding. Deliverables: Overlay.pdf · Schedule.xlsx · Discrepancies.md · Summary.pdf · "
+                      "Walkthrough.mp4."),
+            std::string::npos)
+      << foot;
 }
 
 TEST(SummaryLayout, NameWrapsToTwoLinesAndMovesEverythingBelow) {
@@ -191,7 +207,9 @@ TEST(SummaryLayout, CrowdedPageKeepsAmountsInTheirColumnsAndTheListOffTheFoot) {
     EXPECT_LE(x1, 558 + 1e-9) << op->text;
     if (op->text.rfind("…and ", 0) == 0) more = op;
     // Everything above the foot stays clear of its rule.
-    if (op->y > 60) EXPECT_GE(op->y - 0.25 * op->size, 70 + 1) << op->text;
+    if (op->y > 60) {
+      EXPECT_GE(op->y - 0.25 * op->size, 70 + 1) << op->text;
+    }
   }
   // With sixteen categories and nine stated quantities the list closes at once.
   ASSERT_NE(more, nullptr);

@@ -54,7 +54,7 @@ std::string jsNumber(double v) {
     out += "0." + std::string(-n, '0') + digits;
   } else {
     out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
+    if (k > 1) out += '.' + digits.substr(1);
     out += (n - 1 >= 0) ? "e+" : "e-";
     out += std::to_string(std::abs(n - 1));
   }

@@ -26,10 +26,13 @@ void expectReads(const std::optional<DrawingScale>& got, const Reads& want, cons
   EXPECT_EQ(got->notToScale, want.notToScale) << input;
   // NAN stands for none.
   EXPECT_EQ(std::isnan(want.feetPerInch), !got->feetPerInch) << input;
-  if (got->feetPerInch && !std::isnan(want.feetPerInch))
+  if (got->feetPerInch && !std::isnan(want.feetPerInch)) {
     EXPECT_NEAR(*got->feetPerInch, want.feetPerInch, 1e-9) << input;
+  }
   EXPECT_EQ(std::isnan(want.ratio), !got->ratio) << input;
-  if (got->ratio && !std::isnan(want.ratio)) EXPECT_NEAR(*got->ratio, want.ratio, 1e-9) << input;
+  if (got->ratio && !std::isnan(want.ratio)) {
+    EXPECT_NEAR(*got->ratio, want.ratio, 1e-9) << input;
+  }
 }
 
 TEST(Scale, StatementsAnywhereInALine) {

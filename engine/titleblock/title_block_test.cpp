@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/crosssheet/test_pages.h"
 #include "engine/paths/vector_paths.h"
 #include "engine/sheet/lines.h"
 #include "engine/sheet/ruled_lines.h"
+#include "engine/testing/pages.h"
 #include "engine/titleblock/field_labels.h"
 #include "engine/titleblock/title_block.h"
 

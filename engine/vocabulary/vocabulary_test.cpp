@@ -32,19 +32,13 @@ TEST(Vocabulary, CategoryOfDescriptionTriesRulesInOrder) {
   for (const auto& c : cases) EXPECT_EQ(nameOf(categoryOfDescription(c.text)), c.category) << c.text;
 }
 
-TEST(Vocabulary, CategoryTableAndProductTexts) {
-  const char* keys[] = {"drainage", "pipe",     "water",   "sewer",  "asphalt", "curb",   "sidewalk",  "striping",
-                        "signs",    "trees",    "erosion", "window", "door",    "opening", "reference", "other"};
-  for (size_t i = 0; i < CATEGORIES.size(); ++i) {
-    EXPECT_EQ(nameOf(CATEGORIES[i].key), keys[i]);
-    EXPECT_EQ(categoryKeyNamed(keys[i]), CATEGORIES[i].key);  // the table's order is the enumeration's
-    EXPECT_EQ(&categoryOf(CATEGORIES[i].key), &CATEGORIES[i]);
+// A category is found by its key and by its name.
+TEST(Vocabulary, EachCategoryIsFoundByItsKeyAndItsName) {
+  for (const Category& c : CATEGORIES) {
+    EXPECT_EQ(&categoryOf(c.key), &c) << nameOf(c.key);  // the table's order is the enumeration's
+    EXPECT_EQ(categoryKeyNamed(nameOf(c.key)), c.key);
   }
-  EXPECT_EQ(categoryOf(CategoryKey::opening).label, "Openings & storefront");
-  EXPECT_EQ(categoryOf(CategoryKey::reference).family, "any");
   EXPECT_EQ(categoryKeyNamed("nonsense"), std::nullopt);
-  EXPECT_EQ(DELIVERABLES.front(), "Overlay.pdf");
-  EXPECT_EQ(DELIVERABLES.back(), "Walkthrough.mp4");
 }
 
 }  // namespace

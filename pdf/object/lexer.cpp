@@ -66,7 +66,7 @@ void Lexer::next(Token& tok) {
       } else {
         ++pos_;
         tok.kind = Tok::Junk;
-        tok.text = ">";
+        tok.text = '>';
       }
       return;
     case ')':

@@ -137,7 +137,9 @@ TEST(ObjectReader, BudgetBoundsWhatOneReadBuilds) {
     Object o;
     EXPECT_EQ(reader.read(o), c.within);
     EXPECT_EQ(reader.exhausted(), !c.within);
-    if (!c.within) EXPECT_EQ(reader.stop().kind, Tok::Eof);
+    if (!c.within) {
+      EXPECT_EQ(reader.stop().kind, Tok::Eof);
+    }
   }
   // A keyword past the bound is junk, not kept.
   const std::string keyword = std::string(5000, 'k') + " Tj";

@@ -93,8 +93,9 @@ Outcome checkFile(const fs::path& file, int slot) {
   EXPECT_EQ(pageCount(path), n + 1);
   // Poppler's reading of the input is the reference where poppler sees the
   // pages the reader sees (it gives up on some files the reader repairs).
-  if (pageCount(file.string()) == n)
+  if (pageCount(file.string()) == n) {
     EXPECT_EQ(toolOutput("pdftotext -f 2 '" + path + "' -"), toolOutput("pdftotext '" + file.string() + "' -"));
+  }
   EXPECT_NE(toolOutput("pdftotext -l 1 '" + path + "' -").find("Inserted index page"), std::string::npos);
   if (!source->encrypted()) return Outcome::Edited;
   EXPECT_TRUE(Document::open(out)->encrypted());

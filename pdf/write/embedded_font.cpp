@@ -152,7 +152,7 @@ void EmbeddedFont::write(FileWriter& file) const {
     size_t n = std::min<size_t>(100, characters_.size() - i);
     cmap += std::to_string(n) + " beginbfchar\n";
     for (size_t k = i; k < i + n; ++k)
-      cmap += "<" + hex16(uint32_t(k + 1)) + "> <" + utf16Hex(characters_[k]) + ">\n";
+      cmap += '<' + hex16(uint32_t(k + 1)) + "> <" + utf16Hex(characters_[k]) + ">\n";
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

@@ -175,7 +175,9 @@ TEST(Png, DecodesEveryColourTypeDepthAndFilterAsImageMagickDoes) {
       ASSERT_EQ(img.height, h);
       EXPECT_EQ(img.gray, c.colorType == 0 || c.colorType == 4);
       const bool hasAlpha = c.colorType == 4 || c.colorType == 6 || c.transparency;
-      if (!hasAlpha) EXPECT_TRUE(img.alpha.empty());
+      if (!hasAlpha) {
+        EXPECT_TRUE(img.alpha.empty());
+      }
       files += " 'png:" + test::writeTemp("case" + std::to_string(decoded.size()) + ".png", png) + "'";
       // ImageMagick reduces 16-bit samples through floating point and may
       // land one step off; everything else must match exactly.

@@ -1,9 +1,9 @@
 #include "server/service/cors.h"
 
-#include <httplib.h>
+// First: it brings <regex> in (see there).
+#include "server/service/http_library.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "server/service/answers.h"
 

@@ -1,8 +1,8 @@
 #include "server/service/hosted_auth.h"
 
-#include <httplib.h>
+// First: it brings <regex> in (see there).
+#include "server/service/http_library.h"
 
-#include <regex>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>

@@ -38,7 +38,9 @@ TEST(Capability, GrantsOnlyThePagesCommandsToTheHostedMainWindow) {
   for (const auto& c : cases) {
     auto refusal = cap.check(c.command, c.site);
     EXPECT_EQ(!refusal, c.allowed) << c.command << " from " << c.site.page_url;
-    if (refusal) EXPECT_EQ(*refusal, "Command " + std::string(c.command) + " not allowed by ACL");
+    if (refusal) {
+      EXPECT_EQ(*refusal, "Command " + std::string(c.command) + " not allowed by ACL");
+    }
   }
 }
 

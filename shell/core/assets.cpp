@@ -36,7 +36,7 @@ PackedAssets pack_assets(const fs::path& dir, int quality) {
       it->second = {out.blob.size(), len};
       out.blob.append(packed, 0, len);
     }
-    out.entries.push_back({"/" + fs::relative(item.path(), dir).generic_string(), it->second.first,
+    out.entries.push_back({'/' + fs::relative(item.path(), dir).generic_string(), it->second.first,
                            it->second.second, bytes.size()});
   }
   std::sort(out.entries.begin(), out.entries.end(), [](auto& a, auto& b) { return a.path < b.path; });

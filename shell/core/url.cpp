@@ -405,7 +405,7 @@ std::string Url::href() const {
       out += "@";
     }
     out += *host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port) out += ':' + std::to_string(*port);
   } else if (!opaque_path && path.size() > 1 && path[0] == '/' && path[1] == '/') {
     out += "/.";
   }
@@ -423,7 +423,7 @@ std::string Url::origin() const {
   }
   if (!default_port(scheme) || !host) return "null";
   std::string out = scheme + "://" + *host;
-  if (port) out += ":" + std::to_string(*port);
+  if (port) out += ':' + std::to_string(*port);
   return out;
 }
 

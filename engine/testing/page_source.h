@@ -1,21 +1,18 @@
-// Synthetic plan sets for the pipeline's tests: pages built from text runs
-// and operators the way the PDF reader hands them over.
+// Plan sets handed to the pipeline as the PDF reader hands a document over:
+// a page source of made pages (text runs and operators) that can fail where
+// a damaged file would, a set of five kinds of sheet, and a clock that steps.
 #pragma once
 
-#include <cmath>
-#include <numbers>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/pipeline/run_takeoff.h"
+#include "engine/testing/pages.h"
 
 namespace engine::testing {
-
-inline pdf::TextRun textRun(std::string text, double x, double y, double size, double angle = 0) {
-  double c = std::cos(angle * std::numbers::pi / 180), s = std::sin(angle * std::numbers::pi / 180);
-  return pdf::TextRun{std::move(text), {size * c, size * s, -size * s, size * c, x, y}, 0, size};
-}
 
 struct FakePage {
   pdf::Rect box{0, 0, 2592, 1728};

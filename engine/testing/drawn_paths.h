@@ -1,5 +1,5 @@
-// Paths for the sheet tests, as the read pass hands them over: each a
-// polyline, closed when painted so.
+// Paths as the read pass hands them over, for the tests of what is drawn:
+// each a polyline, closed when painted so.
 #pragma once
 
 #include <cstdint>

@@ -1,91 +1,17 @@
-// Small hand-made pages for the counting tests: lines placed in page points
-// with a box that follows their direction, each line a block of its own
-// unless grouped, and sheets with a number and a title.
+// Plan sets of made pages counted whole, for the counting tests: the set, the
+// counted rows looked up by key, and a schedule drawn the way one convention
+// prints it, which several of them count.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/counting/count_items.h"
 #include "engine/model/records.h"
 #include "engine/sheet/sheet_class.h"
-#include "engine/text/text.h"
+#include "engine/testing/pages.h"
 
 namespace engine::testing {
-
-struct PageMaker {
-  PageText page;
-
-  explicit PageMaker(int index, double width = 2592, double height = 1728, int rotate = 0) {
-    page.page = index;
-    page.width = width;
-    page.height = height;
-    page.rotate = rotate;
-  }
-
-  static TextLine make(int index, const std::string& text, double x, double y, double size, double angle) {
-    TextLine l;
-    l.text = text;
-    l.page = index;
-    l.x = x;
-    l.y = y;
-    l.size = size;
-    l.angle = angle;
-    l.w = 0.5 * size * static_cast<double>(utf16Length(text));
-    double a = -0.2 * size, b = 0.8 * size;  // below and above the baseline
-    if (angle == 90) {
-      l.x0 = x - b, l.x1 = x - a, l.y0 = y, l.y1 = y + l.w;
-    } else if (angle == -90 || angle == 270) {
-      l.x0 = x + a, l.x1 = x + b, l.y0 = y - l.w, l.y1 = y;
-    } else {
-      l.x0 = x, l.x1 = x + l.w, l.y0 = y + a, l.y1 = y + b;
-    }
-    return l;
-  }
-
-  // One line in a block of its own.
-  PageMaker& line(const std::string& text, double x, double y, double size = 10, double angle = 0) {
-    return block({make(page.page, text, x, y, size, angle)});
-  }
-
-  // Lines that read as one block, top first.
-  PageMaker& block(std::vector<TextLine> lines) {
-    TextBlock b;
-    b.page = page.page;
-    b.x0 = b.y0 = 1e9;
-    b.x1 = b.y1 = -1e9;
-    for (const auto& l : lines) {
-      page.lines.push_back(l);
-      b.lines.push_back(l);
-      b.text += (b.text.empty() ? "" : " ") + l.text;
-      b.x0 = std::min(b.x0, l.x0), b.y0 = std::min(b.y0, l.y0);
-      b.x1 = std::max(b.x1, l.x1), b.y1 = std::max(b.y1, l.y1);
-    }
-    page.blocks.push_back(std::move(b));
-    return *this;
-  }
-
-  // A block of lines 1.2 sizes apart, from (x, y) down.
-  PageMaker& note(const std::vector<std::string>& texts, double x, double y, double size = 10) {
-    std::vector<TextLine> lines;
-    for (size_t i = 0; i < texts.size(); ++i)
-      lines.push_back(make(page.page, texts[i], x, y - 1.2 * size * i, size, 0));
-    return block(std::move(lines));
-  }
-};
-
-inline Sheet sheet(int page, std::string number, std::string title) {
-  Sheet s;
-  s.page = page;
-  s.number = number;
-  s.title = std::move(title);
-  s.kind = "vector";
-  s.widthIn = 36;
-  s.heightIn = 24;
-  s.label = number.empty() ? "Page " + std::to_string(page + 1) : number;
-  return s;
-}
 
 // A plan set of made pages and their sheets, counted whole.
 struct PlanSet {
@@ -96,7 +22,7 @@ struct PlanSet {
     p.page.page = static_cast<int>(pages.size());
     for (auto& l : p.page.lines) l.page = p.page.page;
     pages.push_back(p.page);
-    sheets.push_back(sheet(static_cast<int>(sheets.size()), number, title));
+    sheets.push_back(sheetOf(static_cast<int>(sheets.size()), number, title));
     return *this;
   }
   // A sheet whose lines are blocks of their own, stacked down from (300, 1400).

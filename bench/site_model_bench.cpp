@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--header") {
     first = 2;
     std::printf("%-48s %9s %8s %9s %8s %6s %8s %7s %10s %10s\n", "file", "takeoff", "peak MB", "site ms", "share",
-              "+MB", "share", "notes", "segments", "model B");
+                "+MB", "share", "notes", "segments", "model B");
   }
   for (int i = first; i < argc; ++i) {
     const auto bytes = std::make_shared<const std::string>(readFile(argv[i]));
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
       resetPeak();
       auto t0 = std::chrono::steady_clock::now();
       auto document = engine::openPdf(bytes);
-      engine::TakeoffRun run = engine::runTakeoff(*document, {"", name, int64_t(bytes->size())}, engine::readerImageOps());
+      engine::TakeoffRun run =
+          engine::runTakeoff(*document, {"", name, int64_t(bytes->size())}, engine::readerImageOps());
       const double takeoffMs = msSince(t0);
       const long takeoffPeak = statusKb("VmHWM"), before = statusKb("VmRSS");
 
@@ -81,9 +82,7 @@ int main(int argc, char** argv) {
       std::printf("%-48s %7.0fms %8.1f %9.1f %7.1f%% %6.1f %7.1f%% %7zu %10zu %10zu\n", name.c_str(), takeoffMs,
                   takeoffPeak / 1024.0, siteMs, 100 * siteMs / takeoffMs, sitePeak / 1024.0,
                   100.0 * double(sitePeak) / double(takeoffPeak), model.notes.size(), segments, stored);
-    } catch (const std::exception& e) {
-      std::printf("%-48s not read: %s\n", name.c_str(), e.what());
-    }
+    } catch (const std::exception& e) { std::printf("%-48s not read: %s\n", name.c_str(), e.what()); }
     std::fflush(stdout);
   }
   return 0;

@@ -45,9 +45,9 @@ int takeoff(const Args& args) {
     return 2;
   }
 
-  engine::TakeoffRequest request{
-      engine::TakeoffFile{std::filesystem::path(file).filename().string(), std::make_shared<const std::string>(readFile(file))},
-      name};
+  engine::TakeoffRequest request{engine::TakeoffFile{std::filesystem::path(file).filename().string(),
+                                                     std::make_shared<const std::string>(readFile(file))},
+                                 name};
   int code = 1;
   engine::handleTakeoffMessage(request, [&](const std::string& json, std::string overlay) {
     auto message = engine::Json::parse(json);

@@ -140,8 +140,8 @@ void readSiteData(const CountingSetup& setup, const PageText& page, std::vector<
   for (const auto& line : page.lines) {
     auto m = labelled.exec(trim(line.text));
     if (!m) continue;
-    rows.push_back(
-        {titleCase(trim(m->group(1))), groupedNumber(m->group(2)), toUpper(m->group(3)), makeLocation(page, sheet, line)});
+    rows.push_back({titleCase(trim(m->group(1))), groupedNumber(m->group(2)), toUpper(m->group(3)),
+                    makeLocation(page, sheet, line)});
   }
   // A label line ending in a colon with its value on a line of its own to the right.
   const auto& up = setup.upright[page.page];
@@ -180,7 +180,8 @@ void foldQuantities(std::vector<TakeoffItem>& items) {
       kept.push_back(std::move(r));
       continue;
     }
-    std::string key = std::string(nameOf(r.category)) + "|" + r.unit + "|" + r.work + "|" + squish(toUpper(r.description));
+    std::string key =
+        std::string(nameOf(r.category)) + "|" + r.unit + "|" + r.work + "|" + squish(toUpper(r.description));
     auto [it, made] = first.emplace(key, kept.size());
     if (made) {
       kept.push_back(std::move(r));
@@ -261,9 +262,9 @@ void addTreeRow(const CountingSetup& setup, Counting& out) {
   const PageText& first = setup.pages[treePages.front()];
   if (first.lines.empty()) return;
   std::string sheets = joinTexts(labels, ", ");
-  TakeoffItem r = blankRow(
-      "T:trees", CategoryKey::trees,
-      classes.empty() ? "Trees, preserved and removed" : "Trees, preserved and removed (" + joinTexts(classes, "; ") + ")");
+  TakeoffItem r = blankRow("T:trees", CategoryKey::trees,
+                           classes.empty() ? "Trees, preserved and removed"
+                                           : "Trees, preserved and removed (" + joinTexts(classes, "; ") + ")");
   r.quantity = 0;
   r.quantityKnown = false;
   r.sheets = labels;
@@ -311,7 +312,8 @@ void countCallouts(const CountingSetup& setup, Counting& out) {
     // Only marks and size call-outs counted on the plans have a schedule to
     // stand without.
     bool tagCounts = std::any_of(out.items.begin(), out.items.end(), [](const TakeoffItem& i) {
-      return i.source == ItemSource::tag || (i.source == ItemSource::callout && (i.category == CategoryKey::door || i.category == CategoryKey::window));
+      return i.source == ItemSource::tag || (i.source == ItemSource::callout &&
+                                             (i.category == CategoryKey::door || i.category == CategoryKey::window));
     });
     out.notes.push_back(tagCounts ? "No window, door or structure schedule was found in this set; plan-view counts "
                                     "stand alone."

@@ -65,7 +65,8 @@ TEST(QuantityCallouts, OneRowPerCallout) {
     EXPECT_EQ(nameOf(q.source), c.source) << c.block;
     ASSERT_EQ(q.locs.size(), 1u);
     EXPECT_EQ(q.locs[0].text, c.locText) << c.block;
-    EXPECT_EQ(q.reason, q.status == ItemStatus::ok ? "" : "plan states an approximate quantity (±) — confirm by measurement");
+    EXPECT_EQ(q.reason,
+              q.status == ItemStatus::ok ? "" : "plan states an approximate quantity (±) — confirm by measurement");
   }
 }
 
@@ -140,7 +141,8 @@ TEST(Ponds, NamesTreesAndTheNote) {
           .count();
   std::vector<std::string> ponds;
   for (const auto& i : r.items)
-    if (i.category == CategoryKey::drainage) ponds.push_back(i.key + "|" + i.description + "|" + std::to_string(i.locs.size()));
+    if (i.category == CategoryKey::drainage)
+      ponds.push_back(i.key + "|" + i.description + "|" + std::to_string(i.locs.size()));
   EXPECT_EQ(ponds, (std::vector<std::string>{"POND 1|Stormwater pond (POND 1)|2", "POND 2A|Stormwater pond (POND 2A)|1",
                                              "BASIN A|Stormwater basin (BASIN A)|1"}));
   auto trees = rowsOf(r, "T:");

@@ -16,7 +16,6 @@
 
 namespace engine {
 
-
 // One conflict per pay item whose carried column's unit differs from the
 // unit of the summary row of the same description (kind cross-sheet,
 // attribute "Unit", medium). `summary` are the summary's rows as read.

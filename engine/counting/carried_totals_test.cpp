@@ -12,10 +12,13 @@ using testing::PlanSet;
 // A general summary of two pay items, as a DOT prints it.
 PageMaker payItems(const char* markerUnit, const char* edgeUnit = "MILE") {
   PageMaker p(0);
-  for (auto [text, x] : std::vector<std::pair<const char*, double>>{
-           {"ITEM", 232}, {"TOTAL", 328}, {"UNIT", 380}, {"DESCRIPTION", 520}})
+  for (auto [text, x] :
+       std::vector<std::pair<const char*, double>>{{"ITEM", 232}, {"TOTAL", 328}, {"UNIT", 380}, {"DESCRIPTION", 520}})
     p.line(text, x, 1488, 8);
-  p.line("644", 232, 1460, 8).line("21", 332, 1460, 8).line(edgeUnit, 380, 1460, 8).line("EDGE LINE, 6\"", 412, 1460, 8);
+  p.line("644", 232, 1460, 8)
+      .line("21", 332, 1460, 8)
+      .line(edgeUnit, 380, 1460, 8)
+      .line("EDGE LINE, 6\"", 412, 1460, 8);
   p.line("621", 232, 1440, 8).line("1,563", 328, 1440, 8).line(markerUnit, 380, 1440, 8);
   p.line("RAISED PAVEMENT MARKER REMOVED", 412, 1440, 8);
   return p;
@@ -50,7 +53,8 @@ PageMaker markings(const char* markerUnit) {
 }
 
 TEST(CarriedTotals, AColumnPaidInAnotherUnitThanItsSummaryRow) {
-  Counting c = PlanSet().add(payItems("EACH"), "5", "GENERAL SUMMARY").add(markings("FT."), "8", "PAVEMENT MARKINGS").count();
+  Counting c =
+      PlanSet().add(payItems("EACH"), "5", "GENERAL SUMMARY").add(markings("FT."), "8", "PAVEMENT MARKINGS").count();
   ASSERT_EQ(c.conflicts.size(), 1u);
   const Conflict& u = c.conflicts[0];
   EXPECT_EQ(u.kind, "cross-sheet");
@@ -67,10 +71,10 @@ TEST(CarriedTotals, AColumnPaidInAnotherUnitThanItsSummaryRow) {
 
   // The same unit written otherwise (EA for EACH) is no disagreement; nor is
   // a sheet that carries nothing to a summary.
-  EXPECT_TRUE(PlanSet().add(payItems("EACH"), "5", "GENERAL SUMMARY").add(markings("EA"), "8", "").count().conflicts.empty());
+  EXPECT_TRUE(
+      PlanSet().add(payItems("EACH"), "5", "GENERAL SUMMARY").add(markings("EA"), "8", "").count().conflicts.empty());
   // The heading broken into pieces (EDGE, LI, NE, 6") reads whole.
-  Counting both =
-      PlanSet().add(payItems("EACH", "EACH"), "5", "GENERAL SUMMARY").add(markings("FT."), "8", "").count();
+  Counting both = PlanSet().add(payItems("EACH", "EACH"), "5", "GENERAL SUMMARY").add(markings("FT."), "8", "").count();
   ASSERT_EQ(both.conflicts.size(), 2u);
   EXPECT_EQ(both.conflicts[0].subject, "EDGE LINE, 6\"");
   PageMaker plain = markings("FT.");

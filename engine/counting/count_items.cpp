@@ -40,7 +40,8 @@ CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vec
   // whatever its sheets are titled (a site plan beside its opening schedule).
   // Only a printed table counts, not a note that names one.
   static const Regex buildingSchedule(
-      "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b", true);
+      "\\b(?:WINDOW|DOOR|OPENING|STOREFRONT|GLAZING)S?\\b.*\\bSCHEDULE\\b|\\bSCHEDULE OF (?:WINDOWS|DOORS|OPENINGS)\\b",
+      true);
   for (const auto& t : tables)
     if (buildingSchedule.test(t.title)) buildingSheets = true;
   listed = readMarkLists(pages, sheets, rules.lists);
@@ -72,9 +73,7 @@ const Sheet* CountingSetup::sheetOf(int page) const {
   return page >= 0 && page < static_cast<int>(sheets.size()) ? &sheets[page] : nullptr;
 }
 
-std::string CountingSetup::labelOf(int page) const {
-  return sheetLabel(sheetOf(page), page);
-}
+std::string CountingSetup::labelOf(int page) const { return sheetLabel(sheetOf(page), page); }
 
 std::string CountingSetup::blockTextOf(int page, size_t line) const {
   int b = blockOf[page][line];

@@ -75,28 +75,28 @@ struct ScheduleRules {
 struct ListRules {
   size_t headingChars = 60;  // longer lines are notes, not headings
   size_t headingWords = 6;
-  double below = 4;          // a line further below the list's last line ends the list
-  double align = 1;          // entries start this close to the first entry's left edge
-  double reach = 20;         // the first entry starts this far left of its heading at most (a centred heading)
-  double pairAcross = 0.5;   // a mark and its description on one baseline …
-  double pairGap = 6;        // … with at most this gap between them
+  double below = 4;         // a line further below the list's last line ends the list
+  double align = 1;         // entries start this close to the first entry's left edge
+  double reach = 20;        // the first entry starts this far left of its heading at most (a centred heading)
+  double pairAcross = 0.5;  // a mark and its description on one baseline …
+  double pairGap = 6;       // … with at most this gap between them
 };
 
 // How a size call-out is put together from the runs of one baseline, and
 // what sizes an opening can have.
 struct SizeCalloutRules {
-  double smallInches = 0.92;  // an inches digit is set at most this part of the feet digit's size
-  double glueAlong = 0.6;     // the next run starts within this many text heights of the run's end …
-  double glueOverlap = 0.3;   // … or overlaps it by less than this
-  double glueAcross = 0.5;    // baselines this close (text heights) are one, a raised inch included
-  double spaceGap = 0.2;      // a gap wider than this (text heights) is a space
-  double wrapAcross = 2.2;    // a size broken after its "x" goes on within this many text heights below
-  double wrapAlong = 1.5;     // … starting this near the first line's start
-  double minInches = 12;      // no door or window is narrower or lower than 1'-0"
+  double smallInches = 0.92;        // an inches digit is set at most this part of the feet digit's size
+  double glueAlong = 0.6;           // the next run starts within this many text heights of the run's end …
+  double glueOverlap = 0.3;         // … or overlaps it by less than this
+  double glueAcross = 0.5;          // baselines this close (text heights) are one, a raised inch included
+  double spaceGap = 0.2;            // a gap wider than this (text heights) is a space
+  double wrapAcross = 2.2;          // a size broken after its "x" goes on within this many text heights below
+  double wrapAlong = 1.5;           // … starting this near the first line's start
+  double minInches = 12;            // no door or window is narrower or lower than 1'-0"
   double maxWidthInches = 18 * 12;  // a double garage door; wider is a room or a run
   double maxHeightInches = 10 * 12;
   double maxUntypedWidth = 6 * 12;  // a size wider than a pair of doors names its type (O.H., GARAGE) or is a room
-  double cell = 16;  // points: the grid that finds a run's neighbours
+  double cell = 16;                 // points: the grid that finds a run's neighbours
 };
 
 // How a plan labels an opening beside its tag (engine/counting/opening_labels.h),

@@ -30,8 +30,7 @@ const std::string kNumber = "\\d{1,5}(?:[.,]\\d{1,3})?";
 struct Patterns {
   Regex single, pair, by, run;
   explicit Patterns(const std::string& value)
-      : single("^(?:" + value + ")$"),
-        pair("^(?:" + value + ")\\s*/\\s*(?:" + value + ")$"),
+      : single("^(?:" + value + ")$"), pair("^(?:" + value + ")\\s*/\\s*(?:" + value + ")$"),
         by("^(?:" + value + "|" + kNumber + ")\\s*[X×]\\s*(?:" + value + "|" + kNumber + ")$"),
         run("^(?:(?:" + value + "|" + kNumber + ")\\s+)+(?:" + value + "|" + kNumber + ")$") {}
 };

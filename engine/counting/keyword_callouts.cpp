@@ -131,8 +131,8 @@ std::set<std::string> statedPhrases(const KeywordRule& rule, const std::vector<T
 }  // namespace
 
 void countKeywordCallouts(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,
-                          const std::vector<TakeoffItem>& summarized, Counting& out,
-                          const KeywordCalloutRules& limits, const SeriesRules& series) {
+                          const std::vector<TakeoffItem>& summarized, Counting& out, const KeywordCalloutRules& limits,
+                          const SeriesRules& series) {
   static const Regex typical("\\(TYP|TYPICAL|\\bTYP\\b");
   static const Regex namesPlan("\\bPLANS?\\b", true);
   const auto& rules = keywordRules();
@@ -187,9 +187,8 @@ void countKeywordCallouts(const CountingSetup& setup, const std::vector<Quantity
         if (made) groups.push_back({&rule, {}, {}});
         KeywordGroup& g = groups[it->second];
         if (!g.bySheet.count(page.page)) g.pages.push_back(page.page);
-        g.bySheet[page.page].push_back({makeLocation(page, sheet, block), block.lines.front().size,
-                                        typical.test(upper), marked, marked ? 1 : statedCount(rule, upper, limits),
-                                        squish(upper)});
+        g.bySheet[page.page].push_back({makeLocation(page, sheet, block), block.lines.front().size, typical.test(upper),
+                                        marked, marked ? 1 : statedCount(rule, upper, limits), squish(upper)});
       }
     }
   }

@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 // `summaries` are the set's quantity tables and `summarized` the rows they
 // gave: what they state is counted there, not again from the call-outs.
 void countKeywordCallouts(const CountingSetup& setup, const std::vector<QuantityTable>& summaries,

@@ -63,21 +63,37 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
   struct Case {
     const char* name;
     std::vector<std::vector<std::string>> plans;  // blocks of the sheets C-3, C-4 …
-    const char* category;                          // of the one K: row; nullptr: none
+    const char* category;                         // of the one K: row; nullptr: none
     double quantity;
     const char* sheet;
     const char* note;  // nullptr: none
   } cases[] = {
-      {"marked existing", {{"EX. STORM MANHOLE"}}, "reference", 1, "C-3",
+      {"marked existing",
+       {{"EX. STORM MANHOLE"}},
+       "reference",
+       1,
+       "C-3",
        "the call-out marks it as existing work — shown for reference, not counted as proposed"},
-      {"EX as a word", {{"EX STORM MANHOLE", "EXIST. MANHOLE"}}, "reference", 2, "C-3",
+      {"EX as a word",
+       {{"EX STORM MANHOLE", "EXIST. MANHOLE"}},
+       "reference",
+       2,
+       "C-3",
        "the call-out marks it as existing work — shown for reference, not counted as proposed"},
       {"existing beside proposed", {{"EX. STORM MANHOLE", "PROPOSED MANHOLE"}}, "drainage", 1, "C-3", nullptr},
       // More existing call-outs on one sheet do not outweigh one proposed on another.
-      {"proposed on the quieter sheet", {{"EX. MANHOLE", "EX MANHOLE RIM 21.4"}, {"MANHOLE"}}, "drainage", 1, "C-4",
+      {"proposed on the quieter sheet",
+       {{"EX. MANHOLE", "EX MANHOLE RIM 21.4"}, {"MANHOLE"}},
+       "drainage",
+       1,
+       "C-4",
        nullptr},
       {"a word that begins with EX", {{"EXTERIOR LIGHT POLE"}}, "other", 1, "C-3", nullptr},
-      {"to remain", {{"LIGHT POLE TO REMAIN"}}, "reference", 1, "C-3",
+      {"to remain",
+       {{"LIGHT POLE TO REMAIN"}},
+       "reference",
+       1,
+       "C-3",
        "the call-out marks it as existing work — shown for reference, not counted as proposed"},
       // The note is existing work, but its mark names something else.
       {"a mark elsewhere in the note", {{"LIGHT POLE AT EXISTING WALK"}}, nullptr, 0, nullptr, nullptr},
@@ -96,15 +112,13 @@ TEST(KeywordCallouts, ExistingWorkIsShownNotCounted) {
     EXPECT_EQ(rows[0]->quantity, c.quantity) << c.name;
     EXPECT_EQ(rows[0]->sheets, std::vector<std::string>{c.sheet}) << c.name;
     EXPECT_EQ(rows[0]->existing.value_or(false), c.note != nullptr) << c.name;
-    if (c.note) {
-      EXPECT_EQ(rows[0]->note, c.note) << c.name;
-    }
+    if (c.note) { EXPECT_EQ(rows[0]->note, c.note) << c.name; }
   }
   // Printed word for word on the survey too: the survey's note.
   Counting survey = Sheets()
-                       .add("C-1", "EXISTING CONDITIONS SURVEY", {"EX. STORM MANHOLE"})
-                       .add("C-4", "DRAINAGE PLAN", {"EX. STORM MANHOLE"})
-                       .count();
+                        .add("C-1", "EXISTING CONDITIONS SURVEY", {"EX. STORM MANHOLE"})
+                        .add("C-4", "DRAINAGE PLAN", {"EX. STORM MANHOLE"})
+                        .count();
   auto both = keywordRows(survey, "K:");
   ASSERT_EQ(both.size(), 1u);
   EXPECT_EQ(both[0]->description, "Manhole (existing)");
@@ -168,9 +182,11 @@ TEST(KeywordCallouts, NoRunToMeasureBesideItsStatedQuantity) {
   } cases[] = {
       {"the call-out itself", {"INSTALL 992 LF OF SILT FENCE"}, {}},
       {"the call-out and a label", {"INSTALL 992 LF OF SILT FENCE", "SILT FENCE (TYP.)"}, {}},
-      {"another stripe than the stated one", {"1,224 LF OF 4\" WHITE STRIPE", "6\" YELLOW STRIPE"},
+      {"another stripe than the stated one",
+       {"1,224 LF OF 4\" WHITE STRIPE", "6\" YELLOW STRIPE"},
        {"6\" YELLOW STRIPE"}},
-      {"removal states nothing new", {"REMOVE 200 LF OF SILT FENCE", "SILT FENCE"},
+      {"removal states nothing new",
+       {"REMOVE 200 LF OF SILT FENCE", "SILT FENCE"},
        {"REMOVE 200 LF OF SILT FENCE", "SILT FENCE"}},
       {"no quantity", {"SILT FENCE"}, {"SILT FENCE"}},
   };
@@ -258,10 +274,10 @@ TEST(KeywordCallouts, WhatACalloutStates) {
     EXPECT_EQ(nameOf(rows[0]->category), c.category) << c.block;
   }
   // The pipe of the new inlet's call-out is its own row, with its length.
-  Counting inlet =
-      Sheets()
-          .add("C-3", "SITE PLAN", {"INSTALL NEW INLET AND CONNECT TO EXISTING INLET WITH 120 LF OF 12\" DUCTILE IRON PIPE"})
-          .count();
+  Counting inlet = Sheets()
+                       .add("C-3", "SITE PLAN",
+                            {"INSTALL NEW INLET AND CONNECT TO EXISTING INLET WITH 120 LF OF 12\" DUCTILE IRON PIPE"})
+                       .count();
   auto pipe = keywordRows(inlet, "Q:");
   ASSERT_EQ(pipe.size(), 1u);
   EXPECT_EQ(pipe[0]->category, CategoryKey::pipe);

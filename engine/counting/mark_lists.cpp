@@ -24,8 +24,8 @@ bool isHeading(const std::string& text, const ListRules& k) {
   static const Regex named("^(?:[A-Z][A-Z0-9 .&/,-]{0,40}\\s)?(?:KEY\\s?NOTES|NOTES|LEGEND)\\s*:?$|\\bMATERIALS?\\b");
   static const Regex general("\\bGENERAL\\b|\\d");
   std::string t = toUpper(trim(text));
-  return !t.empty() && utf16Length(t) <= k.headingChars && splitWords(t).size() <= k.headingWords &&
-         named.test(t) && !general.test(t);
+  return !t.empty() && utf16Length(t) <= k.headingChars && splitWords(t).size() <= k.headingWords && named.test(t) &&
+         !general.test(t);
 }
 
 // A mark as a list writes it: digits in one to three groups, with a letter

@@ -22,7 +22,7 @@ struct ListedMark {
   std::string heading;      // the list's heading line, trimmed
   Location loc;             // the entry's line
   int page = 0;
-  size_t line = 0;          // index of the entry's line in its page
+  size_t line = 0;  // index of the entry's line in its page
 };
 
 // What an entry's description names, as its head noun (the words before

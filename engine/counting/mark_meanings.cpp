@@ -38,8 +38,7 @@ std::map<std::string, std::vector<MarkMeaning>> meaningsOf(const CountingSetup& 
   for (const auto& r : setup.rows) {
     std::string key = markKey(r.mark);
     if (!seen.insert({key, r.loc.page, static_cast<long long>(roundWhole(r.uy))}).second) continue;
-    out[key].push_back({r.mark, r.size(), r.description(), scheduledCategory(r), r.schedule + " on " + r.sheet,
-                        r.loc});
+    out[key].push_back({r.mark, r.size(), r.description(), scheduledCategory(r), r.schedule + " on " + r.sheet, r.loc});
   }
   for (const auto& m : setup.listed)
     out[markKey(m.mark)].push_back({m.mark, "", "", m.category, m.heading + " on " + m.loc.sheet, m.loc});
@@ -106,9 +105,10 @@ void oneMarkTwoThings(const CountingSetup& setup, Counting& out) {
               std::string(nameOf(d->second->category)) + " in another",
           "One mark for two things: one of them is priced as the other, or not at all.", "door or window");
     } else if (auto e = firstDiffering(words, true)) {
-      report(*e, "Description", "medium", words, [](const MarkMeaning& m) { return m.description; },
-             mark + " is scheduled both as " + e->first->description + " and as " + e->second->description,
-             "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ");
+      report(
+          *e, "Description", "medium", words, [](const MarkMeaning& m) { return m.description; },
+          mark + " is scheduled both as " + e->first->description + " and as " + e->second->description,
+          "One mark, two descriptions: check which one the plans mean before it is priced.", "descriptions differ");
     }
   }
   // A row that writes its unit's mark twice, two ways (Type Mark CW17, a

@@ -43,30 +43,61 @@ TEST(OpeningLabels, LabelledWidthAgainstTheSchedule) {
     std::vector<std::string> conflicts;
     const char* w1Dimensions;
   } cases[] = {
-      {"the same width", [](PageMaker& p) { labelledFigure(p, "1200", "WINDOW", 488, 900); }, "1200 x 1500", {},
+      {"the same width",
+       [](PageMaker& p) { labelledFigure(p, "1200", "WINDOW", 488, 900); },
+       "1200 x 1500",
+       {},
        "1200 x 1500"},
-      {"two millimetres apart", [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 900); }, "1200 x 1500",
-       {"cross-sheet Dimensions W1 medium"}, "1200 x 1500"},
+      {"two millimetres apart",
+       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 900); },
+       "1200 x 1500",
+       {"cross-sheet Dimensions W1 medium"},
+       "1200 x 1500"},
       {"text that runs up the sheet",
-       [](PageMaker& p) { labelledFigure(p, "1198", "NEW WINDOW", 790, 420, true); }, "1200 x 1500",
-       {"cross-sheet Dimensions W1 medium"}, "1200 x 1500"},
-      {"feet and inches", [](PageMaker& p) { labelledFigure(p, "3'-0\"", "WINDOW", 488, 900); },
-       "3'-0\" x 5'-0\"", {}, "3'-0\" x 5'-0\""},
-      {"feet and inches apart", [](PageMaker& p) { labelledFigure(p, "2'-10\"", "WINDOW", 488, 900); },
-       "3'-0\" x 5'-0\"", {"cross-sheet Dimensions W1 medium"}, "3'-0\" x 5'-0\""},
+       [](PageMaker& p) { labelledFigure(p, "1198", "NEW WINDOW", 790, 420, true); },
+       "1200 x 1500",
+       {"cross-sheet Dimensions W1 medium"},
+       "1200 x 1500"},
+      {"feet and inches",
+       [](PageMaker& p) { labelledFigure(p, "3'-0\"", "WINDOW", 488, 900); },
+       "3'-0\" x 5'-0\"",
+       {},
+       "3'-0\" x 5'-0\""},
+      {"feet and inches apart",
+       [](PageMaker& p) { labelledFigure(p, "2'-10\"", "WINDOW", 488, 900); },
+       "3'-0\" x 5'-0\"",
+       {"cross-sheet Dimensions W1 medium"},
+       "3'-0\" x 5'-0\""},
       {"a figure of the string without a label says nothing",
-       [](PageMaker& p) { p.line("1198", 480, 900, 8); }, "1200 x 1500", {}, "1200 x 1500"},
+       [](PageMaker& p) { p.line("1198", 480, 900, 8); },
+       "1200 x 1500",
+       {},
+       "1200 x 1500"},
       {"a label that names a door belongs to no window",
-       [](PageMaker& p) { labelledFigure(p, "1198", "DOOR", 488, 900); }, "1200 x 1500", {}, "1200 x 1500"},
+       [](PageMaker& p) { labelledFigure(p, "1198", "DOOR", 488, 900); },
+       "1200 x 1500",
+       {},
+       "1200 x 1500"},
       {"a figure as near to another opening's tag names neither",
-       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 605, 900); }, "1200 x 1500", {}, "1200 x 1500"},
-      {"too far from any tag", [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 1100); }, "1200 x 1500",
-       {}, "1200 x 1500"},
+       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 605, 900); },
+       "1200 x 1500",
+       {},
+       "1200 x 1500"},
+      {"too far from any tag",
+       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 1100); },
+       "1200 x 1500",
+       {},
+       "1200 x 1500"},
       {"units of two systems are not compared",
-       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 900); }, "4'-0\" x 5'-0\"", {},
+       [](PageMaker& p) { labelledFigure(p, "1198", "WINDOW", 488, 900); },
+       "4'-0\" x 5'-0\"",
+       {},
        "4'-0\" x 5'-0\""},
       {"the plan gives the width the schedule lacks",
-       [](PageMaker& p) { labelledFigure(p, "1500", "WINDOW", 488, 900); }, "", {}, "1500 wide"},
+       [](PageMaker& p) { labelledFigure(p, "1500", "WINDOW", 488, 900); },
+       "",
+       {},
+       "1500 wide"},
   };
   for (const auto& c : cases) {
     PageMaker plan(0), schedule(1);
@@ -135,14 +166,12 @@ TEST(OpeningLabels, WordsAndLengths) {
     const char* text;
     std::optional<double> value;
     bool metric;
-  } lengths[] = {{"4192", 4192, true}, {"3'-0\"", 36, false}, {"2' 10\"", 34, false}, {"12", std::nullopt, false},
-                 {"4.19", std::nullopt, false}, {"3'-14\"", std::nullopt, false}};
+  } lengths[] = {{"4192", 4192, true},        {"3'-0\"", 36, false},         {"2' 10\"", 34, false},
+                 {"12", std::nullopt, false}, {"4.19", std::nullopt, false}, {"3'-14\"", std::nullopt, false}};
   for (const auto& l : lengths) {
     auto got = writtenLength(l.text);
     ASSERT_EQ(got.has_value(), l.value.has_value()) << l.text;
-    if (got) {
-      EXPECT_EQ(std::pair(got->value, got->metric), std::pair(*l.value, l.metric)) << l.text;
-    }
+    if (got) { EXPECT_EQ(std::pair(got->value, got->metric), std::pair(*l.value, l.metric)) << l.text; }
   }
   EXPECT_EQ(widthOfSize("4194 wide"), "4194");
   EXPECT_EQ(widthOfSize("3'-0\" x 7'-0\""), "3'-0\"");

@@ -126,7 +126,8 @@ std::vector<TakeoffItem> plantedTrees(const CountingSetup& setup, const PlantLis
       auto& [rows, headings] = *list;
       // Without headings the list is of trees where its title or its sheet says so.
       bool allTrees = !headings && (namesTrees.test(text) || (sheet && treeSheet.test(sheet->title)));
-      TakeoffItem r = blankRow("A:trees|EA|Proposed trees|" + setup.labelOf(page.page) + "|" + text, CategoryKey::trees, "");
+      TakeoffItem r =
+          blankRow("A:trees|EA|Proposed trees|" + setup.labelOf(page.page) + "|" + text, CategoryKey::trees, "");
       std::vector<std::string> names;
       r.quantity = 0;
       for (const auto& p : rows) {

@@ -13,7 +13,6 @@
 
 namespace engine {
 
-
 // One row per list that plants trees: "Proposed trees (7 Acer Rubrum; 4
 // Quercus Bicolor)", their number in EA (source table).
 std::vector<TakeoffItem> plantedTrees(const CountingSetup& setup, const PlantListRules& rules = {});

@@ -33,7 +33,7 @@ PageMaker plantList(const std::vector<std::vector<std::string>>& rows) {
 
 TEST(PlantLists, TheTreesAListPlants) {
   const std::vector<std::vector<std::string>> trees = {{"AR", "7", "ACER RUBRUM", "RED MAPLE"},
-                                                        {"QB", "4", "QUERCUS BICOLOR", "SWAMP WHITE OAK"}};
+                                                       {"QB", "4", "QUERCUS BICOLOR", "SWAMP WHITE OAK"}};
   struct Case {
     const char* name;
     std::vector<std::vector<std::string>> rows;
@@ -46,9 +46,14 @@ TEST(PlantLists, TheTreesAListPlants) {
       {"a landscape sheet's list without headings: shrubs, maybe", trees, "LANDSCAPE PLAN", nullptr, 0},
       {"the rows under TREES",
        {{"TREES"}, trees[0], {"SHRUBS"}, {"IV", "24", "ILEX VOMITORIA", "YAUPON HOLLY"}, {"DECIDUOUS TREES"}, trees[1]},
-       "LANDSCAPE PLAN", "Proposed trees (7 Acer Rubrum; 4 Quercus Bicolor)", 11},
-      {"a list of shrubs only", {{"SHRUBS"}, {"IV", "24", "ILEX VOMITORIA", "YAUPON HOLLY"}},
-       "TREE PRESERVATION AND LANDSCAPE PLAN", nullptr, 0},
+       "LANDSCAPE PLAN",
+       "Proposed trees (7 Acer Rubrum; 4 Quercus Bicolor)",
+       11},
+      {"a list of shrubs only",
+       {{"SHRUBS"}, {"IV", "24", "ILEX VOMITORIA", "YAUPON HOLLY"}},
+       "TREE PRESERVATION AND LANDSCAPE PLAN",
+       nullptr,
+       0},
   };
   for (const auto& c : cases) {
     Counting got = PlanSet().add(plantList(c.rows), "L-1", c.sheetTitle).count();

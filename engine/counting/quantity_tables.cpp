@@ -20,7 +20,6 @@ namespace engine {
 
 namespace {
 
-
 const Regex& summaryTitle() {
   static const Regex re(
       "\\b(?:GENERAL SUMMARY|SUMMARY OF (?:ESTIMATED |PROJECT |CONTRACT |BID )?(?:QUANTITIES|QUANTITY|PAY ITEMS)|"
@@ -55,18 +54,19 @@ std::string columnName(const std::string& header) {
     std::vector<std::pair<const char*, Regex>> n;
     auto add = [&](const char* name, const char* re) { n.emplace_back(name, Regex(re)); };
     add("ext", "^(?:ITEM )?EXT(?:\\.|ENSION)?$");
-    add("description",
-        "^(?:(?:PAY |BID )?ITEMS? |WORK )?DESC(?:RIPTION|\\.)?(?: OF (?:PAY |BID )?(?:ITEMS?|WORK))?$");
+    add("description", "^(?:(?:PAY |BID )?ITEMS? |WORK )?DESC(?:RIPTION|\\.)?(?: OF (?:PAY |BID )?(?:ITEMS?|WORK))?$");
     add("total", "^(?:GRAND |PROJECT )?TOTALS?(?: (?:PROJECT |ESTIMATED |EST\\.? )?(?:QUANTITY|QUANTITIES|QTY\\.?))?$");
     add("quantity",
-        "^(?:EST(?:IMATED|\\.)? |PLAN |CONTRACT |BID |APPROX(?:IMATE|\\.)? )?(?:QUANTITY|QUANTITIES|QTY\\.?|QUAN\\.?)$");
+        "^(?:EST(?:IMATED|\\.)? |PLAN |CONTRACT |BID |APPROX(?:IMATE|\\.)? "
+        ")?(?:QUANTITY|QUANTITIES|QTY\\.?|QUAN\\.?)$");
     add("unit", "^(?:UNITS?|UNIT OF MEASURE(?:MENT)?|U/M|UOM|MEAS(?:URE|\\.)?)$");
     add("item",
         "^(?:(?:PAY |BID |SPEC\\.? )?ITEMS?(?: NO\\.?| NUMBER| #| CODE)?|SPEC(?:IFICATION|\\.)?(?: NO\\.?)?|SECTION|"
         "REF\\.? NO\\.?|NO\\.)$");
     add("price", "PRICE|COST|AMOUNT|\\$");
-    add("remarks", "^(?:SEE SHEET|SHEET REF(?:ERENCE|\\.)?|REF(?:ERENCE|\\.)?(?: SHEET)?|REMARKS?|NOTES?|COMMENTS?)"
-                   "(?: NOS?\\.?)?$");
+    add("remarks",
+        "^(?:SEE SHEET|SHEET REF(?:ERENCE|\\.)?|REF(?:ERENCE|\\.)?(?: SHEET)?|REMARKS?|NOTES?|COMMENTS?)"
+        "(?: NOS?\\.?)?$");
     return n;
   }();
   for (const auto& [name, re] : names)
@@ -92,7 +92,6 @@ bool isNumber(const std::string& text) {
   static const Regex re("^(?:\\d[\\d,]*(?:\\.\\d+)?|\\.\\d+)$");
   return re.test(text);
 }
-
 
 // One cell of a row: a line, or the part of a line that ran two cells
 // together (155,855 SQ YD, 614 11110), placed along the line in proportion
@@ -191,7 +190,6 @@ struct Header {
 
 bool overlaps(double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); }
 
-
 // The lines of a header row that stand together with the span [x0, x1]:
 // those over it, and those beside it in a chain of cells each within the
 // header's reach of the next; the span grows over them. A cell further away
@@ -287,10 +285,12 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
       whole += trim(l->line->text);
     }
     std::string name = columnName(toUpper(whole));
-    for (size_t i = s.lines.size(); i-- > 0 && name == "other";) name = columnName(toUpper(trim(s.lines[i]->line->text)));
+    for (size_t i = s.lines.size(); i-- > 0 && name == "other";)
+      name = columnName(toUpper(trim(s.lines[i]->line->text)));
     h.columns.push_back({name, whole, s.x0, s.x1});
   }
-  std::stable_sort(h.columns.begin(), h.columns.end(), [](const Column& a, const Column& b) { return a.cx() < b.cx(); });
+  std::stable_sort(h.columns.begin(), h.columns.end(),
+                   [](const Column& a, const Column& b) { return a.cx() < b.cx(); });
   return h;
 }
 
@@ -391,8 +391,8 @@ class TableReader {
       const Piece* best = nullptr;
       for (size_t i = 0; i < c.numbers.size(); ++i)
         if (static_cast<int>(c.numberColumns[i]) == column &&
-            (!best || std::fabs(c.numbers[i]->cx() - h_.columns[column].cx()) <
-                          std::fabs(best->cx() - h_.columns[column].cx())))
+            (!best ||
+             std::fabs(c.numbers[i]->cx() - h_.columns[column].cx()) < std::fabs(best->cx() - h_.columns[column].cx())))
           best = c.numbers[i];
       return best;
     };
@@ -434,8 +434,8 @@ struct PageTables {
 
 // The rows under a header, top down, until a gap or a run of rows that are
 // none of the table's.
-void readRows(const CountingSetup& setup, const PageText& page, const std::vector<PlacedLine>& level,
-              const Header& h, const std::string& title, const QuantityTableRules& rules, PageTables& out) {
+void readRows(const CountingSetup& setup, const PageText& page, const std::vector<PlacedLine>& level, const Header& h,
+              const std::string& title, const QuantityTableRules& rules, PageTables& out) {
   TableReader reader(h);
   std::vector<PlacedLine> region;
   for (const auto& l : level)
@@ -601,7 +601,6 @@ std::optional<TakeoffUnit> takeoffUnitOf(const std::string& printed) {
   if (it == units.end()) return std::nullopt;
   return it->second;
 }
-
 
 bool inQuantityTable(const std::vector<QuantityTable>& tables, int page, const UprightLine& u) {
   for (const auto& t : tables)

@@ -61,8 +61,7 @@ QuantityTables readQuantityTables(const CountingSetup& setup, const QuantityTabl
 // (mobilization, maintaining traffic, layout stakes) are not items. Units
 // are written as the takeoff writes them (EACH as EA, SQ YD as SY, FT as LF);
 // a quantity in miles is given in LF, and its note says so.
-std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows,
-                                           const QuantityTableRules& rules = {});
+std::vector<TakeoffItem> quantityTableItems(const std::vector<QuantityRow>& rows, const QuantityTableRules& rules = {});
 
 // The takeoff's unit of a unit as printed (EACH, SQ. YD., FT., MILE) and
 // the factor to it (5,280 for a mile in LF); a lump sum is "LS"; a unit the

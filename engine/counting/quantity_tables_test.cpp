@@ -48,25 +48,51 @@ PageMaker generalSummary() {
   };
   next({{"614", 232}, {"11110", 276}, {"LUMP", 330}, {"LUMP", 380}, {"MAINTAINING TRAFFIC", 412}});
   next({{"624", 232}, {"10000", 276}, {"LUMP", 330}, {"LUMP", 380}, {"MOBILIZATION", 412}});
-  next({{"623", 232}, {"10000", 276}, {"LUMP", 330}, {"LUMP", 380},
-        {"CONSTRUCTION LAYOUT STAKES AND SURVEYING", 412}});
+  next({{"623", 232}, {"10000", 276}, {"LUMP", 330}, {"LUMP", 380}, {"CONSTRUCTION LAYOUT STAKES AND SURVEYING", 412}});
   next({{"PAVEMENT", 624}}, 24);
-  next({{"52,000", 100}, {"51,855", 140}, {"52,000", 180}, {"421", 232}, {"50010", 276}, {"155,855", 324},
-        {"SQ YD", 378}, {"MICROSURFACING", 412}, {"12", 914}});
-  next({{"521", 104}, {"520", 144}, {"522", 184}, {"621", 232}, {"00100", 276}, {"1,563", 328}, {"EACH", 380},
+  next({{"52,000", 100},
+        {"51,855", 140},
+        {"52,000", 180},
+        {"421", 232},
+        {"50010", 276},
+        {"155,855", 324},
+        {"SQ YD", 378},
+        {"MICROSURFACING", 412},
+        {"12", 914}});
+  next({{"521", 104},
+        {"520", 144},
+        {"522", 184},
+        {"621", 232},
+        {"00100", 276},
+        {"1,563", 328},
+        {"EACH", 380},
         {"RAISED PAVEMENT MARKERS, AS", 412}},
        10);
   next({{"PER PLAN", 412}});  // the description wrapped onto its second line
-  next({{"7.00", 104}, {"7.00", 144}, {"7.00", 184}, {"644", 232}, {"00100", 276}, {"21.00", 328}, {"MILE", 380},
+  next({{"7.00", 104},
+        {"7.00", 144},
+        {"7.00", 184},
+        {"644", 232},
+        {"00100", 276},
+        {"21.00", 328},
+        {"MILE", 380},
         {"EDGE LINE, 4\"", 412}});
-  next({{"3.50", 104}, {"3.50", 144}, {"3.50", 184}, {"644", 232}, {"00300", 276}, {"10.50", 328}, {"MILE", 380},
+  next({{"3.50", 104},
+        {"3.50", 144},
+        {"3.50", 184},
+        {"644", 232},
+        {"00300", 276},
+        {"10.50", 328},
+        {"MILE", 380},
         {"CENTER LINE", 412}});
   next({{"1,240", 140}, {"644", 232}, {"00500", 276}, {"1,240", 328}, {"FT", 384}, {"STOP LINE", 412}});
   next({{"3,400", 180}, {"202", 232}, {"23000", 276}, {"3,400", 328}, {"SQ YD", 378}, {"PAVEMENT REMOVED", 412}});
-  next({{"4.2", 184}, {"614", 232}, {"22000", 276}, {"4.2", 332}, {"MILE", 380}, {"WORK ZONE EDGE LINE, CLASS I", 412}});
+  next(
+      {{"4.2", 184}, {"614", 232}, {"22000", 276}, {"4.2", 332}, {"MILE", 380}, {"WORK ZONE EDGE LINE, CLASS I", 412}});
   next({{"2.5", 144}, {"659", 232}, {"00300", 276}, {"2.5", 332}, {"ACRE", 380}, {"SEEDING AND MULCHING", 412}});
   next({{"6", 184}, {"626", 232}, {"00110", 276}, {"6", 336}, {"EACH", 380}, {"BARRIER REFLECTOR", 412}});
-  next({{"2", 184}, {"614", 232}, {"12500", 276}, {"2", 336}, {"EACH", 380}, {"PORTABLE CHANGEABLE MESSAGE SIGN", 412}});
+  next(
+      {{"2", 184}, {"614", 232}, {"12500", 276}, {"2", 336}, {"EACH", 380}, {"PORTABLE CHANGEABLE MESSAGE SIGN", 412}});
   // The title block.
   p.line("G EN ER A L", 2500, 600, 14, 90).line("S U M M A R Y", 2500, 700, 14, 90);
   return p;
@@ -75,56 +101,56 @@ PageMaker generalSummary() {
 TEST(QuantityTables, AGeneralSummaryGivesEachInScopeRowItsTotalAndUnit) {
   // Whether or not the sheet's title was read, the header names the table.
   for (const char* title : {"GENERAL SUMMARY", ""}) {
-  SCOPED_TRACE(title);
-  const std::string named = *title ? " GENERAL SUMMARY" : "";
-  Counting c = PlanSet().add(generalSummary(), "2", title).count();
-  auto rows = byDescription(c, "A:");
-  struct Expect {
-    const char* description;
-    double quantity;
-    const char* unit;
-    const char* category;
-    const char* work;
-    const char* spec;
-  } expected[] = {
-      {"Microsurfacing", 155855, "SY", "asphalt", "new", "421 50010"},
-      {"Raised Pavement Markers, As Per Plan", 1563, "EA", "striping", "new", "621 00100"},
-      {"Edge Line, 4\"", 110880, "LF", "striping", "new", "644 00100"},
-      {"Center Line", 55440, "LF", "striping", "new", "644 00300"},
-      {"Stop Line", 1240, "LF", "striping", "new", "644 00500"},
-      {"Pavement Removed", 3400, "SY", "asphalt", "removal", "202 23000"},
-      {"Work Zone Edge Line, Class I", 22176, "LF", "striping", "new", "614 22000"},
-      {"Seeding And Mulching", 2.5, "AC", "erosion", "new", "659 00300"},
-  };
-  for (const auto& e : expected) {
-    ASSERT_TRUE(rows.count(e.description)) << e.description;
-    const TakeoffItem& r = *rows[e.description];
-    EXPECT_EQ(r.quantity, e.quantity) << e.description;
-    EXPECT_EQ(r.unit, e.unit) << e.description;
-    EXPECT_EQ(nameOf(r.category), e.category) << e.description;
-    EXPECT_EQ(r.work, e.work) << e.description;
-    EXPECT_EQ(r.spec, e.spec) << e.description;
-    EXPECT_TRUE(r.quantityKnown);
-    EXPECT_EQ(r.status, ItemStatus::ok);
-    EXPECT_EQ(r.source, ItemSource::table);
-    EXPECT_EQ(r.sheets, std::vector<std::string>{"2"});
-    ASSERT_EQ(r.locs.size(), 1u);
-  }
-  // Lump sums, the contract's items, a work zone's portable devices and an
-  // item the takeoff has no category for are no rows; nor is a heading.
-  EXPECT_EQ(rows.size(), std::size(expected)) << [&] {
-    std::string all;
-    for (const auto& [d, r] : rows) all += d + "; ";
-    return all;
-  }();
-  const TakeoffItem& edge = *rows["Edge Line, 4\""];
-  EXPECT_EQ(*edge.note, "from the quantity table" + named + " on 2; 21.00 MILE converted at 5,280 LF a mile");
-  EXPECT_EQ(edge.locs[0].text, "21.00 MILE EDGE LINE, 4\"");
-  EXPECT_EQ(*rows["Microsurfacing"]->note, "from the quantity table" + named + " on 2");
-  // The wrapped row's location covers both of its lines (one line's box is
-  // 8 points tall, the second line stands 10 below the first).
-  const Location& rpm = rows["Raised Pavement Markers, As Per Plan"]->locs[0];
-  EXPECT_NEAR(rpm.y1 - rpm.y0, 18, 0.01);
+    SCOPED_TRACE(title);
+    const std::string named = *title ? " GENERAL SUMMARY" : "";
+    Counting c = PlanSet().add(generalSummary(), "2", title).count();
+    auto rows = byDescription(c, "A:");
+    struct Expect {
+      const char* description;
+      double quantity;
+      const char* unit;
+      const char* category;
+      const char* work;
+      const char* spec;
+    } expected[] = {
+        {"Microsurfacing", 155855, "SY", "asphalt", "new", "421 50010"},
+        {"Raised Pavement Markers, As Per Plan", 1563, "EA", "striping", "new", "621 00100"},
+        {"Edge Line, 4\"", 110880, "LF", "striping", "new", "644 00100"},
+        {"Center Line", 55440, "LF", "striping", "new", "644 00300"},
+        {"Stop Line", 1240, "LF", "striping", "new", "644 00500"},
+        {"Pavement Removed", 3400, "SY", "asphalt", "removal", "202 23000"},
+        {"Work Zone Edge Line, Class I", 22176, "LF", "striping", "new", "614 22000"},
+        {"Seeding And Mulching", 2.5, "AC", "erosion", "new", "659 00300"},
+    };
+    for (const auto& e : expected) {
+      ASSERT_TRUE(rows.count(e.description)) << e.description;
+      const TakeoffItem& r = *rows[e.description];
+      EXPECT_EQ(r.quantity, e.quantity) << e.description;
+      EXPECT_EQ(r.unit, e.unit) << e.description;
+      EXPECT_EQ(nameOf(r.category), e.category) << e.description;
+      EXPECT_EQ(r.work, e.work) << e.description;
+      EXPECT_EQ(r.spec, e.spec) << e.description;
+      EXPECT_TRUE(r.quantityKnown);
+      EXPECT_EQ(r.status, ItemStatus::ok);
+      EXPECT_EQ(r.source, ItemSource::table);
+      EXPECT_EQ(r.sheets, std::vector<std::string>{"2"});
+      ASSERT_EQ(r.locs.size(), 1u);
+    }
+    // Lump sums, the contract's items, a work zone's portable devices and an
+    // item the takeoff has no category for are no rows; nor is a heading.
+    EXPECT_EQ(rows.size(), std::size(expected)) << [&] {
+      std::string all;
+      for (const auto& [d, r] : rows) all += d + "; ";
+      return all;
+    }();
+    const TakeoffItem& edge = *rows["Edge Line, 4\""];
+    EXPECT_EQ(*edge.note, "from the quantity table" + named + " on 2; 21.00 MILE converted at 5,280 LF a mile");
+    EXPECT_EQ(edge.locs[0].text, "21.00 MILE EDGE LINE, 4\"");
+    EXPECT_EQ(*rows["Microsurfacing"]->note, "from the quantity table" + named + " on 2");
+    // The wrapped row's location covers both of its lines (one line's box is
+    // 8 points tall, the second line stands 10 below the first).
+    const Location& rpm = rows["Raised Pavement Markers, As Per Plan"]->locs[0];
+    EXPECT_NEAR(rpm.y1 - rpm.y0, 18, 0.01);
   }
 }
 
@@ -223,11 +249,11 @@ TEST(QuantityTables, OnlyASummaryOfQuantitiesWithOneTotalPerRowGivesRows) {
   }
   // A sheet's untitled table of pay items, in a set whose summary carries
   // its totals: the summary's rows alone.
-  Counting both = PlanSet()
-                      .add(table("", header, {{"400", 1836}, {"LF", 1884}, {"SILT FENCE", 1912}}), "C-4",
-                           "EROSION CONTROL PLAN")
-                      .add(table("SUMMARY OF QUANTITIES", header, row), "C-9", "SUMMARY")
-                      .count();
+  Counting both =
+      PlanSet()
+          .add(table("", header, {{"400", 1836}, {"LF", 1884}, {"SILT FENCE", 1912}}), "C-4", "EROSION CONTROL PLAN")
+          .add(table("SUMMARY OF QUANTITIES", header, row), "C-9", "SUMMARY")
+          .count();
   auto rows = byDescription(both, "A:");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.begin()->second->quantity, 1250);

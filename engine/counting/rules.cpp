@@ -23,7 +23,8 @@ const std::vector<TagRule>& tagRules() {
       {Regex("^(?:FH|HYD)-?\\d{1,3}[A-Z]?$"), CategoryKey::water, "Fire hydrant", true},
       {Regex("^(?:CO|SCO)-?\\d{1,3}[A-Z]?$"), CategoryKey::sewer, "Cleanout", true},
       // The hyphen is required: B-1 is a boring, B1 no tag.
-      {Regex("^(?:B|SB|TB|SH|PB[A-Z]?|BH|MW|SPT)-\\d{1,3}[A-Z]?$"), CategoryKey::reference, "Soil boring / test location", true},
+      {Regex("^(?:B|SB|TB|SH|PB[A-Z]?|BH|MW|SPT)-\\d{1,3}[A-Z]?$"), CategoryKey::reference,
+       "Soil boring / test location", true},
   };
   return rules;
 }
@@ -55,7 +56,8 @@ const std::vector<KeywordRule>& keywordRules() {
       // a bare INLET is mostly a slope's or a pipe's end (TO INLET = 0.4%),
       // a survey shot or inlet protection.
       {Regex("\\b(?:(?:INSTALL|CONSTRUCT|PROVIDE|PLACE|BUILD|FURNISH)(?: (?:A|AN|ONE|\\d{1,2}|\\(\\d{1,2}\\)))?"
-             "(?: NEW| PROPOSED)?|NEW|PROPOSED)(?: TYPE [A-Z0-9-]+)?(?: (?:STORM|GRATE|GRATED|YARD|DROP|DITCH|COMBINATION))? "
+             "(?: NEW| PROPOSED)?|NEW|PROPOSED)(?: TYPE [A-Z0-9-]+)?(?: "
+             "(?:STORM|GRATE|GRATED|YARD|DROP|DITCH|COMBINATION))? "
              "INLETS?\\b(?! (?:PROTECTION|FILTERS?|INSERTS?|SEDIMENT|BAGS?|SOCKS?)\\b)"),
        CategoryKey::drainage, "New inlet"},
       // A manhole of the sanitary sewer is the sewer's (SANITARY MANHOLE,
@@ -98,8 +100,7 @@ bool isExisting(std::string_view upperText) {
   // EX is existing when written as an abbreviation: with its full stop (EX.CB-1,
   // EX. STORM MANHOLE) or as a word of its own before the next one (EX STORM,
   // EX 8" WM). Words that begin with EX (EXIT, EXTERIOR, EXPANSION) are not.
-  static const Regex re(
-      "\\b(?:EXISTING|EXIST|PERMITTED|TO REMAIN|BY OTHERS)\\b|\\bEX\\.|\\bEX\\s+(?=[A-Z0-9])");
+  static const Regex re("\\b(?:EXISTING|EXIST|PERMITTED|TO REMAIN|BY OTHERS)\\b|\\bEX\\.|\\bEX\\s+(?=[A-Z0-9])");
   return re.test(upperText);
 }
 

@@ -15,7 +15,7 @@
 namespace engine {
 
 struct TagRule {
-  Regex re;             // anchored; tested on one cleaned, upper-cased token
+  Regex re;  // anchored; tested on one cleaned, upper-cased token
   CategoryKey cat;
   std::string desc;     // description when no schedule row gives one
   bool unique = false;  // a mark names one physical thing, counted once
@@ -24,8 +24,8 @@ struct TagRule {
 struct KeywordRule {
   Regex re;  // tested on a block's upper-cased text
   CategoryKey cat;
-  std::string desc;  // also the key of its group
-  bool run = false;  // a run or scattered marking the plans do not measure
+  std::string desc;       // also the key of its group
+  bool run = false;       // a run or scattered marking the plans do not measure
   std::string unit = "";  // LF or EA for runs; "" (priced in LF) otherwise
 };
 

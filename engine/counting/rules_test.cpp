@@ -105,9 +105,9 @@ TEST(Marks, KeysAndTagsThatCarrySeveral) {
     const char* b;
     bool same;
   } same[] = {
-      {"01", "1", true},     {"W01", "W1", true},   {"01.1", "1.01", true}, {"05.10", "5.10", true},
-      {"0", "00", true},     {"w 1", "W1", true},   {"1.10", "1.1", false}, {"01.1", "1.10", false},
-      {"W-1", "W1", false},  {"101", "11", false},  {"AG01", "AG1", true},  {"10", "1", false},
+      {"01", "1", true},    {"W01", "W1", true},  {"01.1", "1.01", true}, {"05.10", "5.10", true},
+      {"0", "00", true},    {"w 1", "W1", true},  {"1.10", "1.1", false}, {"01.1", "1.10", false},
+      {"W-1", "W1", false}, {"101", "11", false}, {"AG01", "AG1", true},  {"10", "1", false},
   };
   for (const auto& c : same) EXPECT_EQ(markKey(c.a) == markKey(c.b), c.same) << c.a << " " << c.b;
 
@@ -115,9 +115,14 @@ TEST(Marks, KeysAndTagsThatCarrySeveral) {
     const char* token;
     std::vector<std::string> marks;
   } carried[] = {
-      {"AG03/04", {"AG03", "AG04"}}, {"W1/W2", {"W1", "W2"}}, {"D1/2/3", {"D1", "D2", "D3"}},
-      {"1/2", {"1/2"}},              {"4.93/0.90", {"4.93/0.90"}}, {"S/N", {"S/N"}},
-      {"W1/", {"W1/"}},              {"d1", {"D1"}},
+      {"AG03/04", {"AG03", "AG04"}},
+      {"W1/W2", {"W1", "W2"}},
+      {"D1/2/3", {"D1", "D2", "D3"}},
+      {"1/2", {"1/2"}},
+      {"4.93/0.90", {"4.93/0.90"}},
+      {"S/N", {"S/N"}},
+      {"W1/", {"W1/"}},
+      {"d1", {"D1"}},
   };
   for (const auto& c : carried) EXPECT_EQ(marksOf(c.token), c.marks) << c.token;
 }

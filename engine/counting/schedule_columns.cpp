@@ -63,7 +63,8 @@ std::optional<std::string> knownColumn(const std::string& header) {
         "(FRAME|UNIT|OVERALL|OPENING|WINDOW|DOOR)\\s+SIZE)$");
     // NO. OFF, QUANTITY REQUIRED: how British and Commonwealth schedules head it.
     add("qty",
-        "^(QTY\\.?|QUANTITY|COUNT|EA\\.?|(QTY\\.?|QUANTITY)\\s+REQ(\\.|'D|UIRED)?|(NO\\.?|NUMBER)\\s*(REQ(\\.|'D)?|REQUIRED|OFF))$");
+        "^(QTY\\.?|QUANTITY|COUNT|EA\\.?|(QTY\\.?|QUANTITY)\\s+REQ(\\.|'D|UIRED)?|(NO\\.?|NUMBER)\\s*(REQ(\\.|'D)?|"
+        "REQUIRED|OFF))$");
     add("glazing", "^(GLAZING|GLASS|GLAZ\\.?|GLASS TYPE)$");
     // FRAME TYPE: how British and South African schedules name the unit's
     // kind (TOP HUNG WINDOW, SINGLE DOOR), FRAME FINISH its finish.

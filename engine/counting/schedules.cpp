@@ -516,4 +516,3 @@ Schedules readScheduleTables(const std::vector<PageText>& pages, const std::vect
 }
 
 }  // namespace engine
-

@@ -17,7 +17,8 @@ namespace {
 // The label of a row of marks: WINDOW REF., DOOR TYPE, MARK, TYPE.
 bool sideLabel(const std::string& text) {
   static const Regex re(
-      "^((WINDOW|DOOR|OPENING|UNIT|FRAME)\\s+)?(MARK|TAG|NO\\.?|NUMBER|ID|REF\\.?|REFERENCE|TYPE)(\\s*(#|NO\\.?))?$", true);
+      "^((WINDOW|DOOR|OPENING|UNIT|FRAME)\\s+)?(MARK|TAG|NO\\.?|NUMBER|ID|REF\\.?|REFERENCE|TYPE)(\\s*(#|NO\\.?))?$",
+      true);
   return re.test(text);
 }
 

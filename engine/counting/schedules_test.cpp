@@ -161,9 +161,7 @@ TEST(Schedules, MarkColumnHeaders) {
     auto rows = readSchedules({p.page}, {sheetOf(0, "A-6", "SCHEDULES")});
     for (const auto& r : rows) marks.push_back(r.mark);
     EXPECT_EQ(marks, c.marks) << c.what;
-    if (c.header[1] == "TYPE MARK" && !rows.empty()) {
-      EXPECT_EQ(rows[0].cell("type"), "3'-0\" x 7'-0\"") << c.what;
-    }
+    if (c.header[1] == "TYPE MARK" && !rows.empty()) { EXPECT_EQ(rows[0].cell("type"), "3'-0\" x 7'-0\"") << c.what; }
   }
 }
 

@@ -26,12 +26,12 @@ struct CountingSetup {
   bool buildingSheets = false;
   std::set<std::string> sheetNumbers;
   std::vector<ScheduleRow> rows;
-  std::vector<ScheduleTable> tables;              // every schedule printed, read or not
-  std::vector<ListedMark> listed;                 // openings named by keynote and legend lists
-  std::set<std::pair<int, size_t>> listLines;     // page, line of each list entry: no placements
-  std::set<std::pair<int, long long>> rowBands;   // page, rounded upright centre y of a row
-  std::vector<std::vector<int>> blockOf;          // page -> line -> block index, -1 when none
-  std::vector<std::vector<UprightLine>> upright;  // page -> line -> upright position
+  std::vector<ScheduleTable> tables;                      // every schedule printed, read or not
+  std::vector<ListedMark> listed;                         // openings named by keynote and legend lists
+  std::set<std::pair<int, size_t>> listLines;             // page, line of each list entry: no placements
+  std::set<std::pair<int, long long>> rowBands;           // page, rounded upright centre y of a row
+  std::vector<std::vector<int>> blockOf;                  // page -> line -> block index, -1 when none
+  std::vector<std::vector<UprightLine>> upright;          // page -> line -> upright position
   std::vector<std::vector<const TagOutline*>> outlineOf;  // page -> line -> the outline around it, or null
 
   const Sheet* sheetOf(int page) const;

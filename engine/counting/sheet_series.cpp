@@ -20,9 +20,11 @@ std::string seriesKey(std::string_view title) {
       "\\b(?:US|SR|CR|ROUTE|RTE|HWY|HIGHWAY|STATE ROUTE|COUNTY ROAD)[-\\s]?\\d+[A-Z]?\\b");
   static const Regex sheetCount("\\b(?:SHEET|SHT\\.?|PAGE)?\\s*\\(?\\b\\d+\\s*(?:OF|/)\\s*\\d+\\b\\)?");
   static const Regex station(
-      "\\b(?:STA\\.?|STATION)\\s*\\d+\\+\\d+(?:\\.\\d+)?(?:\\s*(?:TO|-|–)\\s*(?:STA\\.?\\s*)?\\d+\\+\\d+(?:\\.\\d+)?)?");
+      "\\b(?:STA\\.?|STATION)\\s*\\d+\\+\\d+(?:\\.\\d+)?(?:\\s*(?:TO|-|–)\\s*(?:STA\\.?\\s*)?\\d+\\+\\d+(?:\\.\\d+)?)"
+      "?");
   static const Regex part(
-      "\\b(?:PHASE|STAGE|PART|AREA|ZONE|SEGMENT|SHEET|UNIT|BLOCK|LEVEL|BUILDING|BLDG\\.?)\\s+(?:\\d+[A-Z]?|[A-Z]|[IVX]+)"
+      "\\b(?:PHASE|STAGE|PART|AREA|ZONE|SEGMENT|SHEET|UNIT|BLOCK|LEVEL|BUILDING|BLDG\\.?)\\s+(?:\\d+[A-Z]?|[A-Z]|[IVX]+"
+      ")"
       "\\b");
   static const Regex place(
       "\\b(?:NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHWEST|SOUTHEAST|SOUTHWEST|FIRST|SECOND|THIRD|FOURTH|FIFTH|GROUND|"

@@ -37,7 +37,6 @@ struct SeriesCount {
   std::vector<int> pages;       // the pages counted, in page order
 };
 
-
 // The placements counted: `keyOfPage` holds the seriesKey of each page's
 // title. Within a series they add up, a placement at the spot of one on an
 // earlier sheet of the series counted once; of several series, or sheets of

@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 
-
 // A title or heading that names signs: SIGNING PLAN, SIGN LAYOUT, SIGNAGE
 // PLAN, ДОРОЖНЫЕ ЗНАКИ, СХЕМА РАССТАНОВКИ ЗНАКОВ, СХЕМА ОРГАНИЗАЦИИ ДОРОЖНОГО
 // ДВИЖЕНИЯ. A sign named in a note (STOP SIGN, SIGN AND SEAL), legend symbols
@@ -84,10 +83,10 @@ const char* kSignCode = "[A-Z]{1,3}\\d{1,3}[A-Z]?(?:-\\d{1,3}[A-Z]{0,3})?";
 // NE, IN and OR are left out: after a mark they read as north-east, inches
 // and a choice.
 bool isStateMark(const std::string& s) {
-  static const std::set<std::string> states = {
-      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IA", "KS", "KY", "LA",
-      "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
-      "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "DC"};
+  static const std::set<std::string> states = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID",
+                                               "IL", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO",
+                                               "MT", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "PA", "RI",
+                                               "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "DC"};
   return states.count(s) > 0;
 }
 
@@ -103,8 +102,8 @@ bool isCatalogueCode(std::string_view token) {
   return code.test(token);
 }
 
-std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
-                                                  const SheetFilters& filters, const SignLabelRules& k) {
+std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
+                                                  const SignLabelRules& k) {
   // Floor plans and trade sheets number grid lines, rooms and details, never signs.
   if (sheet && (sheet->sheetClass.trade || sheet->sheetClass.view == SheetView::floor)) return {};
   // Only a sheet that says it lays out signs: the same numbers are lengths,

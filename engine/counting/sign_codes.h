@@ -71,7 +71,7 @@ bool isCatalogueCode(std::string_view token);
 
 // The lines of the page that label a sign by its catalogue number, by line
 // index, with the number; empty when the page is no sign layout.
-std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet,
-                                                  const SheetFilters& filters, const SignLabelRules& rules = {});
+std::map<size_t, std::string> catalogueSignLabels(const PageText& page, const Sheet* sheet, const SheetFilters& filters,
+                                                  const SignLabelRules& rules = {});
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "engine/counting/sign_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <set>
 
 #include "engine/counting/count_items.h"
-#include "engine/counting/sign_codes.h"
 #include "engine/testing/counted_set.h"
 
 namespace engine {
@@ -20,10 +21,8 @@ constexpr double kSize = 11;
 void post(PageMaker& p, std::vector<std::string> codes, double x, double y, double angle = 0) {
   for (size_t i = 0; i < codes.size(); ++i) {
     double step = 1.4 * kSize * static_cast<double>(i);
-    if (angle == 90)
-      p.line(codes[i], x + step, y, kSize, 90);
-    else
-      p.line(codes[i], x, y - step, kSize);
+    if (angle == 90) p.line(codes[i], x + step, y, kSize, 90);
+    else p.line(codes[i], x, y - step, kSize);
   }
 }
 
@@ -67,7 +66,8 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
        },
        with({{"3.24", 4}})},
       {"a number with its unit", [](PageMaker& p) { p.line("3.24 м", 1500, 1000, kSize); }, posts},
-      {"a unit beside the number", [](PageMaker& p) {
+      {"a unit beside the number",
+       [](PageMaker& p) {
          p.line("3.24", 1500, 1000, kSize);
          p.line("m", 1525, 1000, kSize);
        },
@@ -85,9 +85,15 @@ TEST(CatalogueSigns, LabelsThatGiveASignAndNumbersThatDoNot) {
        },
        posts},
       {"a column that repeats a number: lane-line marking labels",
-       [](PageMaker& p) { post(p, {"1.2.1", "1.1", "1.1", "1.2.1"}, 1500, 1000); }, posts},
+       [](PageMaker& p) {
+         post(p, {"1.2.1", "1.1", "1.1", "1.2.1"}, 1500, 1000);
+       },
+       posts},
       {"a column longer than a post carries",
-       [](PageMaker& p) { post(p, {"1.1", "1.2", "1.3", "1.4", "1.5"}, 1500, 1000); }, posts},
+       [](PageMaker& p) {
+         post(p, {"1.1", "1.2", "1.3", "1.4", "1.5"}, 1500, 1000);
+       },
+       posts},
       {"in a legend box",
        [](PageMaker& p) {
          p.line("LEGEND", 1500, 700);
@@ -194,9 +200,8 @@ TEST(StateSigns, CodesThatAreSigns) {
     const char* line;
     const char* code;  // nullptr: none
   } cases[] = {
-      {"C27", "C27"},         {"SC3 (CA)", "SC3(CA)"}, {"C46 (CA)", "C46(CA)"}, {"W20-1(CA)", "W20-1(CA)"},
-      {"C28", nullptr},       {"SC3", nullptr},        {"W3 (NE)", nullptr},    {"A1 (IN)", nullptr},
-      {"C27 SIGN", nullptr},  {"(CA)", nullptr},
+      {"C27", "C27"},   {"SC3 (CA)", "SC3(CA)"}, {"C46 (CA)", "C46(CA)"}, {"W20-1(CA)", "W20-1(CA)"}, {"C28", nullptr},
+      {"SC3", nullptr}, {"W3 (NE)", nullptr},    {"A1 (IN)", nullptr},    {"C27 SIGN", nullptr},      {"(CA)", nullptr},
   };
   for (const auto& c : cases) {
     auto got = stateSignCode(c.line, named);

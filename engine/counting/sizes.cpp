@@ -19,9 +19,9 @@ namespace {
 bool doorHeight(double inches) { return inches == 80 || inches == 84 || inches == 96; }
 
 struct TypeWord {
-  const char* word;  // upper case, points removed
+  const char* word;                // upper case, points removed
   std::optional<CategoryKey> cat;  // door, window, or none for a word that does not tell
-  const char* name;  // in the description, "" when it adds nothing
+  const char* name;                // in the description, "" when it adds nothing
 };
 
 // Operation and type words written after an opening's size, and the
@@ -29,22 +29,53 @@ struct TypeWord {
 const TypeWord* typeWordOf(const std::string& token) {
   constexpr std::optional<CategoryKey> W = CategoryKey::window, D = CategoryKey::door, N;
   static const TypeWord words[] = {
-      {"SH", W, "single hung"},     {"DH", W, "double hung"},     {"SINGLE", N, "single"},
-      {"DOUBLE", N, "double"},      {"HUNG", W, "hung"},          {"FX", W, "fixed"},
-      {"FIXED", W, "fixed"},        {"CSMT", W, "casement"},      {"CASEMENT", W, "casement"},
-      {"SLDR", W, "sliding"},       {"SLIDER", W, "sliding"},     {"SLDG", N, "sliding"},
-      {"SLIDING", N, "sliding"},    {"XO", W, "sliding"},         {"OX", W, "sliding"},
-      {"AWN", W, "awning"},         {"AWNING", W, "awning"},      {"HOPPER", W, "hopper"},
-      {"PICTURE", W, "picture"},    {"WINDOW", W, ""},            {"WINDOWS", W, ""},
-      {"WDW", W, ""},               {"LOUVERED", D, "louvered"},  {"LOUVER", D, "louvered"},
-      {"BIFOLD", D, "bifold"},      {"BF", D, "bifold"},          {"POCKET", D, "pocket"},
-      {"HPD", D, "hinged patio"},   {"SGD", D, "sliding glass"},  {"OH", D, "overhead"},
-      {"OVERHEAD", D, "overhead"},  {"GARAGE", D, "garage"},      {"BARN", D, "barn"},
-      {"FRENCH", D, "French"},      {"PATIO", D, "patio"},        {"DOOR", D, ""},
-      {"DOORS", D, ""},             {"DR", D, ""},                {"TEMP", N, "tempered"},
-      {"TEMPERED", N, "tempered"},  {"EGRESS", N, "egress"},      {"PRIVACY", N, "privacy"},
-      {"OBSCURE", N, "obscure"},    {"METAL", N, "metal"},        {"VINYL", N, "vinyl"},
-      {"WOOD", N, "wood"},          {"ALUM", N, "aluminium"},
+      {"SH", W, "single hung"},
+      {"DH", W, "double hung"},
+      {"SINGLE", N, "single"},
+      {"DOUBLE", N, "double"},
+      {"HUNG", W, "hung"},
+      {"FX", W, "fixed"},
+      {"FIXED", W, "fixed"},
+      {"CSMT", W, "casement"},
+      {"CASEMENT", W, "casement"},
+      {"SLDR", W, "sliding"},
+      {"SLIDER", W, "sliding"},
+      {"SLDG", N, "sliding"},
+      {"SLIDING", N, "sliding"},
+      {"XO", W, "sliding"},
+      {"OX", W, "sliding"},
+      {"AWN", W, "awning"},
+      {"AWNING", W, "awning"},
+      {"HOPPER", W, "hopper"},
+      {"PICTURE", W, "picture"},
+      {"WINDOW", W, ""},
+      {"WINDOWS", W, ""},
+      {"WDW", W, ""},
+      {"LOUVERED", D, "louvered"},
+      {"LOUVER", D, "louvered"},
+      {"BIFOLD", D, "bifold"},
+      {"BF", D, "bifold"},
+      {"POCKET", D, "pocket"},
+      {"HPD", D, "hinged patio"},
+      {"SGD", D, "sliding glass"},
+      {"OH", D, "overhead"},
+      {"OVERHEAD", D, "overhead"},
+      {"GARAGE", D, "garage"},
+      {"BARN", D, "barn"},
+      {"FRENCH", D, "French"},
+      {"PATIO", D, "patio"},
+      {"DOOR", D, ""},
+      {"DOORS", D, ""},
+      {"DR", D, ""},
+      {"TEMP", N, "tempered"},
+      {"TEMPERED", N, "tempered"},
+      {"EGRESS", N, "egress"},
+      {"PRIVACY", N, "privacy"},
+      {"OBSCURE", N, "obscure"},
+      {"METAL", N, "metal"},
+      {"VINYL", N, "vinyl"},
+      {"WOOD", N, "wood"},
+      {"ALUM", N, "aluminium"},
   };
   std::string w;
   for (char c : token)

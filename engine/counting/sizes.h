@@ -18,11 +18,11 @@ namespace engine {
 // One opening size read from a call-out.
 struct SizeCallout {
   std::optional<CategoryKey> cat;  // door or window, set on every call-out read
-  std::string width;   // as the engine writes a size: 3'-4"
-  std::string height;  // "" for a code that gives a width only (2⁸: a 2'-8" door)
-  std::string type;    // the operation in words ("single hung"), "" when none is written
-  std::string mark;    // a code's digits and, for a width-only code, its type (3060, 28, 60B.F.); "" otherwise
-  int units = 1;       // (2) before it: two units from one label
+  std::string width;               // as the engine writes a size: 3'-4"
+  std::string height;              // "" for a code that gives a width only (2⁸: a 2'-8" door)
+  std::string type;                // the operation in words ("single hung"), "" when none is written
+  std::string mark;  // a code's digits and, for a width-only code, its type (3060, 28, 60B.F.); "" otherwise
+  int units = 1;     // (2) before it: two units from one label
 };
 
 // A written size alone or with its type and qualifier words (S.H., LOUVERED,

@@ -78,7 +78,6 @@ TEST(SizeCallouts, SizeCodes) {
   for (const auto& c : cases) EXPECT_EQ(said(readSizeCode(c.pieces)), c.reads) << c.what;
 }
 
-
 // Runs of one baseline from (x, y) along the angle, each starting where the
 // last ends: how a size code's feet and raised inches come out of a PDF.
 std::vector<TextLine> runs(int page, const std::vector<SizedText>& pieces, double x, double y, double angle = 0) {

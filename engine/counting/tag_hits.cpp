@@ -84,13 +84,14 @@ bool showsNamedMark(const CountingSetup& setup, const PageText& page, size_t i, 
   const auto& words = tokens.cleaned;
   // Alone, or beside other marks only (two tags the drawing ran into one line).
   bool alone = (words.size() == 1 || (allMarks && !bare)) && (!bare || bareMark(trim(line.text)));
-  bool beside =
-      words.size() == 2 && !bare &&
-      (markKey(words[0]) == key ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
+  bool beside = words.size() == 2 && !bare &&
+                (markKey(words[0]) == key ? words[1] : words[0]).find_first_of("0123456789") == std::string::npos;
   if (!(alone || beside) || feetOrInches.test(line.text) || isDimensionValue(line.text, units) ||
       setup.blockTextOf(page.page, i) != toUpper(line.text))
     return false;
-  if (setup.filters.inLegend(page, boxOf(line)) || inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size)) return false;
+  if (setup.filters.inLegend(page, boxOf(line)) ||
+      inScheduleTable(setup, page.page, up[i], guard.tableMargin * line.size))
+    return false;
   if (!bare) return true;
   if (!grid) grid = gridLabels(page, up, guard);
   return !grid->count(i);
@@ -302,7 +303,8 @@ std::vector<TagHit> findTags(const CountingSetup& setup) {
       // What the mark stands for, and whether a schedule or list names it
       // though no rule describes it; nullopt when it is no tag here.
       auto kindOf = [&](const std::string& mark) -> std::optional<std::pair<MarkKind, bool>> {
-        if (const TagRule* rule = tagRuleOf(mark)) return std::pair{MarkKind{rule->cat, rule->desc, rule->unique}, false};
+        if (const TagRule* rule = tagRuleOf(mark))
+          return std::pair{MarkKind{rule->cat, rule->desc, rule->unique}, false};
         if (auto c = signLabels.find(i); c != signLabels.end())
           return std::pair{MarkKind{CategoryKey::signs, "Sign " + c->second}, false};
         const std::string key = markKey(mark);

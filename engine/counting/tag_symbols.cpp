@@ -38,18 +38,12 @@ std::set<size_t> gridLabels(const PageText& page, const std::vector<UprightLine>
 
 std::string shapeKey(const TagOutline& o) {
   switch (o.shape) {
-    case OutlineShape::ellipse:
-      return "ellipse";
-    case OutlineShape::box:
-      return "box";
-    case OutlineShape::rounded:
-      return "rounded";
-    case OutlineShape::diamond:
-      return "diamond";
-    case OutlineShape::hexagon:
-      return "hexagon";
-    case OutlineShape::other:
-      break;
+    case OutlineShape::ellipse: return "ellipse";
+    case OutlineShape::box: return "box";
+    case OutlineShape::rounded: return "rounded";
+    case OutlineShape::diamond: return "diamond";
+    case OutlineShape::hexagon: return "hexagon";
+    case OutlineShape::other: break;
   }
   return "polygon" + std::to_string(o.corners);
 }
@@ -102,8 +96,7 @@ SymbolSeries symbolSeries(const CountingSetup& setup) {
     }
     if (only.size() == 1 && only.begin()->second >= setup.rules.tags.seriesMarks)
       out.scheduleOf[key] = only.begin()->first;
-    else if (ruleRead.count(key))
-      out.tagShapes.insert(key);
+    else if (ruleRead.count(key)) out.tagShapes.insert(key);
   }
   return out;
 }

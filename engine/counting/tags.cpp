@@ -89,14 +89,13 @@ std::optional<Conflict> widthAgainstSchedule(const std::string& mark, const Sche
   if (!first) return std::nullopt;
   // Medium, not high as two sizes in the schedules are: a dimension string
   // may measure the rough or the structural opening, not the unit.
-  return conflict("cross-sheet", "Dimensions", mark, "medium",
-                  {{num(s->value), scheduled + " wide (schedule)", {row.loc}},
-                   {num(writtenLength(first->figure)->value), first->figure + " " + first->label + " (plan dimension)",
-                    locs}},
-                  mark + " is " + scheduled + " wide in the schedule but the plan dimensions it " + first->figure +
-                      " (" + first->loc.sheet + ")",
-                  "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.",
-                  "widths differ");
+  return conflict(
+      "cross-sheet", "Dimensions", mark, "medium",
+      {{num(s->value), scheduled + " wide (schedule)", {row.loc}},
+       {num(writtenLength(first->figure)->value), first->figure + " " + first->label + " (plan dimension)", locs}},
+      mark + " is " + scheduled + " wide in the schedule but the plan dimensions it " + first->figure + " (" +
+          first->loc.sheet + ")",
+      "Glass and frames are ordered to size. The wrong size is a remake, not an adjustment.", "widths differ");
 }
 
 // How the opening works by its schedule row and by the call-outs at its

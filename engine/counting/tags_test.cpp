@@ -13,8 +13,8 @@ using testing::PageMaker;
 using Set = testing::PlanSet;
 
 using testing::itemOf;
-using testing::table;
 using testing::keysOf;
+using testing::table;
 
 TEST(Tags, QuantityPerMarkAcrossSheets) {
   const std::string W3 = "W3 3'-0\" x 5'-0\"";  // a window with its size beside it
@@ -410,12 +410,9 @@ TEST(Tags, ScheduleDrawnOnItsSideAgainstThePlan) {
     const char* dimensions;
     const char* status;
   } expected[] = {
-      {"AG01", 2, "window", "1200 x 1500", "OK"},
-      {"AG03", 2, "window", "1200 x 1200", "OK"},
-      {"AG04", 2, "window", "1200 x 1200", "OK"},
-      {"AF01", 1, "window", "600 x 450", "OK"},
-      {"AF02", 1, "door", "900 x 2100", "OK"},
-      {"AG02", 1, "window", "900 x 1050", "VERIFY"},
+      {"AG01", 2, "window", "1200 x 1500", "OK"}, {"AG03", 2, "window", "1200 x 1200", "OK"},
+      {"AG04", 2, "window", "1200 x 1200", "OK"}, {"AF01", 1, "window", "600 x 450", "OK"},
+      {"AF02", 1, "door", "900 x 2100", "OK"},    {"AG02", 1, "window", "900 x 1050", "VERIFY"},
   };
   ASSERT_EQ(r.items.size(), std::size(expected)) << ::testing::PrintToString(keysOf(r));
   for (const auto& e : expected) {
@@ -443,15 +440,18 @@ TEST(Tags, MetricFloorPlanGivesNoItem) {
   PageMaker p(0, 842, 1191, 90);
   double x = 300;
   for (const char* d : {"2.60", "1.10", "3.45", "2.20", "3.50", "2.30"}) p.line(d, x += 40, 900, 9, 90);
-  for (auto [w, h, y] : {std::tuple{"4.93", "0.90", 520.0}, {"1.10", "2.20", 700.0}, {"1.10", "2.20", 880.0},
-                         {"3.40", "0.90", 660.0}, {"2.28", "2.30", 470.0}, {"2.28", "2.30", 1080.0}}) {
+  for (auto [w, h, y] : {std::tuple{"4.93", "0.90", 520.0},
+                         {"1.10", "2.20", 700.0},
+                         {"1.10", "2.20", 880.0},
+                         {"3.40", "0.90", 660.0},
+                         {"2.28", "2.30", 470.0},
+                         {"2.28", "2.30", 1080.0}}) {
     p.line(w, 619, y, 4.75, 90).line(h, 613, y, 4.75, 90);
   }
   p.line("2.60 1.10 3.45", 200, 400, 9, 90).line("±0.00", 250, 600, 9, 90).line("Ε = 12.15 m", 490, 770, 9, 90);
   p.line("ΚΑΤΟΨΗ ΙΣΟΓΕΙΟΥ", 510, 250, 6, 90);
   EXPECT_EQ(keysOf(Set().add(p, "", "").count()), std::vector<std::string>{});
 }
-
 
 // One mark for two things: two sizes, a door in one place and a window in
 // another, two descriptions in two schedules. A table read twice, door 1
@@ -645,7 +645,9 @@ TEST(Tags, CodesNothingNamesAreNoItems) {
   };
   PageMaker schedule(1);
   table(schedule, "OPENING SCHEDULE",
-        {{"TYPE", "SIZE", "DESCRIPTION"}, {"V2", "2'-0\" x 1'-6\"", "VENTILATOR"}, {"FW2", "2'-0\" x 24'-0\"", "FIXED GLASS"}});
+        {{"TYPE", "SIZE", "DESCRIPTION"},
+         {"V2", "2'-0\" x 1'-6\"", "VENTILATOR"},
+         {"FW2", "2'-0\" x 24'-0\"", "FIXED GLASS"}});
   Counting scheduled = Set().add(plan(), "A1", "FLOOR PLAN").add(schedule, "A6", "SCHEDULES").count();
   ASSERT_NE(itemOf(scheduled, "V2"), nullptr);
   EXPECT_EQ(itemOf(scheduled, "V2")->category, CategoryKey::window);

@@ -108,7 +108,8 @@ std::vector<Group> groupFacts(const std::vector<Fact>& facts) {
     auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.key == f.attr.key; });
     if (g == groups.end()) g = groups.insert(groups.end(), Group{f.attr.key, {}});
     ParsedSubject s = parseSubject(f.subject);
-    auto sub = std::find_if(g->subs.begin(), g->subs.end(), [&](const SubGroup& x) { return x.subject.name == s.name; });
+    auto sub =
+        std::find_if(g->subs.begin(), g->subs.end(), [&](const SubGroup& x) { return x.subject.name == s.name; });
     if (sub == g->subs.end()) sub = g->subs.insert(g->subs.end(), SubGroup{std::move(s), {}});
     sub->facts.push_back(&f);
   }
@@ -232,8 +233,10 @@ std::vector<Conflict> compareFacts(const std::vector<Fact>& facts, const Compare
       std::vector<Reading> readings;
       std::vector<size_t> readingOf;
       for (const Fact* f : s.facts) {
-        auto r = std::find_if(readings.begin(), readings.end(), [&](const Reading& x) { return sameReading(*x.first, *f); });
-        if (r == readings.end()) r = readings.insert(readings.end(), Reading{f, ConflictValue{f->value.key, f->value.display, {}}});
+        auto r =
+            std::find_if(readings.begin(), readings.end(), [&](const Reading& x) { return sameReading(*x.first, *f); });
+        if (r == readings.end())
+          r = readings.insert(readings.end(), Reading{f, ConflictValue{f->value.key, f->value.display, {}}});
         readingOf.push_back(static_cast<size_t>(r - readings.begin()));
         auto& locs = r->value.locs;
         bool near = std::any_of(locs.begin(), locs.end(), [&](const Location& l) {

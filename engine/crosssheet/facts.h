@@ -29,7 +29,7 @@ struct FactValue {
 // Where a fact's label stands, to tell one title block from another: the same
 // block prints the same label at the same place on every sheet it is on.
 struct LabelPlace {
-  std::string label;  // the label as printed, normalised (JOB NO)
+  std::string label;    // the label as printed, normalised (JOB NO)
   double x = 0, y = 0;  // its start, as shares of the viewed sheet from its top-left
   // On a trade's sheet (electrical, mechanical, plumbing, structural): drawn
   // by a consultant, whose block may carry its own numbers in the lead

@@ -1,6 +1,7 @@
+#include "engine/crosssheet/facts.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/crosssheet/facts.h"
 #include "engine/sheet/sheet_class.h"
 #include "engine/testing/pages.h"
 
@@ -70,7 +71,8 @@ TEST(CrossSheet, WhichReadingsAgree) {
     std::vector<std::string> want;  // headlines
   } cases[] = {
       {"one key for two spellings", {{"TOB: 24.5'"}, {"TOP OF BANK EL. = 24.50"}}, {}},
-      {"two readings on one sheet", {{"FFE: 26.50", "FINISHED FLOOR: 26.00"}},
+      {"two readings on one sheet",
+       {{"FFE: 26.50", "FINISHED FLOOR: 26.00"}},
        {"Finished floor elevation reads 26.50 on C-1 but 26.00 on C-1"}},
       {"ids", {{"PERMIT NO: 12345"}, {"PERMIT #: 12346"}}, {"Permit number reads 12345 on C-1 but 12346 on C-2"}},
       {"short ids are no readings", {{"PARCEL NO: A-12"}, {"PARCEL NO: B-14"}}, {}},
@@ -81,7 +83,8 @@ TEST(CrossSheet, WhichReadingsAgree) {
       {"acres against a different figure",
        {{"SITE AREA: 2.88 AC"}, {"SITE AREA: 130,000 SF"}},
        {"Site area reads 2.88 AC on C-1 but 130,000 SF on C-2"}},
-      {"acres against acres", {{"SITE AREA: 2.35 AC"}, {"SITE AREA: 2.53 AC"}},
+      {"acres against acres",
+       {{"SITE AREA: 2.35 AC"}, {"SITE AREA: 2.53 AC"}},
        {"Site area reads 2.35 AC on C-1 but 2.53 AC on C-2"}},
       // Existing and proposed values differ by design.
       {"existing and proposed zoning",
@@ -96,7 +99,8 @@ TEST(CrossSheet, WhichReadingsAgree) {
       {"front, side and rear yards",
        {{"25' FRONT YARD SETBACK", "10' SIDE YARD SETBACK", "20' REAR YARD SETBACK"}},
        {}},
-      {"a text value", {{"SITE ADDRESS: 4180 Bramholt Rd"}, {"ADDRESS: 4108 BRAMHOLT RD"}},
+      {"a text value",
+       {{"SITE ADDRESS: 4180 Bramholt Rd"}, {"ADDRESS: 4108 BRAMHOLT RD"}},
        {"Project address reads 4180 Bramholt Rd on C-1 but 4108 BRAMHOLT RD on C-2"}},
   };
   for (const Case& c : cases) EXPECT_EQ(headlines(conflictsOf(spreadOut(c.sheets))), c.want) << c.name;
@@ -154,19 +158,34 @@ TEST(CrossSheet, ValueOnTheSameRowOrTheLineBelow) {
   } cases[] = {
       {"right beats below",
        {{"TOP OF BANK", 500, 800}, {"24.50'", 585, 800}, {"24.75'", 500, 788}},
-       "tob", "24.50", "TOP OF BANK 24.50'"},
+       "tob",
+       "24.50",
+       "TOP OF BANK 24.50'"},
       {"below", {{"TOP OF BANK", 500, 800}, {"24.75'", 502, 788}}, "tob", "24.75", "TOP OF BANK 24.75'"},
-      {"label with a colon, value below", {{"SIDE SETBACK:", 500, 800}, {"7.5'", 500, 788}}, "setback-SIDE", "7.50",
+      {"label with a colon, value below",
+       {{"SIDE SETBACK:", 500, 800}, {"7.5'", 500, 788}},
+       "setback-SIDE",
+       "7.50",
        "SIDE SETBACK: 7.5'"},
       {"too far below", {{"TOP OF BANK", 500, 800}, {"24.75'", 500, 770}}, nullptr, nullptr, nullptr},
       {"too far right", {{"TOP OF BANK", 500, 800}, {"24.50'", 950, 800}}, nullptr, nullptr, nullptr},
-      {"a sentence is no value", {{"TOP OF BANK", 500, 800}, {"24.50' SEE GRADING NOTES ON SHEET C-4", 585, 800}},
-       nullptr, nullptr, nullptr},
+      {"a sentence is no value",
+       {{"TOP OF BANK", 500, 800}, {"24.50' SEE GRADING NOTES ON SHEET C-4", 585, 800}},
+       nullptr,
+       nullptr,
+       nullptr},
       // The line below is a label of its own: it reads its own value only,
       // under the block's first line.
-      {"another label is no value", {{"TOP OF BANK", 500, 800}, {"NWL: 20.50'", 502, 788}}, "nwl", "20.50",
-       "NWL: 20.50'", "TOP OF BANK"},
-      {"set at 90 degrees", {{"TOP OF BANK", 500, 800, 10, 90}, {"24.50'", 512, 800, 10, 90}}, nullptr, nullptr,
+      {"another label is no value",
+       {{"TOP OF BANK", 500, 800}, {"NWL: 20.50'", 502, 788}},
+       "nwl",
+       "20.50",
+       "NWL: 20.50'",
+       "TOP OF BANK"},
+      {"set at 90 degrees",
+       {{"TOP OF BANK", 500, 800, 10, 90}, {"24.50'", 512, 800, 10, 90}},
+       nullptr,
+       nullptr,
        nullptr},
   };
   for (const Case& c : cases) {
@@ -191,8 +210,8 @@ TEST(CrossSheet, TurnedSheetsReadAsViewed) {
   std::vector<Placed> turned270 = {{"TOP OF BANK", 928, 2092, 10, 270}, {"24.75'", 916, 2092, 10, 270}};
   // Upside down, 2592 x 1728: viewed (vx, vy) is page (2592 - x, y) with y upwards.
   std::vector<Placed> turned180 = {{"TOP OF BANK", 2092, 800, 10, 180}, {"24.25'", 2007, 800, 10, 180}};
-  for (auto [rotate, runs, value] : {std::tuple{90, turned90, "24.50"}, std::tuple{270, turned270, "24.75"},
-                                     std::tuple{180, turned180, "24.25"}}) {
+  for (auto [rotate, runs, value] :
+       {std::tuple{90, turned90, "24.50"}, std::tuple{270, turned270, "24.75"}, std::tuple{180, turned180, "24.25"}}) {
     PageText page = rotate == 180 ? pageOf(0, runs, rotate) : pageOf(0, runs, rotate, 1728, 2592);
     auto facts = harvestFacts({page}, labels(1));
     ASSERT_EQ(facts.size(), 1u) << rotate;
@@ -294,7 +313,8 @@ TEST(CrossSheet, EachFirmsOwnJobNumber) {
        {"Job number reads 10347 on 1 but 2017-061 on 2|high"}},
       // A parcel is the project's, whoever prints it.
       {"a parcel number in two blocks",
-       {{"A-1", {"PARCEL NO.", "14-2031-007"}, {}}, {"E-1", {"PARCEL NO.", "14-2031-007"}, {"PARCEL NO:", "14-2013-007"}}},
+       {{"A-1", {"PARCEL NO.", "14-2031-007"}, {}},
+        {"E-1", {"PARCEL NO.", "14-2031-007"}, {"PARCEL NO:", "14-2013-007"}}},
        {"Parcel number reads 14-2031-007 on A-1, E-1 but 14-2013-007 on E-1|high"}},
   };
   for (const Case& c : cases) {
@@ -337,8 +357,9 @@ TEST(CrossSheet, FirmAddressUnderItsRole) {
       {"the firm's name written another way",
        {"ARCHITECT", "DELV Design Studio, LLC.", "212 W 10th St, STE F125", "Indianapolis, IN 46202"},
        {}},
-      {"another telephone", {"ARCHITECT", "DELV Design", "212 W 10th St, STE F125", "Indianapolis, IN 46202",
-                              "(317) 296-7401"}, {}},
+      {"another telephone",
+       {"ARCHITECT", "DELV Design", "212 W 10th St, STE F125", "Indianapolis, IN 46202", "(317) 296-7401"},
+       {}},
   };
   auto block = [](const std::vector<std::string>& lines, double size) {
     std::vector<Placed> runs;
@@ -360,8 +381,10 @@ TEST(CrossSheet, FirmAddressUnderItsRole) {
   // them, and the project's address under that label is no firm's.
   std::vector<PageText> pages;
   for (int p = 0; p < 2; ++p) {
-    std::vector<Placed> runs = {{"CLIENT", 2300, 1600, 5.5}, {"SPRING BUILDING", 2300, 1590, 14},
-                                {"CONSULTANCY", 2300, 1575, 14}, {"PROJECT", 2300, 1565, 5.5},
+    std::vector<Placed> runs = {{"CLIENT", 2300, 1600, 5.5},
+                                {"SPRING BUILDING", 2300, 1590, 14},
+                                {"CONSULTANCY", 2300, 1575, 14},
+                                {"PROJECT", 2300, 1565, 5.5},
                                 {p ? "322 HIGH HOLBORN" : "320 HIGH HOLBORN", 2300, 1550, 14},
                                 {"LONDON", 2300, 1535, 14}};
     pages.push_back(pageOf(p, runs));

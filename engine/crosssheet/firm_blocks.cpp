@@ -95,8 +95,7 @@ void readFirmAddresses(const PageText& page, const Sheet* sheet, const std::vect
     value->display = display;
     const std::string label = roleLabel(*role) + " address";
     out.push_back(Fact{FactAttribute{"firm-address-" + *role, label, "text", false}, "", std::move(*value),
-                       makeLocation(page, sheet, box, display),
-                       placeOfLabel(page, sheet, page.lines[i], *role)});
+                       makeLocation(page, sheet, box, display), placeOfLabel(page, sheet, page.lines[i], *role)});
   }
 }
 

@@ -38,7 +38,8 @@ std::string blockSubject(const TextBlock& block, size_t lineInBlock) {
   size_t mark = first.find_first_of(":=");
   if (mark != std::string::npos && !endsWith(trim(first), ":")) {
     std::string head = toUpper(trim(first.substr(0, mark)));
-    if (head == "BASIN" || head == "POND" || head == "BUILDING" || head == "STRUCTURE") return trim(first.substr(mark + 1));
+    if (head == "BASIN" || head == "POND" || head == "BUILDING" || head == "STRUCTURE")
+      return trim(first.substr(mark + 1));
     return "";
   }
   bool figuresOnly = true;  // digits, ".", "-", "±", "'", "," and white space
@@ -104,7 +105,8 @@ class PageHarvest {
           }
         }
         if (reading) {
-          Fact f = fact(std::move(found->attr), std::move(found->subject), std::move(*reading), std::move(loc), statusText);
+          Fact f =
+              fact(std::move(found->attr), std::move(found->subject), std::move(*reading), std::move(loc), statusText);
           f.place = placeOf(line, split->label);
           if (f.subject.empty() && blockOf_[i].first != SIZE_MAX)
             f.subject = blockSubject(page_.blocks[blockOf_[i].first], blockOf_[i].second);
@@ -131,8 +133,7 @@ class PageHarvest {
   // Existing and proposed values of one attribute differ by design, so the
   // status (the label's first word, else a word of the value: EXISTING
   // ZONING: AG, ZONING: PUD (PROPOSED)) goes into the attribute's key.
-  static Fact fact(FactAttribute attr, std::string subject, FactValue value, Location loc,
-                   std::string_view valueText) {
+  static Fact fact(FactAttribute attr, std::string subject, FactValue value, Location loc, std::string_view valueText) {
     if (attr.key.find("-EXISTING") == std::string::npos && attr.key.find("-PROPOSED") == std::string::npos) {
       std::string status = statusWord(subject, true);
       if (!status.empty()) {
@@ -214,10 +215,10 @@ class PageHarvest {
         }
       auto v = leadingNumber(number);
       if (!v) continue;
-      out.push_back(Fact{FactAttribute{"setback-" + key, label, "distance", false}, "",
-                         FactValue{toFixed(*v, 2), number + " ft"},
-                         makeLocation(page_, sheet_, Box{at->x0, at->y0, at->x1, at->y1}, asPrinted(block.text, upper, m)),
-                         placeOf(*at, "SETBACK")});
+      out.push_back(
+          Fact{FactAttribute{"setback-" + key, label, "distance", false}, "", FactValue{toFixed(*v, 2), number + " ft"},
+               makeLocation(page_, sheet_, Box{at->x0, at->y0, at->x1, at->y1}, asPrinted(block.text, upper, m)),
+               placeOf(*at, "SETBACK")});
     }
   }
 
@@ -234,7 +235,8 @@ std::vector<Fact> harvestFacts(const std::vector<PageText>& pages, const std::ve
                                const NearbyValueOptions& options) {
   std::vector<Fact> out;
   for (const PageText& page : pages) {
-    const Sheet* sheet = page.page >= 0 && static_cast<size_t>(page.page) < sheets.size() ? &sheets[page.page] : nullptr;
+    const Sheet* sheet =
+        page.page >= 0 && static_cast<size_t>(page.page) < sheets.size() ? &sheets[page.page] : nullptr;
     PageHarvest(page, sheet, options).run(out);
   }
   return out;

@@ -32,8 +32,8 @@ std::string joinWords(const std::vector<std::string>& w, size_t from, size_t to)
 // them first keeps the rule table off the many lines that name nothing.
 bool mayNameAttribute(std::string_view upperLabel) {
   static constexpr std::array<std::string_view, 24> kWords = {
-      "DHW",   "WEIR",  "BANK",  "TOB",    "BERM",   "BOT",     "BTM",  "TOE",  "SHW",    "SEASONAL", "NWL",  "NORMAL",
-      "FFE",   "FLOOR", "FOLIO", "PARCEL", "PROJECT", "JOB",    "ADDRESS", "AREA", "ZONING", "PERMIT", "CASE", "SETBACK"};
+      "DHW", "WEIR",  "BANK",  "TOB",    "BERM",    "BOT", "BTM",     "TOE",  "SHW",    "SEASONAL", "NWL",  "NORMAL",
+      "FFE", "FLOOR", "FOLIO", "PARCEL", "PROJECT", "JOB", "ADDRESS", "AREA", "ZONING", "PERMIT",   "CASE", "SETBACK"};
   std::string s;
   for (char c : upperLabel)
     if (c != '.') s += c;
@@ -66,7 +66,8 @@ const std::vector<Rule>& rules() {
   };
   static const std::vector<Rule> table = [&] {
     std::vector<Rule> t;
-    t.push_back({Regex("^DHW ?(\\d+)(?: ?-?YR| ?YEAR)?$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
+    t.push_back({Regex("^DHW ?(\\d+)(?: ?-?YR| ?YEAR)?$"),
+                 [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    return attribute("dhw-" + m.group(1), "Design high water (" + m.group(1) + "-yr)", "elevation");
                  }});
     t.push_back({Regex("^WEIR ?(\\d)$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
@@ -74,7 +75,8 @@ const std::vector<Rule>& rules() {
                  }});
     t.push_back({Regex("^(TOP OF BANK|TOB|TOP BANK)$"), fixed("tob", "Top of bank elevation", "elevation")});
     t.push_back({Regex("^(TOP OF BERM)$"), fixed("top-berm", "Top of berm elevation", "elevation")});
-    t.push_back({Regex("^(BOT|BOTTOM|BOTTOM OF POND|POND BOTTOM|BTM)$"), fixed("bottom", "Bottom elevation", "elevation")});
+    t.push_back(
+        {Regex("^(BOT|BOTTOM|BOTTOM OF POND|POND BOTTOM|BTM)$"), fixed("bottom", "Bottom elevation", "elevation")});
     t.push_back({Regex("^(TOE OF POND|TOE OF SLOPE)$"), fixed("toe", "Toe elevation", "elevation")});
     t.push_back({Regex("^(SHWL|SHWT|SEASONAL HIGH WATER(?: LEVEL| TABLE)?)$"),
                  fixed("shw", "Seasonal high water", "elevation")});
@@ -83,8 +85,10 @@ const std::vector<Rule>& rules() {
                  fixed("weir-notch", "Weir notch elevation", "elevation")});
     t.push_back({Regex("^(FFE|FINISHED FLOOR|FIN FLOOR|FINISH FLOOR)$"),
                  fixed("ffe", "Finished floor elevation", "elevation")});
-    t.push_back({Regex("^((PROJECT|PROPERTY|SITE) )?FOLIO( NUMBER| NO| #| ID)?$"), fixed("folio", "Folio number", "id")});
-    t.push_back({Regex("^((PROJECT|PROPERTY|SITE) )?PARCEL( NUMBER| NO| #| ID)$"), fixed("parcel", "Parcel number", "id")});
+    t.push_back(
+        {Regex("^((PROJECT|PROPERTY|SITE) )?FOLIO( NUMBER| NO| #| ID)?$"), fixed("folio", "Folio number", "id")});
+    t.push_back(
+        {Regex("^((PROJECT|PROPERTY|SITE) )?PARCEL( NUMBER| NO| #| ID)$"), fixed("parcel", "Parcel number", "id")});
     auto firmNumber = [](const char* key, const char* label) {
       return [=](const RegexMatch&, const std::string&) -> std::optional<FactAttribute> {
         FactAttribute a = attribute(key, label, "id");
@@ -115,7 +119,8 @@ const std::vector<Rule>& rules() {
                    std::string c = project.replaceAll(before, "");
                    return attribute(c.empty() ? "case-main" : "case-" + c, "Case number", "id");
                  }});
-    t.push_back({Regex("^((?:[A-Z]+ ){0,2})(?:YARD )?SETBACK$"), [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
+    t.push_back({Regex("^((?:[A-Z]+ ){0,2})(?:YARD )?SETBACK$"),
+                 [](const RegexMatch& m, const std::string&) -> std::optional<FactAttribute> {
                    std::string w = trim(m.group(1));
                    if (w.empty()) return std::nullopt;
                    return attribute("setback-" + w, titleCase(w) + " setback", "distance");
@@ -251,7 +256,7 @@ std::optional<FactValue> parseValue(std::string_view kind, std::string_view text
     if (utf16Length(text) < 2) return std::nullopt;
     display = squish(text);
   } else {
-    const Regex* p = kind == "elevation" ? &elevation
+    const Regex* p = kind == "elevation"  ? &elevation
                      : kind == "distance" ? &distance
                      : kind == "id"       ? &id
                      : kind == "area"     ? &area
@@ -298,8 +303,8 @@ ParsedSubject parseSubject(std::string_view text) {
       suffix("\\s*\\b(?:INFORMATION|INFO|DATA|TABLE|NOTE|NOTES|SUMMARY|DETAIL|DETAILS|SCHEDULE)\\b:?$"),
       designator("^\\s*[#-]?\\s*(?:[A-Z]{1,2}|\\d{1,3}[A-Z]?)$"), bareTag("^[A-Z]{1,4}-\\d{1,3}[A-Z]?$");
   static const std::array<std::string_view, 21> kClassWords = {
-      "POND", "BASIN", "LAKE",  "BUILDING", "BLDG",  "TANK",  "WALL",  "STRUCTURE", "SKIMMER",   "WEIR", "BERM",
-      "UNIT", "LOT",   "TRACT", "PHASE",    "SWALE", "DITCH", "RESIDENCE", "HOUSE",  "GARAGE", "POOL"};
+      "POND", "BASIN", "LAKE",  "BUILDING", "BLDG",  "TANK",  "WALL",      "STRUCTURE", "SKIMMER", "WEIR", "BERM",
+      "UNIT", "LOT",   "TRACT", "PHASE",    "SWALE", "DITCH", "RESIDENCE", "HOUSE",     "GARAGE",  "POOL"};
   ParsedSubject s;
   std::string name = trailingColons.replaceAll(toUpper(text), "");
   if (auto m = suffix.exec(name)) name = toUtf8(toUtf32(name).substr(0, m->index));

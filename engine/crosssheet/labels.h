@@ -12,8 +12,8 @@
 namespace engine {
 
 struct ParsedSubject {
-  std::string name;  // upper case, trimmed, without a trailing DATA, NOTES …
-  std::string cls;   // its class word (POND, BLDG …), else its last word
+  std::string name;         // upper case, trimmed, without a trailing DATA, NOTES …
+  std::string cls;          // its class word (POND, BLDG …), else its last word
   bool identified = false;  // names one particular thing: POND 1, BLDG A, P-1
 };
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/crosssheet/labels.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -165,7 +165,7 @@ TEST(Labels, FixedDecimalsRoundHalfAwayFromZero) {
     double v;
     int digits;
     const char* want;
-  } cases[] = {{2.5, 0, "3"},      {0.125, 2, "0.13"}, {1.005, 2, "1.00"},  // 1.005 is stored below the half
+  } cases[] = {{2.5, 0, "3"},        {0.125, 2, "0.13"},       {1.005, 2, "1.00"},  // 1.005 is stored below the half
                {-1.125, 2, "-1.13"}, {102366, 2, "102366.00"}, {9.999, 2, "10.00"}, {0, 2, "0.00"}};
   for (const Case& c : cases) EXPECT_EQ(toFixed(c.v, c.digits), c.want) << c.v;
   EXPECT_EQ(leadingNumber("12.5.3"), 12.5);

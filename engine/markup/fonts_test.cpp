@@ -70,9 +70,7 @@ TEST_F(Fonts, AnErrorPageInPlaceOfAFileIsRefusedClearly) {
     try {
       loadDeliverableFonts();
       ADD_FAILURE() << c.wrongPath;
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    } catch (const std::runtime_error& e) { EXPECT_STREQ(e.what(), c.message); }
   }
 }
 

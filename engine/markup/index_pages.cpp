@@ -68,8 +68,8 @@ void drawHeader(IndexPage& page, const TakeoffResult& result, const EmbeddedFont
   page.fitted("Overlay — " + result.planSet.name, 196, 1402, page.sans(18, P.ink2), Index::kRight - 196);
   const long long sheets = result.sheets.size(), items = result.items.size();  // every item is numbered
   std::string stamp = countText(sheets, "sheet", "sheets") + " · " + countText(items, "item", "items") +
-                      " numbered · " + countText(result.conflicts.size(), "conflict", "conflicts") +
-                      " · read in " + formatReadTime(result.elapsedMs) + " · " + formatRunTime(result.finishedAt);
+                      " numbered · " + countText(result.conflicts.size(), "conflict", "conflicts") + " · read in " +
+                      formatReadTime(result.elapsedMs) + " · " + formatRunTime(result.finishedAt);
   page.fitted(stamp, Index::kLeft, 1344, page.sans(14, P.ink3), Index::kRight - Index::kLeft);
   p.line(Index::kLeft, 1322, Index::kRight, 1322, 1);
   p.text(first ? "Sheet index" : "Sheet index (continued)", Index::kLeft, 1274, page.serif(24));
@@ -120,8 +120,9 @@ void drawSide(IndexPage& page, const TakeoffResult& result, const EmbeddedFonts&
   for (const CategoryTotal& total : result.totals) {
     const auto& c = categoryOf(total.category).color;
     p.rect({x, y - 2, 16, 16}, ShapeStyle::filled(Rgb{c[0], c[1], c[2]}));
-    std::string value = total.empty ? "None in this set"
-                                    : total.display + (total.verify ? " · " + std::to_string(total.verify) + " to verify" : "");
+    std::string value = total.empty
+                            ? "None in this set"
+                            : total.display + (total.verify ? " · " + std::to_string(total.verify) + " to verify" : "");
     TextStyle quiet = page.sans(14, P.ink2);
     std::string shown = fitText(*quiet.font, value, 14, (right - x) / 2);
     p.textRight(shown, right, y, quiet);

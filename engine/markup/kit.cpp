@@ -105,8 +105,8 @@ std::string formatRunTime(std::string_view iso) {
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s %d, %d, %d:%02d %s", kMonths[local.tm_mon], local.tm_mday,
-                local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+  std::snprintf(buf, sizeof buf, "%s %d, %d, %d:%02d %s", kMonths[local.tm_mon], local.tm_mday, local.tm_year + 1900,
+                hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
   return buf;
 }
 

@@ -18,13 +18,13 @@ struct Rgb {
 };
 
 struct SummaryPalette {
-  Rgb ink{0.078, 0.078, 0.078};    // main text
-  Rgb ink2{0.29, 0.318, 0.306};    // headings of lists and columns, secondary text
-  Rgb ink3{0.412, 0.447, 0.431};   // quiet text: notes, draft line, page numbers
-  Rgb rule{0.902, 0.882, 0.839};   // rules and separators; a drawn line's default
-  Rgb gold{0.69, 0.553, 0.247};    // the brand accent
-  Rgb flag{0.478, 0.361, 0.102};   // conflicts
-  Rgb white{1, 1, 1};              // backgrounds, text on flag and on solid badges
+  Rgb ink{0.078, 0.078, 0.078};   // main text
+  Rgb ink2{0.29, 0.318, 0.306};   // headings of lists and columns, secondary text
+  Rgb ink3{0.412, 0.447, 0.431};  // quiet text: notes, draft line, page numbers
+  Rgb rule{0.902, 0.882, 0.839};  // rules and separators; a drawn line's default
+  Rgb gold{0.69, 0.553, 0.247};   // the brand accent
+  Rgb flag{0.478, 0.361, 0.102};  // conflicts
+  Rgb white{1, 1, 1};             // backgrounds, text on flag and on solid badges
 };
 inline constexpr SummaryPalette SUMMARY_PALETTE{};
 

@@ -19,10 +19,12 @@ TEST(SafeText, QuotesStraightenedAndMissingCharactersReplaced) {
     const char* out;
   } cases[] = {
       {"\u2018a\u2019 \u201Cb\u201D", "'a' \"b\""},
-      {"9:58\u202FAM", "9:58 AM"},          // a narrow no-break space the font lacks
+      {"9:58\u202FAM", "9:58 AM"},  // a narrow no-break space the font lacks
       {"a\u00A0b", "a b"},
-      {"\u2603\u4E2D!", "?" "?!"},              // one "?" per character
-      {"ok \xff", "ok ?"},                   // an invalid byte
+      {"\u2603\u4E2D!",
+       "?"
+       "?!"},               // one "?" per character
+      {"ok \xff", "ok ?"},  // an invalid byte
       {"line\r\nbreak", "line  break"},
       {"", ""},
   };
@@ -60,9 +62,8 @@ TEST(FormatReadTime, Table) {
   struct Case {
     long long ms;
     const char* text;
-  } cases[] = {{0, "0.0 s"},           {4200, "4.2 s"},   {9999, "10.0 s"},      {10000, "10 s"},
-               {59499, "59 s"},        {59500, "1 min"},  {61000, "1 min 1 s"}, {3600000, "60 min"},
-               {119500, "2 min"},      {125400, "2 min 5 s"}};
+  } cases[] = {{0, "0.0 s"},     {4200, "4.2 s"},      {9999, "10.0 s"},    {10000, "10 s"},   {59499, "59 s"},
+               {59500, "1 min"}, {61000, "1 min 1 s"}, {3600000, "60 min"}, {119500, "2 min"}, {125400, "2 min 5 s"}};
   for (const auto& c : cases) EXPECT_EQ(formatReadTime(c.ms), c.text) << c.ms;
 }
 
@@ -75,7 +76,8 @@ TEST(FormatRunTime, EnUsMediumDateShortTimeInLocalZone) {
   EXPECT_EQ(formatRunTime("2026-12-15T06:05:59.999Z"), "Dec 15, 2026, 12:05 AM");
   EXPECT_EQ(formatRunTime("2026-07-01T18:30:00.000Z"), "Jul 1, 2026, 1:30 PM");  // daylight time
   EXPECT_EQ(formatRunTime("not a time"), "not a time");
-  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
   tzset();
 }
 

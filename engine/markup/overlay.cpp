@@ -24,17 +24,17 @@ const SummaryPalette& P = SUMMARY_PALETTE;
 
 // The footer band, in multiples of m (viewed coordinates from the band's top).
 struct Band {
-  static constexpr double kInset = 22;           // C: left and right margin
-  static constexpr double kMark = 30;            // mark image side
-  static constexpr double kEntriesX = 380;       // first entry column
-  static constexpr double kColumn = 170;         // entry column pitch
+  static constexpr double kInset = 22;      // C: left and right margin
+  static constexpr double kMark = 30;       // mark image side
+  static constexpr double kEntriesX = 380;  // first entry column
+  static constexpr double kColumn = 170;    // entry column pitch
   static constexpr double kEntryPitch = 14;
-  static constexpr double kEntryText = 13;       // swatch to text
+  static constexpr double kEntryText = 13;  // swatch to text
   static constexpr double kLegendMinX = 760;
-  static constexpr double kLegendGap = 180;      // from the entries' next column
+  static constexpr double kLegendGap = 180;  // from the entries' next column
   static constexpr double kLabelWidth = 520;
   static constexpr double kNameWidth = 300;
-  static constexpr double kClearance = 12;       // kept free between neighbours
+  static constexpr double kClearance = 12;  // kept free between neighbours
 };
 
 struct ItemMark {
@@ -87,8 +87,7 @@ std::vector<Entry> entriesFor(const std::vector<ItemMark>& items, const std::vec
 
 class SheetMarker {
  public:
-  SheetMarker(pdf::EditablePage& page, const EmbeddedFonts& fonts)
-      : page_(page), fonts_(fonts), painter_(page) {
+  SheetMarker(pdf::EditablePage& page, const EmbeddedFonts& fonts) : page_(page), fonts_(fonts), painter_(page) {
     pdf::Rect v = page.viewedBox();
     box_ = {v.x0, v.y0, v.width(), v.height()};
     rotation_ = pdf::normaliseRotation(page.rotation());
@@ -107,8 +106,7 @@ class SheetMarker {
                     ShapeStyle::outlined(colour, 1.4 * m_).withFill(outlined ? P.white : colour));
     std::string number = std::to_string(mark.item->n.value_or(0));
     double size = (number.size() > 2 ? 7 : 8.5) * m_;
-    painter_.centredText(number, c.x, c.y, rotation_,
-                         {fonts_.sansBold.get(), size, outlined ? colour : P.white});
+    painter_.centredText(number, c.x, c.y, rotation_, {fonts_.sansBold.get(), size, outlined ? colour : P.white});
   }
 
   void conflict(const ConflictMark& mark) {
@@ -147,8 +145,8 @@ class SheetMarker {
     v.text(fitText(*title.font, std::string(PRODUCT_NAME) + " overlay", title.size, leftLimit - textX), textX,
            S + 30 * m, title);
     TextStyle name{&sans, 8.5 * m, P.ink3};
-    v.text(fitText(sans, planSetName, name.size, std::min(Band::kNameWidth * m, leftLimit - textX)), textX,
-           S + 44 * m, name);
+    v.text(fitText(sans, planSetName, name.size, std::min(Band::kNameWidth * m, leftLimit - textX)), textX, S + 44 * m,
+           name);
     TextStyle draft{&sans, 7 * m, P.ink3};
     v.text(fitText(sans, DRAFT_NOTE, draft.size, leftLimit - C), C, S + 64 * m, draft);
 
@@ -191,8 +189,7 @@ class SheetMarker {
     v.textRight(fitText(*labelStyle.font, label, labelStyle.size, std::min(Band::kLabelWidth * m, labelRoom)), right,
                 S + 30 * m, labelStyle);
     TextStyle quiet{&sans, 8 * m, P.ink3};
-    v.textRight(fitText(sans,
-                        "Overlay page " + std::to_string(overlayPage) + " of " + std::to_string(overlayPages),
+    v.textRight(fitText(sans, "Overlay page " + std::to_string(overlayPage) + " of " + std::to_string(overlayPages),
                         quiet.size, labelRoom),
                 right, S + 44 * m, quiet);
     TextStyle powered{&sans, 7.5 * m, P.ink, 0.55};
@@ -217,8 +214,8 @@ std::string writeOverlay(const std::string& pdfBytes, const TakeoffResult& resul
   return writeOverlay(std::make_shared<const std::string>(pdfBytes), result, fonts, progress);
 }
 
-std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& result,
-                         const DeliverableFonts& fonts, const OverlayProgress& progress) {
+std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& result, const DeliverableFonts& fonts,
+                         const OverlayProgress& progress) {
   std::unique_ptr<pdf::EditableDocument> doc = pdf::EditableDocument::open(pdfBytes);
   EmbeddedFonts embedded = embedDeliverableFonts(*doc, fonts);
   const int pages = doc->sourcePageCount();

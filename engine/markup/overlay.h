@@ -25,8 +25,8 @@ using OverlayProgress = std::function<void(int page, int pages)>;
 
 // Throws pdf::Error for a file the writer cannot open and pdf::AssetError for
 // fonts or a mark that cannot be embedded, each with a user-facing message.
-std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& result,
-                         const DeliverableFonts& fonts, const OverlayProgress& progress);
+std::string writeOverlay(const pdf::SharedBytes& pdfBytes, const TakeoffResult& result, const DeliverableFonts& fonts,
+                         const OverlayProgress& progress);
 // The same from a copy of the bytes.
 std::string writeOverlay(const std::string& pdfBytes, const TakeoffResult& result, const DeliverableFonts& fonts,
                          const OverlayProgress& progress);

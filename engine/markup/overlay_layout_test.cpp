@@ -57,7 +57,7 @@ TEST(OverlayLayout, BadgeBesideTheMarkedTextNeverOverIt) {
   enum Side { kLeft, kRight, kAbove, kBelow };
   struct Case {
     const char* name;
-    double vx, vy;                       // the text's viewed top-left; it is 60 by 10 viewed
+    double vx, vy;                              // the text's viewed top-left; it is 60 by 10 viewed
     std::vector<std::array<double, 4>> others;  // other marked texts, viewed
     Side side;
   } cases[] = {
@@ -66,8 +66,11 @@ TEST(OverlayLayout, BadgeBesideTheMarkedTextNeverOverIt) {
       {"a text just to its left", 700, 500, {{600, 498, 95, 14}}, kRight},
       {"texts on both sides", 700, 500, {{600, 498, 95, 14}, {765, 498, 95, 14}}, kAbove},
       {"in the viewed top-left corner, a text to its right", 2, 2, {{65, 0, 60, 12}}, kBelow},
-      {"boxed in on every side", 700, 500, {{600, 498, 95, 14}, {765, 498, 95, 14}, {700, 470, 60, 25},
-                                            {700, 515, 60, 25}}, kLeft},
+      {"boxed in on every side",
+       700,
+       500,
+       {{600, 498, 95, 14}, {765, 498, 95, 14}, {700, 470, 60, 25}, {700, 515, 60, 25}},
+       kLeft},
   };
   for (int r : kRotations) {
     ViewSize view = viewedSize(sheet, r);
@@ -90,9 +93,7 @@ TEST(OverlayLayout, BadgeBesideTheMarkedTextNeverOverIt) {
         case kAbove: EXPECT_LT(at.vh, c.vy) << c.name << " at " << r; break;
         case kBelow: EXPECT_GT(at.vh, c.vy + 10) << c.name << " at " << r; break;
       }
-      if (c.side == kLeft || c.side == kRight) {
-        EXPECT_NEAR(at.vh, centre.vh, 1e-9) << c.name << " at " << r;
-      }
+      if (c.side == kLeft || c.side == kRight) { EXPECT_NEAR(at.vh, centre.vh, 1e-9) << c.name << " at " << r; }
     }
   }
 }
@@ -119,12 +120,9 @@ TEST(OverlayLayout, BoxesPaddedWithMinimumsAndTheUnit) {
     MarkBox got;
     double w, h;
   } cases[] = {
-      {itemMarkBox(zero, 2), 32, 28},
-      {itemMarkBox(wide, 1), 48, 18},
-      {conflictMarkBox(zero, 0, 1), 22, 12},
-      {conflictMarkBox(wide, 0, 1), 50, 13},
-      {conflictMarkBox(wide, 90, 1), 43, 20},
-      {conflictMarkBox(wide, 270, 1), 43, 20},
+      {itemMarkBox(zero, 2), 32, 28},         {itemMarkBox(wide, 1), 48, 18},
+      {conflictMarkBox(zero, 0, 1), 22, 12},  {conflictMarkBox(wide, 0, 1), 50, 13},
+      {conflictMarkBox(wide, 90, 1), 43, 20}, {conflictMarkBox(wide, 270, 1), 43, 20},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(c.got.w, c.w);

@@ -197,12 +197,28 @@ TEST(OverlayIndex, PageCountsAndFooters) {
     int sheets, conflicts;
     std::vector<std::pair<int, std::string>> texts;  // 1-based page, text on it
   } cases[] = {
-      {26, 0, {{1, "Overlay page 1 of 27"}, {1, "Conflicts (0)"}, {1, "No conflicts found between sheets."},
-               {1, "26 sheets · 0 items numbered · 0 conflicts"}, {2, "Overlay page 2 of 27"},
-               {2, "Nothing counted on this sheet"}}},
-      {27, 1, {{1, "Overlay page 1 of 29"}, {2, "Overlay page 2 of 29"}, {2, "Sheet index (continued)"},
-               {1, "1 conflict ·"}, {3, "Overlay page 3 of 29"}, {2, "S-27"}}},
-      {66, 30, {{2, "Overlay page 2 of 68"}, {1, "more in Discrepancies.md"}, {1, "Conflicts (30)"}, {3, "Overlay page 3 of 68"}}},
+      {26,
+       0,
+       {{1, "Overlay page 1 of 27"},
+        {1, "Conflicts (0)"},
+        {1, "No conflicts found between sheets."},
+        {1, "26 sheets · 0 items numbered · 0 conflicts"},
+        {2, "Overlay page 2 of 27"},
+        {2, "Nothing counted on this sheet"}}},
+      {27,
+       1,
+       {{1, "Overlay page 1 of 29"},
+        {2, "Overlay page 2 of 29"},
+        {2, "Sheet index (continued)"},
+        {1, "1 conflict ·"},
+        {3, "Overlay page 3 of 29"},
+        {2, "S-27"}}},
+      {66,
+       30,
+       {{2, "Overlay page 2 of 68"},
+        {1, "more in Discrepancies.md"},
+        {1, "Conflicts (30)"},
+        {3, "Overlay page 3 of 68"}}},
       {67, 0, {{3, "Overlay page 3 of 70"}, {3, "S-67"}, {4, "Overlay page 4 of 70"}}},
   };
   for (const auto& c : cases) {
@@ -219,9 +235,7 @@ TEST(OverlayIndex, PageCountsAndFooters) {
     ASSERT_EQ(pdf::Document::open(pdf)->pageCount(), indexPageCount(r) + c.sheets) << c.sheets;
     for (const auto& [page, text] : c.texts)
       EXPECT_NE(testing::pdftotext(path, page).find(text), std::string::npos) << c.sheets << ": " << text;
-    if (c.conflicts == 30) {
-      EXPECT_EQ(testing::pdftotext(path, 1).find("C-30"), std::string::npos);
-    }
+    if (c.conflicts == 30) { EXPECT_EQ(testing::pdftotext(path, 1).find("C-30"), std::string::npos); }
   }
 }
 
@@ -243,8 +257,8 @@ TEST(OverlayIndex, EveryCountAgreesWithItsNoun) {
       r.items.push_back(item);
     }
     r.conflicts.push_back(testing::conflict("C-01", "Rim", "MH", {"1"}));
-    auto path = testing::scratchFile("counts.pdf", writeOverlay(testing::planPdf(std::vector<PlanPage>(c.sheets)), r,
-                                                                loadDeliverableFonts(), {}));
+    auto path = testing::scratchFile(
+        "counts.pdf", writeOverlay(testing::planPdf(std::vector<PlanPage>(c.sheets)), r, loadDeliverableFonts(), {}));
     EXPECT_NE(testing::pdftotext(path, 1).find(c.stamp), std::string::npos) << testing::pdftotext(path, 1);
     std::string info = testing::run("pdfinfo " + testing::quoted(path)).out;
     EXPECT_NE(info.find(c.subject), std::string::npos) << info;
@@ -253,15 +267,16 @@ TEST(OverlayIndex, EveryCountAgreesWithItsNoun) {
 
 TEST(OverlayFitting, LongTextsAreCutBeforeTheNextColumn) {
   TakeoffResult r = sheetsResult(1);
-  r.sheets[0].title = std::string(400, 'W');                 // one long word
-  r.planSet.name = "Bramholt " + std::string(300, 'N');      // a long name
-  for (int i = 0; i < 40; ++i) {                             // a long list of ids on one sheet
+  r.sheets[0].title = std::string(400, 'W');             // one long word
+  r.planSet.name = "Bramholt " + std::string(300, 'N');  // a long name
+  for (int i = 0; i < 40; ++i) {                         // a long list of ids on one sheet
     std::string id = (i < 9 ? "C-0" : "C-") + std::to_string(i + 1);
     Conflict k = testing::conflict(id, "Rim", "MH", {"1"});
     k.values[0].locs[0].page = 0;
     r.conflicts.push_back(k);
   }
-  auto path = testing::scratchFile("fit.pdf", writeOverlay(testing::planPdf({PlanPage{}}), r, loadDeliverableFonts(), {}));
+  auto path =
+      testing::scratchFile("fit.pdf", writeOverlay(testing::planPdf({PlanPage{}}), r, loadDeliverableFonts(), {}));
   bool cutTitle = false, cutIds = false;
   for (const Word& w : words(path, 1)) {
     if (w.text.starts_with("WWW")) {

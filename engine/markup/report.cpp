@@ -19,11 +19,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Characters that are markup wherever they stand.
 bool alwaysEscaped(char c) {
   switch (c) {
-    case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>':
-    case '|': case '~': case '&': case '#':
-      return true;
-    default:
-      return false;
+    case '\\':
+    case '`':
+    case '*':
+    case '_':
+    case '[':
+    case ']':
+    case '<':
+    case '>':
+    case '|':
+    case '~':
+    case '&':
+    case '#': return true;
+    default: return false;
   }
 }
 
@@ -69,8 +77,8 @@ std::string escapeMarkdown(std::string_view text) {
   // Block markers at the start: "- ", "+ ", "--" (list, break), "=" (setext)
   // and "1. " / "1) " (ordered list).
   auto spaceOrEnd = [&](size_t k) { return k >= flat.size() || flat[k] == ' ' || flat[k] == '\t'; };
-  if (i < flat.size() && (flat[i] == '=' || ((flat[i] == '-' || flat[i] == '+') &&
-                                             (spaceOrEnd(i + 1) || flat[i + 1] == flat[i])))) {
+  if (i < flat.size() &&
+      (flat[i] == '=' || ((flat[i] == '-' || flat[i] == '+') && (spaceOrEnd(i + 1) || flat[i + 1] == flat[i])))) {
     out += '\\';
     out += flat[i++];
   } else {
@@ -126,7 +134,8 @@ std::string writeDiscrepancies(const TakeoffResult& result) {
 
   block("# Discrepancies — " + escapeMarkdown(result.planSet.name));
   block(std::string(PRODUCT_NAME) + " · " + countText(result.sheets.size(), "sheet", "sheets") +
-        " checked against each other · " + countText(c, "conflict", "conflicts") + " found · " + escapeMarkdown(runTime));
+        " checked against each other · " + countText(c, "conflict", "conflicts") + " found · " +
+        escapeMarkdown(runTime));
   block("> " + std::string(DRAFT_NOTE));
   block("Coordinates are inches from the top-left corner of the sheet as printed. " +
         std::string(CONFLICT_BOX_SENTENCE));
@@ -170,7 +179,8 @@ std::string writeDiscrepancies(const TakeoffResult& result) {
       } else {
         for (size_t i = 0; i < item.sheets.size(); ++i) where += (i ? ", " : "") + item.sheets[i];
       }
-      line += escapeMarkdown(item.description) + ": " + escapeMarkdown(item.reason) + " (" + escapeMarkdown(where) + ")";
+      line +=
+          escapeMarkdown(item.description) + ": " + escapeMarkdown(item.reason) + " (" + escapeMarkdown(where) + ")";
       lines.push_back(std::move(line));
     }
     lines.emplace_back();

@@ -116,7 +116,8 @@ TEST(EngineerQuestion, ChoosesOnlyBetweenDifferentReadings) {
   } cases[] = {
       {of("cross-sheet", "Invert elevation", "MH-3", {"101.50", "101.20"}),
        "which invert elevation governs for MH-3 — 101.50 or 101.20?"},
-      {of("cross-sheet", "Scale", "", {"1\" = 20'", "1\" = 30'", "1\" = 20'"}), "which scale governs — 1\" = 20' or 1\" = 30'?"},
+      {of("cross-sheet", "Scale", "", {"1\" = 20'", "1\" = 30'", "1\" = 20'"}),
+       "which scale governs — 1\" = 20' or 1\" = 30'?"},
       {of("not-on-plans", "Plan placement", "CB-6", {"CB-6 in STORM STRUCTURE SCHEDULE"}),
        "is CB-6 still part of the work, and where is it placed?"},
       {of("not-on-plans", "Plan placement", "2", {"2 in DOOR SCHEDULE"}),

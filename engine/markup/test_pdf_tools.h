@@ -3,6 +3,8 @@
 // rendered to pixels.
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace engine::testing {
 
@@ -96,9 +96,9 @@ struct Word {
 };
 
 inline std::vector<Word> words(const std::filesystem::path& pdf, int page) {
-  std::string html = run("pdftotext -q -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                         quoted(pdf) + " -")
-                         .out;
+  std::string html =
+      run("pdftotext -q -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + quoted(pdf) + " -")
+          .out;
   std::vector<Word> out;
   static const std::regex word(
       "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");

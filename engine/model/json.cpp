@@ -88,14 +88,14 @@ void take(const Json& j, const char* key, T& out) {
 // way of pasting a macro over each field.
 #define RECORD_PUT(field) put(j, #field, v.field);
 #define RECORD_TAKE(field) take(j, #field, v.field);
-#define RECORD_WRITE(Type, ...)                                             \
-  void to_json(Json& j, const Type& v) {                                    \
-    j = Json::object();                                                     \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RECORD_PUT, __VA_ARGS__))      \
+#define RECORD_WRITE(Type, ...)                                        \
+  void to_json(Json& j, const Type& v) {                               \
+    j = Json::object();                                                \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RECORD_PUT, __VA_ARGS__)) \
   }
 #define RECORD_READ(Type, ...) \
   void from_json(const Json& j, Type& v) { NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RECORD_TAKE, __VA_ARGS__)) }
-#define RECORD_JSON(Type, ...)     \
+#define RECORD_JSON(Type, ...)    \
   RECORD_WRITE(Type, __VA_ARGS__) \
   RECORD_READ(Type, __VA_ARGS__)
 

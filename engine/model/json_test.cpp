@@ -1,9 +1,9 @@
+#include "engine/model/json.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <stdexcept>
-
-#include "engine/model/json.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,8 @@ TEST(RecordJson, OptionalFieldsAndFieldOrder) {
   c.id = "C-01";
   std::string withId = writeJson(Json(c));
   EXPECT_NE(withId.find(R"j("severity":"high","id":"C-01"})j"), std::string::npos);
-  EXPECT_NE(withId.find(R"j({"kind":"scale","attribute":"","subject":"","values":[{"value":"1:20",)j"), std::string::npos);
+  EXPECT_NE(withId.find(R"j({"kind":"scale","attribute":"","subject":"","values":[{"value":"1:20",)j"),
+            std::string::npos);
 
   Sheet unscaled;  // a sheet without a scale keeps the field, as null
   unscaled.page = 3;
@@ -105,10 +106,24 @@ TEST(RecordJson, RoundTrip) {
   items.items = {bare, full, present};
 
   TakeoffResult conflicts;
-  conflicts.conflicts = {Conflict{"scale", "Drawing scale", "", {ConflictValue{"1:20", "1\" = 20'", {edgeLocation()}}},
-                                  "", "", "", "high", std::nullopt},
-                         Conflict{"cross-sheet", "", "Pond A", {ConflictValue{}, ConflictValue{}}, "h", "w", "0.50 ft",
-                                  "medium", std::string("C-01")}};
+  conflicts.conflicts = {Conflict{"scale",
+                                  "Drawing scale",
+                                  "",
+                                  {ConflictValue{"1:20", "1\" = 20'", {edgeLocation()}}},
+                                  "",
+                                  "",
+                                  "",
+                                  "high",
+                                  std::nullopt},
+                         Conflict{"cross-sheet",
+                                  "",
+                                  "Pond A",
+                                  {ConflictValue{}, ConflictValue{}},
+                                  "h",
+                                  "w",
+                                  "0.50 ft",
+                                  "medium",
+                                  std::string("C-01")}};
 
   TakeoffResult totals;
   totals.totals = {
@@ -121,7 +136,10 @@ TEST(RecordJson, RoundTrip) {
   struct Case {
     const char* name;
     TakeoffResult result;
-  } cases[] = {{"defaults", empty}, {"texts, sheets", texts}, {"items", items}, {"conflicts", conflicts},
+  } cases[] = {{"defaults", empty},
+               {"texts, sheets", texts},
+               {"items", items},
+               {"conflicts", conflicts},
                {"totals, truth, areas", totals}};
   for (const auto& c : cases) {
     std::string text = writeJson(Json(c.result));

@@ -59,7 +59,7 @@ struct TextLine {
   double x = 0, y = 0;  // origin of the first run's baseline
   double w = 0;         // length along the baseline
   double size = 0;
-  double angle = 0;     // degrees counter-clockwise, one decimal
+  double angle = 0;  // degrees counter-clockwise, one decimal
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
@@ -186,8 +186,8 @@ struct TakeoffItem {
   std::string reason;
   std::optional<std::string> note;  // present only on some rows
   ItemSource source = ItemSource::tag;
-  std::optional<bool> existing;     // present only on some rows
-  std::optional<int> n;             // added when the items are numbered
+  std::optional<bool> existing;  // present only on some rows
+  std::optional<int> n;          // added when the items are numbered
 
   bool operator==(const TakeoffItem&) const = default;
 };
@@ -204,15 +204,15 @@ struct ConflictValue {
 // One disagreement, written by every conflict check and read by every
 // deliverable and view.
 struct Conflict {
-  std::string kind;       // cross-sheet, scale, schedule-vs-plan, missing-from-schedule, not-on-plans, missing-dimension
-  std::string attribute;  // reader-facing: "Top of bank elevation", "Drawing scale"
-  std::string subject;    // a pond, a building, a sheet label, a tag mark; or empty
+  std::string kind;  // cross-sheet, scale, schedule-vs-plan, missing-from-schedule, not-on-plans, missing-dimension
+  std::string attribute;              // reader-facing: "Top of bank elevation", "Drawing scale"
+  std::string subject;                // a pond, a building, a sheet label, a tag mark; or empty
   std::vector<ConflictValue> values;  // two or more; one for the one-sided kinds
-  std::string headline;   // one sentence, no closing full stop
-  std::string why;        // what the difference costs
-  std::string delta;      // its size in words: "0.50 ft", "33%", "values differ"
-  std::string severity;           // high, medium
-  std::optional<std::string> id;  // added when the conflicts are numbered
+  std::string headline;               // one sentence, no closing full stop
+  std::string why;                    // what the difference costs
+  std::string delta;                  // its size in words: "0.50 ft", "33%", "values differ"
+  std::string severity;               // high, medium
+  std::optional<std::string> id;      // added when the conflicts are numbered
 
   bool operator==(const Conflict&) const = default;
 };

@@ -57,8 +57,10 @@ TEST(VectorPaths, RectanglesCurvesAndSubpaths) {
       {"a filled rectangle is closed", "10 10 100 50 re f", {{10, 10, 110, 10, 110, 60, 10, 60}}, {true}},
       // The close adds no point; the ends lie 50 apart, far over twice the width.
       {"a stroked rectangle is open", "10 10 100 50 re S", {{10, 10, 110, 10, 110, 60, 10, 60}}, {false}},
-      {"a thin stroked rectangle closes by its ends", "10 10 100 1.5 re S",
-       {{10, 10, 110, 10, 110, 11.5, 10, 11.5}}, {true}},
+      {"a thin stroked rectangle closes by its ends",
+       "10 10 100 1.5 re S",
+       {{10, 10, 110, 10, 110, 11.5, 10, 11.5}},
+       {true}},
       {"a flat rectangle is a line", "10 10 100 0 re S", {{10, 10, 110, 10}}, {false}},
       {"close-and-stroke closes", "0 0 m 10 0 l 10 10 l s", {{0, 0, 10, 0, 10, 10}}, {true}},
       // Three points with meeting ends are not enough to be closed.
@@ -67,11 +69,12 @@ TEST(VectorPaths, RectanglesCurvesAndSubpaths) {
       {"a repeated point adds nothing", "0 0 m 10 0 l 10 0.00000001 l 20 0 l S", {{0, 0, 10, 0, 20, 0}}, {false}},
       // A close ends the subpath; drawing on starts a new one from the
       // next point.
-      {"a close does not lead back", "0 0 m 10 0 l h 20 20 l 30 30 l S", {{0, 0, 10, 0}, {20, 20, 30, 30}},
+      {"a close does not lead back",
+       "0 0 m 10 0 l h 20 20 l 30 30 l S",
+       {{0, 0, 10, 0}, {20, 20, 30, 30}},
        {false, false}},
       {"a lone move is dropped", "0 0 m 5 5 m 10 10 l S", {{5, 5, 10, 10}}, {false}},
-      {"each subpath is a path", "0 0 m 10 0 l 0 10 m 10 10 l S", {{0, 0, 10, 0}, {0, 10, 10, 10}},
-       {false, false}},
+      {"each subpath is a path", "0 0 m 10 0 l 0 10 m 10 10 l S", {{0, 0, 10, 0}, {0, 10, 10, 10}}, {false, false}},
       {"no segment, no path", "0 0 m S", {}, {}},
   };
   for (const Case& c : cases) {

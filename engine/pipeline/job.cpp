@@ -82,7 +82,8 @@ void runTakeoffJob(const TakeoffRequest& request, const OpenDocument& open, cons
   const size_t fileSize = file.bytes ? file.bytes->size() : 0;
   auto postProgress = [&](const Progress& p) { post(writeJson(progressJson(p)), {}); };
   try {
-    postProgress(Progress{"open", std::nullopt, std::nullopt, openingMessage(file.name, static_cast<int64_t>(fileSize))});
+    postProgress(
+        Progress{"open", std::nullopt, std::nullopt, openingMessage(file.name, static_cast<int64_t>(fileSize))});
     std::unique_ptr<PageSource> document = open(file.bytes);
     TakeoffMeta meta{request.name, file.name, static_cast<int64_t>(fileSize)};
     TakeoffRun run = runTakeoff(*document, meta, readerImageOps(), postProgress, clock);

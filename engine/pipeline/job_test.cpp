@@ -1,8 +1,9 @@
+#include "engine/pipeline/job.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/pipeline/job.h"
 #include "engine/markup/test_plan_pdf.h"
 #include "engine/testing/page_source.h"
 #include "pdf/document/document.h"
@@ -32,7 +33,9 @@ std::vector<Posted> runJob(const TakeoffRequest& request, std::vector<FakePage> 
         if (readerBytes) *readerBytes = bytes;
         return std::make_unique<FakeSource>(pages, failAt);
       },
-      [&](const std::string& json, std::string overlay) { out.push_back({json, std::move(overlay)}); },
+      [&](const std::string& json, std::string overlay) {
+        out.push_back({json, std::move(overlay)});
+      },
       steppingClock());
   return out;
 }
@@ -58,18 +61,20 @@ TEST(Job, OnePageMessageSequence) {
     progress.push_back(posted[i].json);
     EXPECT_TRUE(posted[i].overlay.empty());
   }
-  EXPECT_EQ(progress, (std::vector<std::string>{
-                          R"j({"type":"progress","phase":"open","message":"Opening a.pdf (0.0 MB)"})j",
-                          R"j({"type":"progress","phase":"open","pages":1,"message":"Opened 1 sheet"})j",
-                          R"j({"type":"progress","phase":"read","page":1,"pages":1,"message":"Reading sheet 1 of 1"})j",
-                          R"j({"type":"progress","phase":"index","pages":1,"message":"Indexing title blocks"})j",
-                          R"j({"type":"progress","phase":"items","pages":1,"message":"Finding tags, schedules and call-outs"})j",
-                          R"j({"type":"progress","phase":"conflicts","pages":1,"message":"Checking every sheet against every other sheet"})j",
-                          R"j({"type":"progress","phase":"done","pages":1,"message":"Done"})j",
-                          R"j({"type":"progress","phase":"site","message":"Building the site from the grading contours"})j",
-                          R"j({"type":"progress","phase":"overlay","message":"Marking up your sheets"})j",
-                          R"j({"type":"progress","phase":"overlay","page":1,"pages":1,"message":"Marking up sheet 1 of 1"})j",
-                      }));
+  EXPECT_EQ(
+      progress,
+      (std::vector<std::string>{
+          R"j({"type":"progress","phase":"open","message":"Opening a.pdf (0.0 MB)"})j",
+          R"j({"type":"progress","phase":"open","pages":1,"message":"Opened 1 sheet"})j",
+          R"j({"type":"progress","phase":"read","page":1,"pages":1,"message":"Reading sheet 1 of 1"})j",
+          R"j({"type":"progress","phase":"index","pages":1,"message":"Indexing title blocks"})j",
+          R"j({"type":"progress","phase":"items","pages":1,"message":"Finding tags, schedules and call-outs"})j",
+          R"j({"type":"progress","phase":"conflicts","pages":1,"message":"Checking every sheet against every other sheet"})j",
+          R"j({"type":"progress","phase":"done","pages":1,"message":"Done"})j",
+          R"j({"type":"progress","phase":"site","message":"Building the site from the grading contours"})j",
+          R"j({"type":"progress","phase":"overlay","message":"Marking up your sheets"})j",
+          R"j({"type":"progress","phase":"overlay","page":1,"pages":1,"message":"Marking up sheet 1 of 1"})j",
+      }));
   Parsed done = Parsed::parse(posted.back().json);
   std::vector<std::string> keys;
   for (auto it = done.begin(); it != done.end(); ++it) keys.push_back(it.key());

@@ -57,8 +57,8 @@ int checkOffSheet(std::vector<TakeoffItem>& items, const std::vector<Sheet>& she
     std::vector<const Location*> off;
     for (const auto& l : item.locs) {
       bool lands = l.page >= 0 && l.page < static_cast<int>(sheets.size()) && std::isfinite(l.inX) &&
-                   std::isfinite(l.inY) && l.inX >= -0.5 && l.inY >= -0.5 &&
-                   l.inX <= sheets[l.page].widthIn + 0.5 && l.inY <= sheets[l.page].heightIn + 0.5;
+                   std::isfinite(l.inY) && l.inX >= -0.5 && l.inY >= -0.5 && l.inX <= sheets[l.page].widthIn + 0.5 &&
+                   l.inY <= sheets[l.page].heightIn + 0.5;
       if (!lands) off.push_back(&l);
     }
     if (off.empty()) continue;
@@ -68,9 +68,8 @@ int checkOffSheet(std::vector<TakeoffItem>& items, const std::vector<Sheet>& she
       list += l->sheet + " @ " + fixed1(l->inX) + "in," + fixed1(l->inY) + "in";
     }
     size_t n = item.locs.size();
-    std::string text = std::to_string(off.size()) + " of " + std::to_string(n) +
-                       (n == 1 ? " location" : " locations") + " do not land on the sheet (" + list +
-                       ") — the coordinate is wrong, find it by eye";
+    std::string text = std::to_string(off.size()) + " of " + std::to_string(n) + (n == 1 ? " location" : " locations") +
+                       " do not land on the sheet (" + list + ") — the coordinate is wrong, find it by eye";
     item.status = ItemStatus::verify;
     item.reason = item.reason.empty() ? text : item.reason + "; " + text;
     ++flagged;

@@ -1,8 +1,8 @@
+#include "engine/pipeline/numbering.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/pipeline/numbering.h"
 
 namespace engine {
 namespace {
@@ -44,7 +44,8 @@ TEST(NumberConflicts, SeverityThenFirstPageThenMergeOrder) {
        {conflict("high3", "high", {3, 5}), conflict("high1", "high", {4, 1}), conflict("medium0", "medium", {0})},
        {"high1", "high3", "medium0"}},
       {"equal keys keep merge order",
-       {conflict("cross-sheet", "medium", {2}), conflict("scale", "medium", {2}), conflict("schedule-vs-plan", "medium", {2})},
+       {conflict("cross-sheet", "medium", {2}), conflict("scale", "medium", {2}),
+        conflict("schedule-vs-plan", "medium", {2})},
        {"cross-sheet", "scale", "schedule-vs-plan"}},
       {"no location comes last within its severity",
        {conflict("nowhere", "high", {}), conflict("p9", "high", {9}), conflict("m0", "medium", {0})},
@@ -67,8 +68,8 @@ TakeoffItem keyedItem(std::string key, std::vector<Location> locs, std::string r
 
 TEST(NumberItems, DropsUnplacedAndOrdersByPageThenDownThenAcross) {
   auto items = numberItems({keyedItem("p1", {loc(1, 0, 0)}), keyedItem("none", {}), keyedItem("right", {loc(0, 9, 2)}),
-                            keyedItem("left", {loc(0, 3, 2)}), keyedItem("top", {loc(0, 20, 1)}), keyedItem("tieA", {loc(0, 3, 2)}),
-                            keyedItem("nan", {loc(0, NAN, NAN)})});
+                            keyedItem("left", {loc(0, 3, 2)}), keyedItem("top", {loc(0, 20, 1)}),
+                            keyedItem("tieA", {loc(0, 3, 2)}), keyedItem("nan", {loc(0, NAN, NAN)})});
   std::vector<std::string> keys;
   for (const auto& i : items) keys.push_back(i.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"top", "left", "tieA", "right", "nan", "p1"}));
@@ -84,10 +85,9 @@ TEST(OffSheet, HalfAnInchOfTolerance) {
     Location l;
     bool lands;
   } cases[] = {
-      {loc(0, 36.5, 12), true},   {loc(0, 36.6, 12), false}, {loc(0, -0.5, -0.5), true},
-      {loc(0, -0.6, 1), false},   {loc(0, 1, 24.5), true},   {loc(0, 1, 24.6), false},
-      {loc(1, 1, 1), false},      {loc(-1, 1, 1), false},    {loc(0, NAN, 1), false},
-      {loc(0, INFINITY, 1), false},
+      {loc(0, 36.5, 12), true}, {loc(0, 36.6, 12), false},    {loc(0, -0.5, -0.5), true}, {loc(0, -0.6, 1), false},
+      {loc(0, 1, 24.5), true},  {loc(0, 1, 24.6), false},     {loc(1, 1, 1), false},      {loc(-1, 1, 1), false},
+      {loc(0, NAN, 1), false},  {loc(0, INFINITY, 1), false},
   };
   for (const auto& c : cases) {
     std::vector<TakeoffItem> items = {keyedItem("x", {c.l})};

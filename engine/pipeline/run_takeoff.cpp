@@ -66,7 +66,8 @@ TakeoffRun runTakeoff(PageSource& document, const TakeoffMeta& meta, const Image
   report("done", std::nullopt, n, "Done");
 
   r.engineVersion = ENGINE_VERSION;
-  r.planSet = PlanSetInfo{meta.name.empty() ? planSetName(sheets, meta.fileName) : meta.name, meta.fileName, meta.bytes, n};
+  r.planSet =
+      PlanSetInfo{meta.name.empty() ? planSetName(sheets, meta.fileName) : meta.name, meta.fileName, meta.bytes, n};
   r.sheets = std::move(sheets);
   r.areas = std::move(counting.areas);
   r.startedAt = isoTime(started);

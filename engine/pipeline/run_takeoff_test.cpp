@@ -1,3 +1,5 @@
+#include "engine/pipeline/run_takeoff.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <sstream>
 
 #include "engine/model/json.h"
-#include "engine/pipeline/run_takeoff.h"
 #include "engine/testing/page_source.h"
 
 namespace engine {
@@ -24,9 +25,9 @@ TEST(PlanSetName, FromTitleOrFileName) {
       {"COVER SHEET", "North_Lot-B (2).pdf", "North Lot B"},
       {"SITE PLAN - ACME LLC", "x.pdf", "Site Plan - Acme LLC"},
       {"", ".pdf", "Plan set"},
-      {"SHEETS INDEX", "a__b.PDF", "a b"},          // SHEETS counts as SHEET
+      {"SHEETS INDEX", "a__b.PDF", "a b"},                 // SHEETS counts as SHEET
       {"GENERALLY", "plans-2024 (13).Pdf", "plans-2024"},  // a hyphen before a digit stays
-      {"12345", "Lot 7.pdf", "Lot 7"},              // no letter
+      {"12345", "Lot 7.pdf", "Lot 7"},                     // no letter
       {"A TITLE THAT RUNS ON AND ON FOR WELL OVER SIXTY CHARACTERS IN ALL", "long.pdf", "long"},
       {"ios app inc. building", "x.pdf", "IOS App INC. Building"},
       {"north-east (phase 2) wing", "x.pdf", "North-East (phase 2) Wing"},
@@ -49,8 +50,8 @@ std::string readText(const std::string& path) {
 
 TEST(RunTakeoff, GoldenResultOfAFiveSheetSet) {
   FakeSource source(fiveSheetSet());
-  TakeoffRun run = runTakeoff(source, TakeoffMeta{"", "Acme_Site-Plans.pdf", 123456}, readerImageOps(), {},
-                              steppingClock());
+  TakeoffRun run =
+      runTakeoff(source, TakeoffMeta{"", "Acme_Site-Plans.pdf", 123456}, readerImageOps(), {}, steppingClock());
   ASSERT_EQ(run.pages.size(), 5u);
   // The stored form, byte for byte (`jq . five_sheets.json` shows it readably).
   std::string got = writeJson(Json(run.result)) + "\n";

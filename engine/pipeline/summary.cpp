@@ -58,7 +58,8 @@ std::vector<CategoryTotal> buildTotals(const std::vector<TakeoffItem>& items, co
       t.display = "None in this set";
     } else {
       std::vector<std::string> shown;
-      for (const auto& p : t.parts) shown.push_back(formatEnUs(p.total) + " " + p.unit + (p.work == "removal" ? " removed" : ""));
+      for (const auto& p : t.parts)
+        shown.push_back(formatEnUs(p.total) + " " + p.unit + (p.work == "removal" ? " removed" : ""));
       if (t.unknown) shown.push_back(std::to_string(t.unknown) + " to measure");
       t.display = shown.empty() ? "to measure" : join(shown, " · ");
     }
@@ -86,9 +87,8 @@ TruthSummary buildTruth(const std::vector<TakeoffItem>& items, const std::vector
     t.misses.push_back(std::to_string(t.other) + plural(t.other, " item", " items") +
                        " could not be placed in a priced category — see Other");
   if (t.unknown)
-    t.misses.push_back(std::to_string(t.unknown) +
-                       plural(t.unknown, " row the plans give no quantity for — measure it",
-                              " rows the plans give no quantity for — measure them"));
+    t.misses.push_back(std::to_string(t.unknown) + plural(t.unknown, " row the plans give no quantity for — measure it",
+                                                          " rows the plans give no quantity for — measure them"));
   if (t.verify) t.misses.push_back(std::to_string(t.verify) + plural(t.verify, " row", " rows") + " marked VERIFY");
   if (t.offSheet)
     t.misses.push_back(std::to_string(t.offSheet) + plural(t.offSheet, " row", " rows") +

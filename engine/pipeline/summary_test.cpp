@@ -1,7 +1,8 @@
+#include "engine/pipeline/summary.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/pipeline/numbering.h"
-#include "engine/pipeline/summary.h"
 #include "engine/sheet/sheet_class.h"
 
 namespace engine {
@@ -68,11 +69,13 @@ TEST(Totals, PartsAndDisplay) {
       {"new, removal and unknown",
        {item("curb", 3, true, "EA", "removal"), item("curb", 4, true), item("curb", 6, true), item("curb", 0, false),
         item("curb", 1, false)},
-       "10 EA · 3 EA removed · 2 to measure", 2},
+       "10 EA · 3 EA removed · 2 to measure",
+       2},
       {"sums of zero leave no parts", {item("curb", 0, true), item("curb", 0, true, "LF")}, "to measure", 0},
       {"en-US totals per unit in first-seen order",
        {item("curb", 1234.567, true, "LF"), item("curb", 1200, true, "SF"), item("curb", 0.5, true, "LF")},
-       "1,235.07 LF · 1,200 SF", 2},
+       "1,235.07 LF · 1,200 SF",
+       2},
   };
   for (const auto& c : cases) {
     auto totals = buildTotals(c.items, {sheet("C1", "C1")});

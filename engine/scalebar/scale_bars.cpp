@@ -146,12 +146,15 @@ std::vector<Conflict> checkScaleBars(const std::vector<PageText>& pages, const s
       c.attribute = "Drawing scale";
       c.subject = sheet.label;
       c.values.push_back(ConflictValue{
-          s, "1\" = " + s + "' (title block)",
+          s,
+          "1\" = " + s + "' (title block)",
           {makeLocation(page, &sheet, Box{scaleLine->x0, scaleLine->y0, scaleLine->x1, scaleLine->y1}, *sheet.scale)}});
-      c.values.push_back(ConflictValue{
-          m, "1\" = " + m + "' (graphic scale)",
-          {makeLocation(page, &sheet, Box{label.x0, label.y0, label.x1, label.y1}, "graphic scale reads 1\" = " + m + "'")}});
-      c.headline = sheet.label + ": the title block says 1\" = " + s + "' but the graphic scale bar measures 1\" = " + m + "'";
+      c.values.push_back(ConflictValue{m,
+                                       "1\" = " + m + "' (graphic scale)",
+                                       {makeLocation(page, &sheet, Box{label.x0, label.y0, label.x1, label.y1},
+                                                     "graphic scale reads 1\" = " + m + "'")}});
+      c.headline =
+          sheet.label + ": the title block says 1\" = " + s + "' but the graphic scale bar measures 1\" = " + m + "'";
       c.why = "Anything scaled off this sheet — curb, fence, pipe, pavement — is off by " + p +
               "% if the wrong scale is used.";
       c.delta = p + "%";

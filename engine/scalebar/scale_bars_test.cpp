@@ -1,6 +1,7 @@
+#include "engine/scalebar/scale_bars.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/scalebar/scale_bars.h"
 #include "engine/testing/pages.h"
 
 namespace engine {
@@ -48,7 +49,11 @@ TEST(ScaleBar, MeasuredAgainstTheTitleBlock) {
   } cases[] = {
       {"agrees", kTrue30, "1\" = 30'", nullptr, nullptr},
       {"bar of another scale", {{0, 30, 60, 120}, {0, 30, 60, 120}, 1.8}, "1\" = 30'", "40", "33%"},
-      {"inside the tolerance", {{0, 30, 60, 120}, {0, 30, 60, 120}, 72.0 / (30 * 0.881)}, "1\" = 30'", nullptr, nullptr},
+      {"inside the tolerance",
+       {{0, 30, 60, 120}, {0, 30, 60, 120}, 72.0 / (30 * 0.881)},
+       "1\" = 30'",
+       nullptr,
+       nullptr},
       {"outside the tolerance", {{0, 30, 60, 120}, {0, 30, 60, 120}, 72.0 / (30 * 0.87)}, "1\" = 30'", "26", "13%"},
       // Numbers left of zero are distances to the left: read as printed, 20
       // 10 0 20 40 would fit as if 10 lay right of zero.
@@ -88,7 +93,8 @@ TEST(ScaleBar, ConflictRecord) {
   EXPECT_EQ(c.subject, "C-5");
   EXPECT_EQ(c.severity, "high");
   EXPECT_EQ(c.headline, "C-5: the title block says 1\" = 30' but the graphic scale bar measures 1\" = 40'");
-  EXPECT_EQ(c.why, "Anything scaled off this sheet — curb, fence, pipe, pavement — is off by 33% if the wrong scale is used.");
+  EXPECT_EQ(c.why,
+            "Anything scaled off this sheet — curb, fence, pipe, pavement — is off by 33% if the wrong scale is used.");
   ASSERT_EQ(c.values.size(), 2u);
   EXPECT_EQ(c.values[0].value, "30");
   EXPECT_EQ(c.values[0].display, "1\" = 30' (title block)");
@@ -115,8 +121,8 @@ TEST(ScaleBar, WhatCountsAsLabelAndTicks) {
     runs.push_back(stray);
     return runs;
   };
-  EXPECT_TRUE(check(withStray({"240", 1545, 210, 8})).empty());     // 300 points right of the label's centre
-  EXPECT_TRUE(check(withStray({"240", 1150, 245, 8})).empty());     // 45 points above: more than 4 label heights
+  EXPECT_TRUE(check(withStray({"240", 1545, 210, 8})).empty());      // 300 points right of the label's centre
+  EXPECT_TRUE(check(withStray({"240", 1150, 245, 8})).empty());      // 45 points above: more than 4 label heights
   EXPECT_TRUE(check(withStray({"240", 1150, 210, 8, 30})).empty());  // at 30 degrees
   EXPECT_EQ(check(withStray({"240", 1150, 210, 8})).size(), 1u);     // beside the zero tick, it spoils the fit
 }

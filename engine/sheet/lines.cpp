@@ -15,8 +15,7 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 // The box of text from origin (x, y), width w, size s at angle degrees: from
 // 0.22 s below the baseline to 0.85 s above it.
-void textBox(double x, double y, double w, double s, double angle, double& x0, double& y0, double& x1,
-             double& y1) {
+void textBox(double x, double y, double w, double s, double angle, double& x0, double& y0, double& x1, double& y1) {
   double c = std::cos(angle * kDeg), n = std::sin(angle * kDeg);
   double dx = c, dy = n, px = -n, py = c;
   double xs[4] = {x - 0.22 * s * px, x + w * dx - 0.22 * s * px, x + 0.85 * s * px, x + w * dx + 0.85 * s * px};
@@ -103,8 +102,7 @@ std::vector<TextLine> assembleLines(const std::vector<pdf::TextRun>& runs, int i
       if (open) {
         double s = line.size;
         double gap = r->u - (lu + line.w);
-        if (std::fabs(r->v - lv) < 0.25 * s && std::fabs(r->size - s) <= 0.18 * s && gap > -0.3 * s &&
-            gap < 0.55 * s) {
+        if (std::fabs(r->v - lv) < 0.25 * s && std::fabs(r->size - s) <= 0.18 * s && gap > -0.3 * s && gap < 0.55 * s) {
           // Both texts are collapsed already, so only their junction can
           // hold two spaces: appending in place keeps a long line linear.
           const bool lineSpace = endsWith(line.text, " "), runSpace = startsWith(r->text, " ");

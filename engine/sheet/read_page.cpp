@@ -16,9 +16,8 @@ constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
 
 // N x M: N applied first, as a PDF matrix operator concatenates.
 Matrix concat(const Matrix& n, const Matrix& m) {
-  return {n[0] * m[0] + n[1] * m[2],        n[0] * m[1] + n[1] * m[3],
-          n[2] * m[0] + n[3] * m[2],        n[2] * m[1] + n[3] * m[3],
-          n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5]};
+  return {n[0] * m[0] + n[1] * m[2], n[0] * m[1] + n[1] * m[3],        n[2] * m[0] + n[3] * m[2],
+          n[2] * m[1] + n[3] * m[3], n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5]};
 }
 
 bool has(const std::vector<pdf::OpCode>& codes, pdf::OpCode c) {

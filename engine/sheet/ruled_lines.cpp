@@ -65,9 +65,8 @@ void keepLongest(std::vector<RuledLine>& lines, size_t most) {
   std::nth_element(lines.begin(), lines.begin() + static_cast<long>(most), lines.end(),
                    [](const RuledLine& a, const RuledLine& b) { return a.to - a.from > b.to - b.from; });
   lines.resize(most);
-  std::sort(lines.begin(), lines.end(), [](const RuledLine& a, const RuledLine& b) {
-    return a.at < b.at || (a.at == b.at && a.from < b.from);
-  });
+  std::sort(lines.begin(), lines.end(),
+            [](const RuledLine& a, const RuledLine& b) { return a.at < b.at || (a.at == b.at && a.from < b.from); });
 }
 
 RuledLines ruledLinesOf(const DrawnPaths& paths, const RuledLineRules& r) {

@@ -38,14 +38,12 @@ TEST(View, RotationTurnsThePageClockwise) {
     double x, y;
     ViewPoint want;
   } cases[] = {
-      {0, 110, 220, {100, 800, 600, 1000}},
-      {90, 110, 220, {200, 100, 1000, 600}},
+      {0, 110, 220, {100, 800, 600, 1000}},   {90, 110, 220, {200, 100, 1000, 600}},
       {90, 10, 20, {0, 0, 1000, 600}},  // the box's lower-left corner is viewed at the top-left
-      {180, 110, 220, {500, 200, 600, 1000}},
-      {270, 110, 220, {800, 500, 1000, 600}},
-      {450, 110, 220, {200, 100, 1000, 600}},   // 450 is 90
-      {-90, 110, 220, {800, 500, 1000, 600}},   // -90 is 270
-      {45, 110, 220, {100, 800, 600, 1000}},    // not a right angle: unturned
+      {180, 110, 220, {500, 200, 600, 1000}}, {270, 110, 220, {800, 500, 1000, 600}},
+      {450, 110, 220, {200, 100, 1000, 600}},  // 450 is 90
+      {-90, 110, 220, {800, 500, 1000, 600}},  // -90 is 270
+      {45, 110, 220, {100, 800, 600, 1000}},   // not a right angle: unturned
   };
   for (const auto& c : cases) {
     ViewPoint v = toView(pageOf(600, 1000, c.rotate, 10, 20), c.x, c.y);
@@ -90,12 +88,9 @@ TEST(Lines, JoiningRunsOnOneBaseline) {
     double x2, size2;
     std::vector<std::string> want;
   } cases[] = {
-      {"gap 0.2 x size adds a space", 122, 10, {"AB CD"}},
-      {"gap 0.1 x size adds none", 121, 10, {"ABCD"}},
-      {"gap 0.6 x size splits", 126, 10, {"AB", "CD"}},
-      {"sizes 20% apart split", 121, 12, {"AB", "CD"}},
-      {"sizes 17.5% apart join", 121, 11.75, {"ABCD"}},
-      {"overlap under 0.3 x size joins", 117.5, 10, {"ABCD"}},
+      {"gap 0.2 x size adds a space", 122, 10, {"AB CD"}},     {"gap 0.1 x size adds none", 121, 10, {"ABCD"}},
+      {"gap 0.6 x size splits", 126, 10, {"AB", "CD"}},        {"sizes 20% apart split", 121, 12, {"AB", "CD"}},
+      {"sizes 17.5% apart join", 121, 11.75, {"ABCD"}},        {"overlap under 0.3 x size joins", 117.5, 10, {"ABCD"}},
       {"overlap of 0.3 x size splits", 117, 10, {"AB", "CD"}},
   };
   for (const auto& c : cases) {
@@ -113,8 +108,8 @@ TEST(Lines, SpacesAtTheJunctionAndLongLines) {
     double x2;
     const char* want;
   } cases[] = {
-      {"AB ", " CD", 121, "AB CD"},   // two spaces meet: one stays
-      {"AB ", "CD", 122, "AB CD"},    // a space already there: none added
+      {"AB ", " CD", 121, "AB CD"},  // two spaces meet: one stays
+      {"AB ", "CD", 122, "AB CD"},   // a space already there: none added
       {"AB", "\t\tCD", 122, "AB CD"},
       {"AB", "C  D", 120, "ABC D"},
   };
@@ -134,10 +129,10 @@ TEST(Lines, SpacesAtTheJunctionAndLongLines) {
 }
 
 TEST(Lines, OrderBoxesAndDroppedRuns) {
-  auto lines = assembleLines({run("WORLD", 160, 500, 10, 50), run("   ", 300, 500, 10, 10),
-                              run("HELLO", 100, 501, 10, 55), run("  LOW  ", 100, 480, 10, 0),
-                              run("UP", 300, 300, 10, 10, 90)},
-                             2);
+  auto lines =
+      assembleLines({run("WORLD", 160, 500, 10, 50), run("   ", 300, 500, 10, 10), run("HELLO", 100, 501, 10, 55),
+                     run("  LOW  ", 100, 480, 10, 0), run("UP", 300, 300, 10, 10, 90)},
+                    2);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "HELLO WORLD");  // one row, ordered along the baseline
   EXPECT_DOUBLE_EQ(lines[0].x, 100);
@@ -155,7 +150,8 @@ TEST(Lines, OrderBoxesAndDroppedRuns) {
   EXPECT_NEAR(lines[2].y1, 310, 1e-9);
   auto tenChars = assembleLines({run("ABCDEFGHIJ", 0, 0, 10, 0)}, 0);
   EXPECT_DOUBLE_EQ(tenChars.at(0).w, 55);
-  auto unplaceable = assembleLines({run("NAN", NAN, 0, 10, 10), run("INF", 0, 0, 10, INFINITY), run("OK", 0, 0, 10, 10)}, 0);
+  auto unplaceable =
+      assembleLines({run("NAN", NAN, 0, 10, 10), run("INF", 0, 0, 10, INFINITY), run("OK", 0, 0, 10, 10)}, 0);
   ASSERT_EQ(unplaceable.size(), 1u);
   EXPECT_EQ(unplaceable[0].text, "OK");
 }
@@ -173,8 +169,11 @@ using testing::drawn;
 TEST(RuledLines, PiecesMergeAndRectanglesClose) {
   // A line drawn cell by cell, a rectangle stroked as three sides and its
   // closing, a slanted stroke and a tick too short to count.
-  RuledLines r = ruledLinesOf(drawn({{0, 100, 50, 100}, {50.5, 100.3, 120, 100.3}, {200, 0, 300, 0, 300, 40, 200, 40},
-                                     {0, 0, 40, 30}, {500, 500, 501, 500}}));
+  RuledLines r = ruledLinesOf(drawn({{0, 100, 50, 100},
+                                     {50.5, 100.3, 120, 100.3},
+                                     {200, 0, 300, 0, 300, 40, 200, 40},
+                                     {0, 0, 40, 30},
+                                     {500, 500, 501, 500}}));
   ASSERT_EQ(r.across.size(), 3u);
   EXPECT_DOUBLE_EQ(r.across[1].from, 200);  // by level: y 0, then 40, then 100
   EXPECT_DOUBLE_EQ(r.across[2].from, 0);
@@ -186,8 +185,13 @@ TEST(RuledLines, PiecesMergeAndRectanglesClose) {
 TEST(RuledLines, CellAroundAPoint) {
   // Two cells side by side, x 0-100 and 100-200, y 0-50, with an underline
   // under a label in the first and a tick beside it.
-  RuledLines r = ruledLinesOf(drawn({{0, 0, 200, 0}, {0, 50, 200, 50}, {0, 0, 0, 50}, {100, 0, 100, 50}, {200, 0, 200, 50},
-                                     {10, 38, 60, 38}, {30, 35, 30, 45}}));
+  RuledLines r = ruledLinesOf(drawn({{0, 0, 200, 0},
+                                     {0, 50, 200, 50},
+                                     {0, 0, 0, 50},
+                                     {100, 0, 100, 50},
+                                     {200, 0, 200, 50},
+                                     {10, 38, 60, 38},
+                                     {30, 35, 30, 45}}));
   auto c = cellAround(r, 20, 40);
   ASSERT_TRUE(c);
   EXPECT_DOUBLE_EQ(c->x0, 0);
@@ -206,7 +210,8 @@ TEST(Blocks, DenseSheetStaysFastAndStacksColumns) {
   // 200 columns of 150 lines each: every column is one block.
   std::vector<pdf::TextRun> runs;
   for (int c = 0; c < 200; ++c)
-    for (int r = 0; r < 150; ++r) runs.push_back(run("NOTE " + std::to_string(r), 100.0 + 120 * c, 5000 - 12.0 * r, 10, 40));
+    for (int r = 0; r < 150; ++r)
+      runs.push_back(run("NOTE " + std::to_string(r), 100.0 + 120 * c, 5000 - 12.0 * r, 10, 40));
   auto lines = assembleLines(runs, 0);
   ASSERT_EQ(lines.size(), 30000u);
   auto blocks = assembleBlocks(lines, 0);
@@ -240,7 +245,8 @@ TEST(Blocks, AlignmentOverlapAndNearestStep) {
   auto apart = assembleLines({run("LEFT", 100, 500, 10, 40), run("FAR", 400, 488, 10, 40)}, 0);
   EXPECT_EQ(assembleBlocks(apart, 0).size(), 2u);
   // Two blocks could take the third line; the nearer one wins.
-  auto lines = assembleLines({run("ONE", 100, 500, 10, 40), run("TWO", 110, 490, 10, 40), run("THREE", 105, 478, 10, 40)}, 0);
+  auto lines =
+      assembleLines({run("ONE", 100, 500, 10, 40), run("TWO", 110, 490, 10, 40), run("THREE", 105, 478, 10, 40)}, 0);
   auto blocks = assembleBlocks(lines, 0);
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].text, "ONE TWO THREE");
@@ -274,32 +280,65 @@ TEST(ReadPage, CoverageAndKind) {
     double coverage;
     const char* kind;
   } cases[] = {
-      {"a scan: no text at all", 0, "", {op(C::Save), op(C::Transform, full), op(C::PaintImage), op(C::Restore)}, 1,
+      {"a scan: no text at all",
+       0,
+       "",
+       {op(C::Save), op(C::Transform, full), op(C::PaintImage), op(C::Restore)},
+       1,
        "raster"},
-      {"a scan whose only text reads as nothing", 1, "\uFFFD \uFFFD", {op(C::Transform, full), op(C::PaintImage)}, 1,
+      {"a scan whose only text reads as nothing",
+       1,
+       "\uFFFD \uFFFD",
+       {op(C::Transform, full), op(C::PaintImage)},
+       1,
        "raster"},
       {"a scan with a stamp", 1, "APPROVED 03/14", {op(C::Transform, full), op(C::PaintImage)}, 1, "raster"},
-      {"a scan with 399 characters", 59, std::string(51, 'x'), {op(C::Transform, full), op(C::PaintImage)}, 1,
+      {"a scan with 399 characters",
+       59,
+       std::string(51, 'x'),
+       {op(C::Transform, full), op(C::PaintImage)},
+       1,
        "raster"},
-      {"a scan with 400 characters", 59, std::string(52, 'x'), {op(C::Transform, full), op(C::PaintImage)}, 1,
-       "mixed"},
+      {"a scan with 400 characters", 59, std::string(52, 'x'), {op(C::Transform, full), op(C::PaintImage)}, 1, "mixed"},
       {"exactly half", 0, "", {op(C::Transform, {500, 0, 0, 1000, 0, 0}), op(C::PaintInlineImage)}, 0.5, "vector"},
-      {"two images of 60%", 0, "",
-       {op(C::Save), op(C::Transform, {600, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::Restore),
-        op(C::Save), op(C::Transform, {0, 600, -1000, 0, 1000, 0}), op(C::PaintImage), op(C::Restore)},
-       1, "raster"},
-      {"every placement counts", 0, "",
-       {op(C::Transform, {400, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::PaintImage)}, 0.8, "raster"},
-      {"form matrix scales the image", 0, "",
+      {"two images of 60%",
+       0,
+       "",
+       {op(C::Save), op(C::Transform, {600, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::Restore), op(C::Save),
+        op(C::Transform, {0, 600, -1000, 0, 1000, 0}), op(C::PaintImage), op(C::Restore)},
+       1,
+       "raster"},
+      {"every placement counts",
+       0,
+       "",
+       {op(C::Transform, {400, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::PaintImage)},
+       0.8,
+       "raster"},
+      {"form matrix scales the image",
+       0,
+       "",
        {op(C::BeginForm, {2, 0, 0, 2, 0, 0}), op(C::Transform, {300, 0, 0, 500, 0, 0}), op(C::PaintImage),
         op(C::EndForm), op(C::PaintImage)},
-       0.6 + 1e-6, "raster"},
-      {"annotation appearance matrix applies", 0, "",
-       {op(C::BeginAnnotation, {1000, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::EndAnnotation)}, 1, "raster"},
-      {"restore on an empty stack is the identity", 0, "",
-       {op(C::Transform, full), op(C::Restore), op(C::PaintImage)}, 1e-6, "vector"},
-      {"a solid one-pixel mask is a fill", 0, "",
-       {op(C::Transform, full), op(C::PaintImageMask, {1}), op(C::PaintImageMask, {0})}, 1, "raster"},
+       0.6 + 1e-6,
+       "raster"},
+      {"annotation appearance matrix applies",
+       0,
+       "",
+       {op(C::BeginAnnotation, {1000, 0, 0, 1000, 0, 0}), op(C::PaintImage), op(C::EndAnnotation)},
+       1,
+       "raster"},
+      {"restore on an empty stack is the identity",
+       0,
+       "",
+       {op(C::Transform, full), op(C::Restore), op(C::PaintImage)},
+       1e-6,
+       "vector"},
+      {"a solid one-pixel mask is a fill",
+       0,
+       "",
+       {op(C::Transform, full), op(C::PaintImageMask, {1}), op(C::PaintImageMask, {0})},
+       1,
+       "raster"},
   };
   for (const auto& c : cases) {
     PageText pt = readPage(pageWithLines(c.lines, c.last, c.ops), 3, readerImageOps());
@@ -336,8 +375,8 @@ TEST(ReadPage, LineWorkOverAnImageIsADrawingNotAScan) {
       {"a site plan over an aerial photo", 5 * perimeter, "mixed"},
   };
   for (const auto& c : cases) {
-    SourcePage p = pageWithLines(3, "PARKING", {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}),
-                                                op(pdf::OpCode::PaintImage)});
+    SourcePage p = pageWithLines(3, "PARKING",
+                                 {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}), op(pdf::OpCode::PaintImage)});
     p.drawnLength = c.drawn;
     EXPECT_EQ(readPage(p, 0, readerImageOps()).kind, c.kind) << c.name;
   }
@@ -348,9 +387,10 @@ TEST(ReadPage, LineWorkOverAnImageIsADrawingNotAScan) {
 
 TEST(ReadPage, DenseSheetsSkipTheOperatorList) {
   int fetches = 0;
-  PageText pt = readPage(pageWithLines(60, "x", {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}),
-                                                 op(pdf::OpCode::PaintImage)}, &fetches),
-                         0, readerImageOps());
+  PageText pt = readPage(
+      pageWithLines(60, "x", {op(pdf::OpCode::Transform, {1000, 0, 0, 1000, 0, 0}), op(pdf::OpCode::PaintImage)},
+                    &fetches),
+      0, readerImageOps());
   EXPECT_EQ(fetches, 0);
   EXPECT_EQ(pt.imageCoverage, 0);
   EXPECT_EQ(pt.kind, "vector");

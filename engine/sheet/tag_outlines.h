@@ -21,11 +21,11 @@ namespace engine {
 struct DrawnPaths;  // engine/paths/vector_paths.h
 
 struct TagOutlineRules {
-  size_t textChars = 8;     // longer lines are no tags, nor lines with spaces
-  double reach = 5;         // an outline is at most this many text heights wide and tall
-  double slack = 0.08;      // a path within this share of a text height of its box is a mask
-  size_t mostPoints = 600;  // a closed path of more points is a drawing, not a symbol
-  int rays = 36;            // rays cast from the text's centre; every one meets the outline
+  size_t textChars = 8;      // longer lines are no tags, nor lines with spaces
+  double reach = 5;          // an outline is at most this many text heights wide and tall
+  double slack = 0.08;       // a path within this share of a text height of its box is a mask
+  size_t mostPoints = 600;   // a closed path of more points is a drawing, not a symbol
+  int rays = 36;             // rays cast from the text's centre; every one meets the outline
   size_t mostStrokes = 400;  // strokes within reach of a text in a symbol drawn in pieces, at most
   // An ellipse: its points lie within this share of its box's half-sizes
   // from the ellipse the box holds.

@@ -16,12 +16,9 @@ TEST(ViewGeometry, TopLeftCornerAndSizes) {
     PagePoint origin, at10x20;
     double vw;
   } cases[] = {
-      {0, {0, 792}, {10, 772}, 612},
-      {90, {0, 0}, {20, 10}, 792},
-      {180, {612, 0}, {602, 20}, 612},
-      {270, {612, 792}, {592, 782}, 792},
-      {-90, {612, 792}, {592, 782}, 792},  // -90 is 270
-      {45, {0, 792}, {10, 772}, 612},      // not a quarter turn: as 0
+      {0, {0, 792}, {10, 772}, 612},      {90, {0, 0}, {20, 10}, 792},        {180, {612, 0}, {602, 20}, 612},
+      {270, {612, 792}, {592, 782}, 792}, {-90, {612, 792}, {592, 782}, 792},  // -90 is 270
+      {45, {0, 792}, {10, 772}, 612},                                          // not a quarter turn: as 0
   };
   for (const auto& c : cases) {
     PagePoint o = viewToPage(letter, c.rotation, 0, 0), p = viewToPage(letter, c.rotation, 10, 20);
@@ -85,14 +82,10 @@ TEST(ViewGeometry, AnglesTurnWithTheSheet) {
     int rotate;
     double angle, viewed, tenth;
   } cases[] = {
-      {0, 30, 30, 30},
-      {90, 90, 0, 0},  // upright on a sheet turned a quarter
-      {270, -90, 0, 0},
-      {90, 0, -90, -90},
-      {180, 0, 180, 180},
-      {0, -180, 180, 180},  // the half turn is 180, never -180
-      {270, 180, -90, -90},
-      {90, 90.04, 0.04, 0},  // viewed lines keep a tenth of a degree
+      {0, 30, 30, 30},        {90, 90, 0, 0},  // upright on a sheet turned a quarter
+      {270, -90, 0, 0},       {90, 0, -90, -90},
+      {180, 0, 180, 180},     {0, -180, 180, 180},   // the half turn is 180, never -180
+      {270, 180, -90, -90},   {90, 90.04, 0.04, 0},  // viewed lines keep a tenth of a degree
       {90, 90.06, 0.06, 0.1},
   };
   for (const auto& c : cases) {
@@ -111,8 +104,8 @@ TEST(ViewGeometry, WholeDegreesAndDirections) {
     double angle;
     int degrees, direction;
   } cases[] = {
-      {0.5, 1, 1},      {-0.5, 0, 0},      {-0.6, -1, 359},   {-90.2, -90, 270},
-      {359.7, 360, 0},  {-180, -180, 180}, {180, 180, 180},
+      {0.5, 1, 1},     {-0.5, 0, 0},      {-0.6, -1, 359}, {-90.2, -90, 270},
+      {359.7, 360, 0}, {-180, -180, 180}, {180, 180, 180},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(wholeDegrees(c.angle), c.degrees) << c.angle;

@@ -22,9 +22,9 @@ std::vector<std::vector<double>> contourCandidates(const PageText& page, const s
 // The lines claimed by the contour labels of `labels` (the sheet's
 // elevations, in reading order; spots are passed over), on the frame.
 std::vector<ContourLine> claimContours(const PageText& page, const std::string& sheet,
-                                       const std::vector<VectorPath>& lines,
-                                       const FrameMap& frame, double frameFeetPerInch,
-                                       const std::vector<ElevationPoint>& labels, const SiteRules& rules = {});
+                                       const std::vector<VectorPath>& lines, const FrameMap& frame,
+                                       double frameFeetPerInch, const std::vector<ElevationPoint>& labels,
+                                       const SiteRules& rules = {});
 
 // The line with the vertices dropped that lie within `tolerance` of the
 // simplified line (Douglas-Peucker); the ends always stay.

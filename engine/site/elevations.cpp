@@ -76,8 +76,7 @@ ElevationBand elevationBand(const std::vector<double>& contourValues, const std:
 }
 
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, const ScheduleRegions& tables,
-                                           ElevationBand& band) {
+                                           const FrameMap& frame, const ScheduleRegions& tables, ElevationBand& band) {
   std::vector<ElevationPoint> candidates;
   std::vector<double> contours, spots;
   for (const Sheet& sheet : sheets) {

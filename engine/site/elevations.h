@@ -34,7 +34,6 @@ ElevationBand elevationBand(const std::vector<double>& contourValues, const std:
 // graphic scale bars and of schedule tables (as the counting finds them) are
 // none.
 std::vector<ElevationPoint> readElevations(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                           const FrameMap& frame, const ScheduleRegions& tables,
-                                           ElevationBand& band);
+                                           const FrameMap& frame, const ScheduleRegions& tables, ElevationBand& band);
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 namespace engine {
 namespace {
 
@@ -16,10 +15,17 @@ TEST(SiteElevations, LabelsAndSpotsByTheirForm) {
     std::optional<double> contour, spot;
   };
   const std::vector<Case> cases = {
-      {"24", 24, std::nullopt},      {" 105 ", 105, std::nullopt}, {"7", std::nullopt, std::nullopt},
-      {"1050", std::nullopt, std::nullopt}, {"24.5", std::nullopt, 24.5}, {"24.50", std::nullopt, 24.5},
-      {"24.505", std::nullopt, std::nullopt}, {"4.50", std::nullopt, std::nullopt}, {"24.", std::nullopt, std::nullopt},
-      {"EL 24", std::nullopt, std::nullopt}, {"1.5%", std::nullopt, std::nullopt},
+      {"24", 24, std::nullopt},
+      {" 105 ", 105, std::nullopt},
+      {"7", std::nullopt, std::nullopt},
+      {"1050", std::nullopt, std::nullopt},
+      {"24.5", std::nullopt, 24.5},
+      {"24.50", std::nullopt, 24.5},
+      {"24.505", std::nullopt, std::nullopt},
+      {"4.50", std::nullopt, std::nullopt},
+      {"24.", std::nullopt, std::nullopt},
+      {"EL 24", std::nullopt, std::nullopt},
+      {"1.5%", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -56,16 +56,18 @@ class Bins {
     for (int64_t y = 0; y < ny_; ++y)
       for (int64_t x = 0; x < nx_; ++x) {
         const size_t c = size_t(y * nx_ + x);
-        below_[corner(x + 1, y + 1)] = start_[c + 1] - start_[c] + below_[corner(x, y + 1)] +
-                                       below_[corner(x + 1, y)] - below_[corner(x, y)];
+        below_[corner(x + 1, y + 1)] =
+            start_[c + 1] - start_[c] + below_[corner(x, y + 1)] + below_[corner(x + 1, y)] - below_[corner(x, y)];
       }
   }
 
   // Whether any sample lies in the square of half-width h around frame bin
   // (bx, by).
   bool anyWithin(int64_t bx, int64_t by, int64_t h) const {
-    const int64_t x0 = std::clamp<int64_t>(bx - h - lo_x_, 0, nx_), x1 = std::clamp<int64_t>(bx + h + 1 - lo_x_, 0, nx_);
-    const int64_t y0 = std::clamp<int64_t>(by - h - lo_y_, 0, ny_), y1 = std::clamp<int64_t>(by + h + 1 - lo_y_, 0, ny_);
+    const int64_t x0 = std::clamp<int64_t>(bx - h - lo_x_, 0, nx_),
+                  x1 = std::clamp<int64_t>(bx + h + 1 - lo_x_, 0, nx_);
+    const int64_t y0 = std::clamp<int64_t>(by - h - lo_y_, 0, ny_),
+                  y1 = std::clamp<int64_t>(by + h + 1 - lo_y_, 0, ny_);
     if (x0 >= x1 || y0 >= y1) return false;
     return below_[corner(x1, y1)] + below_[corner(x0, y0)] != below_[corner(x0, y1)] + below_[corner(x1, y0)];
   }

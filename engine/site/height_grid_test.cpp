@@ -39,8 +39,8 @@ TEST(HeightGrid, EachNodeTakesTheFirstSquareOfBinsThatHoldsSamples) {
   std::uniform_real_distribution<double> u(0, 1);
   auto scatter = [&](int n, double w, double h, double pad) {
     std::vector<GridSample> s;
-    for (int i = 0; i < n; ++i) s.push_back({-pad + u(random) * (w + 2 * pad), -pad + u(random) * (h + 2 * pad),
-                                              20 + 10 * u(random)});
+    for (int i = 0; i < n; ++i)
+      s.push_back({-pad + u(random) * (w + 2 * pad), -pad + u(random) * (h + 2 * pad), 20 + 10 * u(random)});
     return s;
   };
   const std::vector<Case> cases = {

@@ -47,11 +47,8 @@ std::vector<Landmark> readLandmarks(const std::vector<PageText>& pages, const st
         // is no place on the plan.
         if (kHouseNumber.test(text) || inTitleBandOf(page, boxOf(line))) continue;
         kind = "street", label = streetCase(text);
-      }
-      else if (kWetland.test(text))
-        kind = "wetland", label = "Wetland";
-      else if (kSetback.test(text))
-        kind = "setback", label = "Wetland setback";
+      } else if (kWetland.test(text)) kind = "wetland", label = "Wetland";
+      else if (kSetback.test(text)) kind = "setback", label = "Wetland setback";
       if (!kind) continue;
       const FramePoint in = lineCentreInches(page, line);
       const FramePoint at = frame.at(sheet.page, in.x, in.y);

@@ -15,16 +15,12 @@ namespace {
 TEST(SiteLandmarks, StreetsAreNamesDrawnOnThePlan) {
   struct Case {
     const char* text;
-    double x;  // page points across a 2592-point sheet; the title block is the right tenth
+    double x;            // page points across a 2592-point sheet; the title block is the right tenth
     std::string street;  // the landmark's label, "" for none
   };
   const std::vector<Case> cases = {
-      {"BRAMHOLT ROAD", 1126, "Bramholt Road"},
-      {"N. MAIN ST", 900, "N. Main St"},
-      {"1ST STREET", 900, "1st Street"},
-      {"4180 BRAMHOLT ROAD", 1126, ""},
-      {"88 INDUSTRY DRIVE", 1126, ""},
-      {"BRAMHOLT ROAD", 2421, ""},
+      {"BRAMHOLT ROAD", 1126, "Bramholt Road"}, {"N. MAIN ST", 900, "N. Main St"}, {"1ST STREET", 900, "1st Street"},
+      {"4180 BRAMHOLT ROAD", 1126, ""},         {"88 INDUSTRY DRIVE", 1126, ""},   {"BRAMHOLT ROAD", 2421, ""},
       {"4180 BRAMHOLT ROAD", 2405, ""},
   };
   const FrameMap frame(1, FrameChoice{20, {0}});

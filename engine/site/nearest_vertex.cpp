@@ -32,14 +32,11 @@ NearestVertex::NearestVertex(const std::vector<const std::vector<double>*>& line
     for (size_t k = 0; k + 1 < p.size(); k += 2)
       vertices_.push_back({cellOf(p[k], p[k + 1]), uint32_t(i), uint32_t(k)});
   }
-  std::sort(vertices_.begin(), vertices_.end(), [](const Vertex& a, const Vertex& b) {
-    return a.cell != b.cell ? a.cell < b.cell : a.line < b.line;
-  });
+  std::sort(vertices_.begin(), vertices_.end(),
+            [](const Vertex& a, const Vertex& b) { return a.cell != b.cell ? a.cell < b.cell : a.line < b.line; });
 }
 
-uint64_t NearestVertex::cellOf(double x, double y) const {
-  return key(cellIndex(x / radius_), cellIndex(y / radius_));
-}
+uint64_t NearestVertex::cellOf(double x, double y) const { return key(cellIndex(x / radius_), cellIndex(y / radius_)); }
 
 std::optional<size_t> NearestVertex::nearest(double x, double y) const {
   if (vertices_.empty()) return std::nullopt;

@@ -42,9 +42,7 @@ TEST(SiteScale, ReadsTheFeetOneInchStandsFor) {
     SCOPED_TRACE(c.text.value_or("(none)"));
     const auto got = parseFeetPerInch(c.text);
     ASSERT_EQ(got.has_value(), c.feet.has_value());
-    if (got) {
-      EXPECT_NEAR(*got, *c.feet, 1e-9);
-    }
+    if (got) { EXPECT_NEAR(*got, *c.feet, 1e-9); }
   }
 }
 
@@ -78,7 +76,11 @@ TEST(SiteFrame, TheMostCommonScaleMakesTheFrame) {
       {"architectural site plans at 1/8\" frame at 8 ft", {eighth, eighth, "1/4\" = 1'-0\""}, 8, {0, 1}},
       // Room numbers and grid lines are no contours: floor plans alone are
       // no site, however many share a scale.
-      {"floor plans are no site", {eighth, eighth, eighth}, 0, {}, {"FIRST FLOOR PLAN", "SECOND FLOOR PLAN", "ROOF PLAN"}},
+      {"floor plans are no site",
+       {eighth, eighth, eighth},
+       0,
+       {},
+       {"FIRST FLOOR PLAN", "SECOND FLOOR PLAN", "ROOF PLAN"}},
       {"the site sheets frame a set with more floor plans",
        {eighth, eighth, eighth, s20, s20},
        20,
@@ -144,13 +146,17 @@ TEST(SiteFrame, TiesNeedThreeAgreeingItems) {
       {"two shared items are too few", {agreeing(1, 1), agreeing(5, 3)}, false, 0},
       {"three that agree tie the sheet", {agreeing(1, 1), agreeing(5, 3), agreeing(9, 2)}, true, 3},
       // 40 ft off the others: beyond max(25, 0.25 × 20) ft, left out.
-      {"a far pair is left out", {agreeing(1, 1), agreeing(5, 3), agreeing(9, 2), {(7 * 10 + 140) / 20.0, 4, 7, 2.5}},
-       true, 3},
+      {"a far pair is left out",
+       {agreeing(1, 1), agreeing(5, 3), agreeing(9, 2), {(7 * 10 + 140) / 20.0, 4, 7, 2.5}},
+       true,
+       3},
       // Kept, but 12 ft apart: more than 0.2 × 20 ft of residual.
       {"pairs that scatter tie nothing",
-       {agreeing(1, 1), {(5 * 10 + 112) / 20.0, (3 * 10 + 50) / 20.0, 5, 3},
+       {agreeing(1, 1),
+        {(5 * 10 + 112) / 20.0, (3 * 10 + 50) / 20.0, 5, 3},
         {(9 * 10 + 88) / 20.0, (2 * 10 + 50) / 20.0, 9, 2}},
-       false, 0},
+       false,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,9 +29,9 @@ void placeItems(const TakeoffResult& result, const FrameMap& frame, const Schedu
       continue;
     }
     const std::string sheet = item.locs.empty() ? std::string() : item.locs.front().sheet;
-    const std::string why = listed && !drawn
-                                ? "listed only in the " + listed->title + " on " + listedAt->sheet + ", drawn on no plan"
-                                : "drawn only on " + sheet + ", which could not be carried onto the site frame";
+    const std::string why =
+        listed && !drawn ? "listed only in the " + listed->title + " on " + listedAt->sheet + ", drawn on no plan"
+                         : "drawn only on " + sheet + ", which could not be carried onto the site frame";
     model.unplaced.push_back({n, item.description, sheet, why, std::string(nameOf(item.category)), item.quantity,
                               item.unit, item.quantityKnown, item.work});
   }

@@ -10,12 +10,12 @@ using OJson = nlohmann::ordered_json;
 
 // The type macros of the library bind to its unordered type; these bind the
 // same field lists to the ordered one, so fields keep their declared order.
-#define SITE_JSON_TYPE(Type, ...)                                                         \
-  void to_json(OJson& nlohmann_json_j, const Type& nlohmann_json_t) {                     \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))              \
-  }                                                                                       \
-  void from_json(const OJson& nlohmann_json_j, Type& nlohmann_json_t) {                   \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__))            \
+#define SITE_JSON_TYPE(Type, ...)                                              \
+  void to_json(OJson& nlohmann_json_j, const Type& nlohmann_json_t) {          \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))   \
+  }                                                                            \
+  void from_json(const OJson& nlohmann_json_j, Type& nlohmann_json_t) {        \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__)) \
   }
 
 namespace {
@@ -73,10 +73,8 @@ void to_json(OJson& j, const HeightGrid& g) {
   for (float v : g.z) {
     // Whole numbers as integers: 24, not 24.0.
     const double d = shortestOfFloat(v);
-    if (d == std::floor(d) && std::abs(d) < 1e9)
-      zs.emplace_back(int64_t(d));
-    else
-      zs.emplace_back(d);
+    if (d == std::floor(d) && std::abs(d) < 1e9) zs.emplace_back(int64_t(d));
+    else zs.emplace_back(d);
   }
   j = OJson::object();
   j["nx"] = g.nx;
@@ -125,8 +123,8 @@ void to_json(OJson& j, const Landmark& l) {
     j = OJson{{"kind", l.kind}, {"label", l.label}, {"x", l.x}, {"y", l.y}};
     return;
   }
-  j = OJson{{"kind", l.kind},         {"id", l.id}, {"label", l.label}, {"headline", l.headline},
-            {"x", l.x},               {"y", l.y},   {"values", l.values}};
+  j = OJson{{"kind", l.kind}, {"id", l.id}, {"label", l.label},  {"headline", l.headline},
+            {"x", l.x},       {"y", l.y},   {"values", l.values}};
 }
 void from_json(const OJson& j, Landmark& l) {
   j.at("kind").get_to(l.kind);

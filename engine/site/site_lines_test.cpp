@@ -58,7 +58,8 @@ TEST(SiteLines, KeepsTheLinesAContourOrARingCanBe) {
     std::vector<size_t> points;  // of each line kept, in order
   };
   const std::vector<Case> cases = {
-      {"two pieces that meet make one contour line", {pathOf(spoke(0, 100, 150, 100, 8)), pathOf(spoke(150, 100, 300, 100, 8))},
+      {"two pieces that meet make one contour line",
+       {pathOf(spoke(0, 100, 150, 100, 8)), pathOf(spoke(150, 100, 300, 100, 8))},
        {15}},
       {"a long leader of few points goes", {pathOf(run(0, 400, 100, 4))}, {}},
       {"a short open squiggle goes", {pathOf(run(0, 160, 100, 13))}, {}},

@@ -74,9 +74,9 @@ class SheetReader {
 };
 
 std::string frameNote(const SiteModel& m) {
-  return "The site is the " + std::to_string(m.source.sheets.size()) + " sheets drawn at 1\" = " +
-         jsNumber(m.source.feetPerInch) + "' on one frame (" + joined(m.source.sheets, ", ") + "); the walk opens on " +
-         m.plate->label + ".";
+  return "The site is the " + std::to_string(m.source.sheets.size()) +
+         " sheets drawn at 1\" = " + jsNumber(m.source.feetPerInch) + "' on one frame (" +
+         joined(m.source.sheets, ", ") + "); the walk opens on " + m.plate->label + ".";
 }
 
 std::string tiesNote(const std::vector<SheetTie>& ties) {

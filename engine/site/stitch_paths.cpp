@@ -41,7 +41,7 @@ struct End {
   uint32_t path;
   uint32_t next;  // the next end in the same cell
   Cell cell;
-  bool head;      // the path's first point, else its last
+  bool head;  // the path's first point, else its last
 };
 
 // The ends of the open paths by cell, in an open-addressed table of the
@@ -154,10 +154,8 @@ std::vector<VectorPath> stitchPaths(std::vector<VectorPath> paths, const StitchR
   std::vector<VectorPath> out;
   std::vector<size_t> open;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (paths[i].closed)
-      out.push_back(std::move(paths[i]));
-    else
-      open.push_back(i);
+    if (paths[i].closed) out.push_back(std::move(paths[i]));
+    else open.push_back(i);
   }
   EndTable table(rules, 2 * open.size());
   for (size_t i : open) {

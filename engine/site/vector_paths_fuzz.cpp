@@ -15,14 +15,14 @@ namespace {
 
 const pdf::Document& document() {
   // No cross-reference table: the reader finds the objects by scanning.
-  static const auto doc = pdf::Document::open(std::string(
-      "%PDF-1.7\n"
-      "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-      "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-      "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
-      "4 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 5 5] /Length 31 >>\n"
-      "stream\nq 0.5 w 0 0 m 10 10 l 5 0 l S Q\nendstream\nendobj\n"
-      "trailer << /Root 1 0 R >>\n%%EOF\n"));
+  static const auto doc = pdf::Document::open(
+      std::string("%PDF-1.7\n"
+                  "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                  "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                  "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                  "4 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 5 5] /Length 31 >>\n"
+                  "stream\nq 0.5 w 0 0 m 10 10 l 5 0 l S Q\nendstream\nendobj\n"
+                  "trailer << /Root 1 0 R >>\n%%EOF\n"));
   return *doc;
 }
 
@@ -42,16 +42,14 @@ struct ReaderSink final : pdf::ContentSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pdf::Document& doc = document();
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const pdf::Object resources{pdf::Dict{
-      {"XObject", pdf::Object(pdf::Dict{{"X1", pdf::Object(pdf::Ref{4, 0})}})},
-      {"ExtGState", pdf::Object(pdf::Dict{{"G1", pdf::Object(pdf::Dict{{"LW", pdf::Object(3.0)}})}})}}};
+  const pdf::Object resources{
+      pdf::Dict{{"XObject", pdf::Object(pdf::Dict{{"X1", pdf::Object(pdf::Ref{4, 0})}})},
+                {"ExtGState", pdf::Object(pdf::Dict{{"G1", pdf::Object(pdf::Dict{{"LW", pdf::Object(3.0)}})}})}}};
   pdf::FontCache fonts(doc);
   ReaderSink sink;
   try {
     pdf::Interpreter(doc, fonts, sink).runContent(content, resources);
-  } catch (const pdf::Error&) {
-    sink.reader.cutShort("limit");
-  }
+  } catch (const pdf::Error&) { sink.reader.cutShort("limit"); }
   engine::stitchPaths(sink.reader.finish().paths);
   engine::stitchPaths(engine::readVectorPaths(sink.ops, {}, 1 << 16).paths);
   return 0;

@@ -118,9 +118,7 @@ TEST(SummaryLayout, FiguresSayConflictInTheSingularAndFlagIt) {
   EXPECT_NE(find(none, "No conflicts found between sheets."), nullptr);
   EXPECT_NE(find(none, "Conflicts found (0)"), nullptr);
   for (const SummaryOp* op : textsOf(none)) {
-    if (op->size == 26) {
-      EXPECT_EQ(op->color, SUMMARY_PALETTE.ink) << op->text;
-    }
+    if (op->size == 26) { EXPECT_EQ(op->color, SUMMARY_PALETTE.ink) << op->text; }
   }
 }
 
@@ -207,9 +205,7 @@ TEST(SummaryLayout, CrowdedPageKeepsAmountsInTheirColumnsAndTheListOffTheFoot) {
     EXPECT_LE(x1, 558 + 1e-9) << op->text;
     if (op->text.rfind("…and ", 0) == 0) more = op;
     // Everything above the foot stays clear of its rule.
-    if (op->y > 60) {
-      EXPECT_GE(op->y - 0.25 * op->size, 70 + 1) << op->text;
-    }
+    if (op->y > 60) { EXPECT_GE(op->y - 0.25 * op->size, 70 + 1) << op->text; }
   }
   // With sixteen categories and nine stated quantities the list closes at once.
   ASSERT_NE(more, nullptr);

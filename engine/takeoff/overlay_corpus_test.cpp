@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
-#include <map>
 #include <sstream>
 
 #include "engine/markup/fonts.h"
@@ -83,9 +83,7 @@ std::optional<Marked> markUp(const std::string& bytes, const std::string& name, 
   TakeoffRun run;
   try {
     run = runTakeoff(*doc, TakeoffMeta{"", name, int64_t(bytes.size())}, readerImageOps());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  } catch (const std::exception&) { return std::nullopt; }
   Marked m;
   m.result = run.result;
   if (!keepCounted) m.result.items.clear();
@@ -157,7 +155,8 @@ TEST(OverlayCorpus, EveryReadableFileMarkedUpCleanlyWithItsText) {
     if (check.status != 0) {
       bool onlyStreamData = check.out.find("WARNING") == check.out.rfind("WARNING") &&
                             check.out.find("stream is complete but output may still be valid") != std::string::npos;
-      bool damagedInput = testing::run("qpdf --check " + testing::quoted(file)).out.find("WARNING") != std::string::npos;
+      bool damagedInput =
+          testing::run("qpdf --check " + testing::quoted(file)).out.find("WARNING") != std::string::npos;
       EXPECT_TRUE(onlyStreamData && damagedInput) << check.out.substr(0, 2000);
     }
 
@@ -197,7 +196,8 @@ TEST(OverlayExample, BramholtLotF) {
   ASSERT_EQ(doc->pageCount(), 1 + 14);
   std::string fonts = testing::run("pdffonts " + testing::quoted(out)).out;
   std::regex subset("[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes");
-  EXPECT_EQ(std::distance(std::sregex_iterator(fonts.begin(), fonts.end(), subset), std::sregex_iterator()), 4) << fonts;
+  EXPECT_EQ(std::distance(std::sregex_iterator(fonts.begin(), fonts.end(), subset), std::sregex_iterator()), 4)
+      << fonts;
 
   std::vector<std::string> text = pages(testing::run("pdftotext -q " + testing::quoted(out) + " -").out);
   ASSERT_GE(text.size(), 15u);

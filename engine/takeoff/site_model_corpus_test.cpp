@@ -7,10 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/pipeline/job.h"
 #include "engine/site/site_json.h"
@@ -130,9 +129,7 @@ TEST(SiteModelExample, LinesKeptFromTheReadGiveTheModelOfASecondRead) {
   EXPECT_EQ(run.siteLines.pages(), grading);
   EXPECT_GT(run.siteLines.bytes(), 0u);
 
-  auto modelOf = [&](TakeoffRun& r) {
-    return siteToJson(buildSiteModel(siteModelInput(*doc, r))).dump();
-  };
+  auto modelOf = [&](TakeoffRun& r) { return siteToJson(buildSiteModel(siteModelInput(*doc, r))).dump(); };
   const std::string kept = modelOf(run);
   EXPECT_TRUE(run.siteLines.pages().empty());  // each handed over once
   EXPECT_EQ(run.siteLines.bytes(), 0u);
@@ -161,9 +158,7 @@ TEST(SiteModelCorpus, EveryFileGivesAModelOrNone) {
     TakeoffRun run;
     try {
       run = runTakeoff(*doc, {"", file.filename().string(), 0}, readerImageOps());
-    } catch (const std::exception&) {
-      continue;
-    }
+    } catch (const std::exception&) { continue; }
     // The job's site step: the lines kept from the read, the rest read again.
     const SiteModel m = buildSiteModel(siteModelInput(*doc, run));
     if (!m.plate) {

@@ -83,9 +83,7 @@ class PdfSource : public PageSource {
   std::string read(int index, pdf::ContentSink& sink) {
     try {
       pdf::readPageContent(*doc_, index, fonts_, sink);
-    } catch (...) {
-      return pdf::unreadPageReason();
-    }
+    } catch (...) { return pdf::unreadPageReason(); }
     return {};
   }
 

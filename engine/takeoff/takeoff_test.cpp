@@ -1,12 +1,13 @@
+#include "engine/takeoff/takeoff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/takeoff/takeoff.h"
 #include "pdf/document/test_pdf.h"
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -85,8 +86,9 @@ TEST(Takeoff, ASheetPastABoundOfReadingIsNotedAndTheRestIsRead) {
   EXPECT_EQ(sheets[2]["number"], "C-3");
   bool noted = false;
   for (const Json& note : done["result"]["notes"])
-    noted = noted || note == "Page 2 was not read: its drawing holds more operations than one sheet may, "
-                             "so nothing on it is counted — review it by eye.";
+    noted = noted || note ==
+                         "Page 2 was not read: its drawing holds more operations than one sheet may, "
+                         "so nothing on it is counted — review it by eye.";
   EXPECT_TRUE(noted) << done["result"]["notes"].dump();
 }
 

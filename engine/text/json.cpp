@@ -54,10 +54,8 @@ void writeTo(std::string& out, const Json& v) {
       double d = v.get<double>();
       // A whole number below 2^53 is its own shortest form; most of the
       // record's numbers are, and jsNumber searches for the shortest.
-      if (std::fabs(d) < 9007199254740992.0 && d == std::trunc(d))
-        out += std::to_string(static_cast<int64_t>(d));
-      else
-        out += std::isfinite(d) ? jsNumber(d) : "null";
+      if (std::fabs(d) < 9007199254740992.0 && d == std::trunc(d)) out += std::to_string(static_cast<int64_t>(d));
+      else out += std::isfinite(d) ? jsNumber(d) : "null";
       break;
     }
     case T::string: writeString(out, v.get_ref<const std::string&>()); break;

@@ -9,9 +9,8 @@
 // and throws on bytes that are not UTF-8.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 

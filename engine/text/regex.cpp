@@ -74,9 +74,7 @@ void eachMatch(const WRegex& re, const std::wstring& w, Found&& found) {
       // Searching from `at` with the whole text as base: ^, \b and lookbehind
       // see the characters before `at`.
       if (!boost::regex_search(at, end, m, re, boost::match_default, w.cbegin())) return;
-    } catch (const std::runtime_error&) {
-      return;
-    }
+    } catch (const std::runtime_error&) { return; }
     found(m);
     if (m[0].second == m[0].first) {
       if (m[0].second == end) return;
@@ -103,8 +101,7 @@ const std::string& RegexMatch::group(size_t i) const {
 Regex::Regex(std::string_view pattern, bool ignoreCase) {
   // ^ and $ hold at the ends of the text only and . stops at line breaks, as
   // in JavaScript without flags.
-  auto flags = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m |
-               boost::regex_constants::no_mod_s;
+  auto flags = boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m | boost::regex_constants::no_mod_s;
   if (ignoreCase) flags |= boost::regex_constants::icase;
   impl_ = std::make_shared<Impl>(Impl{WRegex(wide(pattern), flags)});
 }
@@ -117,8 +114,7 @@ std::optional<RegexMatch> Regex::exec(std::string_view text) const {
   try {
     WMatch m;
     if (boost::regex_search(w.cbegin(), w.cend(), m, impl_->re)) first = convert(m, w.cbegin());
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   return first;
 }
 

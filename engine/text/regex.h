@@ -14,8 +14,8 @@
 namespace engine {
 
 struct RegexMatch {
-  size_t index = 0;   // code points before the match
-  std::string text;   // the whole match
+  size_t index = 0;                                // code points before the match
+  std::string text;                                // the whole match
   std::vector<std::optional<std::string>> groups;  // capture 1..n; nullopt when not taking part
   const std::string& group(size_t i) const;        // "" when absent
 };

@@ -1,14 +1,14 @@
 // The engine's patterns on ordinary drawing text and on lines far longer
 // than any drawing holds: a matcher that recursed per character overflowed
 // the stack on a title-block line of 20,000 digits.
+#include "engine/text/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/text/regex.h"
 
 namespace engine {
 namespace {
@@ -31,7 +31,8 @@ std::vector<PatternCase> enginePatterns() {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f;
     size_t at = 0;
-    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) f.push_back(line.substr(at, tab - at));
+    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+      f.push_back(line.substr(at, tab - at));
     f.push_back(line.substr(at));
     if (f.size() != 4) ADD_FAILURE() << "malformed line: " << line;
     if (f.size() != 4) continue;
@@ -59,11 +60,9 @@ TEST(Regex, AnchorsHoldAtTheTextEndsOnly) {
     const char* text;
     bool matches;
   } cases[] = {
-      {"^B$", "A\nB", false},  // no multi-line mode
+      {"^B$", "A\nB", false},    // no multi-line mode
       {"^A.B$", "A\nB", false},  // . stops at a line break
-      {"^\\d+$", "12", true},
-      {"\\bX", "AX X", true},
-      {"(?<=A)B", "AB", true},
+      {"^\\d+$", "12", true},   {"\\bX", "AX X", true}, {"(?<=A)B", "AB", true},
   };
   for (const auto& c : cases) EXPECT_EQ(Regex(c.pattern).test(c.text), c.matches) << c.pattern << " on " << c.text;
   // A later search starts after the last match but still sees what lies before it.

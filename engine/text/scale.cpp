@@ -94,7 +94,8 @@ std::optional<DrawingScale> readScaleValue(std::string_view value) {
   static const Regex byReference("^(?:AS\\s+(?:SHOWN|NOTED|INDICATED)|NOTED)\\b", true);
   // A scale the reader cannot measure is still what the field prints: digits,
   // marks and one "=", nothing else (1'=8"-0).
-  static const Regex stated("^\\d[\\d\\s/'\"\u2032\u2033.-]*=[\\d\\s/'\"\u2032\u2033.-]*\\d[\\d\\s/'\"\u2032\u2033.-]*$");
+  static const Regex stated(
+      "^\\d[\\d\\s/'\"\u2032\u2033.-]*=[\\d\\s/'\"\u2032\u2033.-]*\\d[\\d\\s/'\"\u2032\u2033.-]*$");
   if (auto m = measuredFirst.exec(v)) return measured(*m);
   if (auto m = ratioFirst.exec(v)) return ratioScale(*m);
   if (auto m = slashRatio.exec(v)) return ratioScale(*m);
@@ -117,15 +118,18 @@ std::optional<DrawingScale> readScaleField(std::string_view line) {
     if (auto s = readScaleValue(rest)) return s;
   }
   // The Russian standard title block writes the scale as "М 1:200".
-  static const Regex gost(std::string("^(?:[\u041CM]|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431)"
-                                      "\\.?\\s*:?\\s*(") + kRatio + ")$");
+  static const Regex gost(
+      std::string("^(?:[\u041CM]|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431)"
+                  "\\.?\\s*:?\\s*(") +
+      kRatio + ")$");
   if (auto m = gost.exec(t)) return readScaleValue(m->group(1));
   return std::nullopt;
 }
 
 bool isScaleLabel(std::string_view line) {
   static const Regex re(
-      "^(?:SCALE|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431|ΚΛΙΜΑΚΑ|Κλίμακα|Κλιμακα)"
+      "^(?:SCALE|\u041C\u0410\u0421\u0428\u0422\u0410\u0411|\u041C\u0430\u0441\u0448\u0442\u0430\u0431|ΚΛΙΜΑΚΑ|Κλίμακα|"
+      "Κλιμακα)"
       "\\s*:?$",
       true);
   return re.test(trim(line));

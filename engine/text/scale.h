@@ -23,7 +23,7 @@ struct DrawingScale {
   // The inches of paper a measured statement names: 1 in 1" = 30', 0.25 in
   // 1/4" = 1'-0"; 0 for a ratio and for the rest.
   double paperInches = 0;
-  bool notToScale = false;            // N.T.S., NOT TO SCALE
+  bool notToScale = false;  // N.T.S., NOT TO SCALE
 };
 
 // The first scale statement anywhere in text: a measured scale or a not-to-

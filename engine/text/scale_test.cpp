@@ -30,9 +30,7 @@ void expectReads(const std::optional<DrawingScale>& got, const Reads& want, cons
     EXPECT_NEAR(*got->feetPerInch, want.feetPerInch, 1e-9) << input;
   }
   EXPECT_EQ(std::isnan(want.ratio), !got->ratio) << input;
-  if (got->ratio && !std::isnan(want.ratio)) {
-    EXPECT_NEAR(*got->ratio, want.ratio, 1e-9) << input;
-  }
+  if (got->ratio && !std::isnan(want.ratio)) { EXPECT_NEAR(*got->ratio, want.ratio, 1e-9) << input; }
 }
 
 TEST(Scale, StatementsAnywhereInALine) {
@@ -89,9 +87,12 @@ TEST(Scale, FieldsAndTheirValues) {
     const char* value;
     Reads reads;
   } values[] = {
-      {"NOTED", {"NOTED"}},          {"AS NOTED", {"AS NOTED"}},
-      {"1\"=16'-0\"", {"1\"=16'-0\"", 16, 192}}, {"N.T.S", {"N.T.S", NAN, NAN, true}},
-      {"SEE PLAN", {nullptr}},       {"JOB NO. 12", {nullptr}},
+      {"NOTED", {"NOTED"}},
+      {"AS NOTED", {"AS NOTED"}},
+      {"1\"=16'-0\"", {"1\"=16'-0\"", 16, 192}},
+      {"N.T.S", {"N.T.S", NAN, NAN, true}},
+      {"SEE PLAN", {nullptr}},
+      {"JOB NO. 12", {nullptr}},
   };
   for (const auto& c : values) expectReads(readScaleValue(c.value), c.reads, c.value);
 

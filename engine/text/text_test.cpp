@@ -1,3 +1,5 @@
+#include "engine/text/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include "engine/text/json.h"
 #include "engine/text/numbers.h"
 #include "engine/text/regex.h"
-#include "engine/text/text.h"
 
 namespace engine {
 namespace {
@@ -16,12 +17,22 @@ TEST(Numbers, JsNumberMatchesJavaScriptForms) {
     double v;
     const char* text;
   } cases[] = {
-      {12, "12"},          {0.1, "0.1"},        {-0.0, "0"},          {1250, "1250"},
-      {12.5, "12.5"},      {0.1 + 0.2, "0.30000000000000004"},      {1e21, "1e+21"},
-      {1e20, "100000000000000000000"},           {123456789012345680000.0, "123456789012345680000"},
-      {1.5e-7, "1.5e-7"},  {0.000001, "0.000001"}, {-2.5, "-2.5"},   {5e-324, "5e-324"},
+      {12, "12"},
+      {0.1, "0.1"},
+      {-0.0, "0"},
+      {1250, "1250"},
+      {12.5, "12.5"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"},
+      {-2.5, "-2.5"},
+      {5e-324, "5e-324"},
       {1.7976931348623157e308, "1.7976931348623157e+308"},
-      {std::nan(""), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
+      {std::nan(""), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsNumber(c.v), c.text) << c.text;
 }
@@ -42,13 +53,27 @@ TEST(Numbers, EnUsGroupingAndTwoDecimals) {
     double v;
     const char* text;
   } cases[] = {
-      {1234.567, "1,234.57"}, {1200, "1,200"}, {0.5, "0.5"},   {1234567.891, "1,234,567.89"},
-      {0.125, "0.13"},        {0.375, "0.38"}, {999.999, "1,000"},    {100, "100"},
-      {-1234.5, "-1,234.5"},  {0.001, "0"},    {-0.001, "-0"},        {0, "0"},
+      {1234.567, "1,234.57"},
+      {1200, "1,200"},
+      {0.5, "0.5"},
+      {1234567.891, "1,234,567.89"},
+      {0.125, "0.13"},
+      {0.375, "0.38"},
+      {999.999, "1,000"},
+      {100, "100"},
+      {-1234.5, "-1,234.5"},
+      {0.001, "0"},
+      {-0.001, "-0"},
+      {0, "0"},
       // Ties of the decimal form round up, though the binary value lies below:
       // 2.675 is 2.67499… and 1.005 is 1.00499… as doubles.
-      {2.675, "2.68"},        {1.005, "1.01"}, {-2.675, "-2.68"},     {1234.565, "1,234.57"},
-      {99.995, "100"},        {2.6749999999, "2.67"}, {1e21, "1,000,000,000,000,000,000,000"},
+      {2.675, "2.68"},
+      {1.005, "1.01"},
+      {-2.675, "-2.68"},
+      {1234.565, "1,234.57"},
+      {99.995, "100"},
+      {2.6749999999, "2.67"},
+      {1e21, "1,000,000,000,000,000,000,000"},
       {1e-7, "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatEnUs(c.v), c.text) << c.v;
@@ -72,9 +97,12 @@ TEST(Text, CaseMapping) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"PROPOSED PAVEMENT", "Proposed Pavement"}, {"18 INCH RCP", "18 Inch Rcp"},
-      {"ASPHALT-MILLING", "Asphalt-milling"},     {"(EXISTING) TREES", "(existing) Trees"},
-      {"POND 1", "Pond 1"},                        {"_a b\tc", "_a B\tC"},
+      {"PROPOSED PAVEMENT", "Proposed Pavement"},
+      {"18 INCH RCP", "18 Inch Rcp"},
+      {"ASPHALT-MILLING", "Asphalt-milling"},
+      {"(EXISTING) TREES", "(existing) Trees"},
+      {"POND 1", "Pond 1"},
+      {"_a b\tc", "_a B\tC"},
       {"ÉCOLE ÉTÉ", "école été"},  // only ASCII word characters are raised
   };
   for (const auto& c : cases) EXPECT_EQ(titleCase(c.in), c.out) << c.in;
@@ -91,12 +119,17 @@ TEST(Regex, EcmaScriptSemanticsOverCodePoints) {
   } cases[] = {
       {"\\bWALK\\b", "WALKWAY", false, nullptr},
       {"\\bWALK\\b", "SIDE-WALK.", false, "WALK"},
-      {"\\bTREE", "ÉTREE", false, "TREE"},         // É is not a word character
-      {"\\d+", "٣ 42", false, "42"},               // Arabic-Indic digits are not \d
+      {"\\bTREE", "ÉTREE", false, "TREE"},  // É is not a word character
+      {"\\d+", "٣ 42", false, "42"},        // Arabic-Indic digits are not \d
       {"\\w+", "éab", false, "ab"},
-      {"±.", "±×", false, "±×"},                   // each is one character
+      {"±.", "±×", false, "±×"},  // each is one character
       {"^.{3}$", "a±b", false, "a±b"},
-      {"A\\sB", "A\xC2\xA0" "B", false, "A\xC2\xA0" "B"},
+      {"A\\sB",
+       "A\xC2\xA0"
+       "B",
+       false,
+       "A\xC2\xA0"
+       "B"},
       {"PAVEMENT(?! MARKING)", "PAVEMENT MARKING", false, nullptr},
       {"PAVEMENT(?! MARKING)", "PAVEMENT MARKINGS AND PAVEMENT", false, "PAVEMENT"},
       {"<.+?>", "<a><b>", false, "<a>"},
@@ -141,8 +174,9 @@ TEST(JsonWriter, WritesLikeJsonStringify) {
   j["l"] = l;
   j["bad"] = std::string("\xFF");
   j["b"] = 12;  // a member set again keeps its place
-  EXPECT_EQ(writeJson(j), "{\"b\":12,\"a\":0.1,\"n\":null,\"s\":\"q\\\"\\\\\\n\\u0001±\",\"l\":[1,1e+21,null,true],"
-                          "\"bad\":\"\xEF\xBF\xBD\"}");
+  EXPECT_EQ(writeJson(j),
+            "{\"b\":12,\"a\":0.1,\"n\":null,\"s\":\"q\\\"\\\\\\n\\u0001±\",\"l\":[1,1e+21,null,true],"
+            "\"bad\":\"\xEF\xBF\xBD\"}");
 }
 
 // The forms where nlohmann's own dump writes otherwise: a double that is

@@ -37,11 +37,11 @@ const Regex& labelPattern() {
 // upper-cased text. "No" also stands as N° and №, which the reader gives as
 // "No".
 const std::string kNo = "(?:NO\\b\\.?|NUMBER|NR\\b\\.?|N°|#)";
-const std::string kNumberName = "(?:SHEET|SHT\\b\\.?)(?:\\s*" + kNo +
-                                ")?|(?:DRAWING|DWG\\b\\.?|DRG\\b\\.?|PLAN)\\s*" + kNo +
-                                "|(?:ΑΡ\\.|ΑΡΙΘΜΟΣ|ΑΡΙΘΜ\\.)\\s*ΣΧΕΔΙΟΥ|ΣΧΕΔΙΟ|ЛИСТ";
+const std::string kNumberName = "(?:SHEET|SHT\\b\\.?)(?:\\s*" + kNo + ")?|(?:DRAWING|DWG\\b\\.?|DRG\\b\\.?|PLAN)\\s*" +
+                                kNo + "|(?:ΑΡ\\.|ΑΡΙΘΜΟΣ|ΑΡΙΘΜ\\.)\\s*ΣΧΕΔΙΟΥ|ΣΧΕΔΙΟ|ЛИСТ";
 const std::string kTitleName =
-    "(?:(?:SHEET|DRAWING|DWG\\b\\.?|DRG\\b\\.?)\\s*)?TITLE|(?:SHEET|DRAWING)\\s+(?:NAME|DESCRIPTION)|TITLE\\s+OF\\s+(?:DRAWING|SHEET)|"
+    "(?:(?:SHEET|DRAWING|DWG\\b\\.?|DRG\\b\\.?)\\s*)?TITLE|(?:SHEET|DRAWING)\\s+(?:NAME|DESCRIPTION)|TITLE\\s+OF\\s+(?:"
+    "DRAWING|SHEET)|"
     "DRAWING|(?:ΘΕΜΑ|ΤΙΤΛΟΣ)(?:\\s+ΣΧΕΔΙΟΥ)?";
 const std::string kScaleName = "SCALE|ΚΛΙΜΑΚΑ|МАСШТАБ";
 

@@ -20,11 +20,11 @@ namespace engine::titleblock {
 
 struct Field {
   FieldKind kind = FieldKind::none;
-  size_t label = 0;             // the name's line
-  std::string inlineValue;      // the value printed in the name's own line, or ""
-  std::vector<size_t> values;   // the value's lines, in reading order
-  std::optional<Box> cell;      // the cell the value was read from
-  bool beside = false;          // the value is the one line beside the name
+  size_t label = 0;            // the name's line
+  std::string inlineValue;     // the value printed in the name's own line, or ""
+  std::vector<size_t> values;  // the value's lines, in reading order
+  std::optional<Box> cell;     // the cell the value was read from
+  bool beside = false;         // the value is the one line beside the name
 };
 
 // Every field of the page, in line order; names of other fields than the

@@ -183,9 +183,8 @@ SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRule
       }
       std::vector<size_t> members, rest;
       for (size_t k = 0; k < left.size(); ++k)
-        (most >= r.groupMarks && static_cast<double>(printed[k]) >= r.groupShare * static_cast<double>(most)
-             ? members
-             : rest)
+        (most >= r.groupMarks && static_cast<double>(printed[k]) >= r.groupShare * static_cast<double>(most) ? members
+                                                                                                             : rest)
             .push_back(left[k]);
       if (members.size() < 2 || round + 1 == r.layouts) {
         // Nothing more they print alike (or as many blocks as one size

@@ -26,8 +26,8 @@ struct ViewBox {
 };
 
 struct SheetGroups {
-  std::vector<size_t> groupOf;     // per page, its group
-  std::vector<size_t> groupSize;   // per group, its sheets
+  std::vector<size_t> groupOf;    // per page, its group
+  std::vector<size_t> groupSize;  // per group, its sheets
   // Per page, per line of its view: printed alike at this place on at least
   // half the sheets of a group of two or more (the marks of its title block),
   // and on (nearly) all of them (the project's, never one sheet's).
@@ -39,6 +39,5 @@ struct SheetGroups {
 };
 
 SheetGroups groupSheets(const std::vector<PageView>& views, const TitleBlockRules& r);
-
 
 }  // namespace engine::titleblock

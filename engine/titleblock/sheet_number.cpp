@@ -49,7 +49,9 @@ ViewBox extentOf(const PageView& pv, size_t i, size_t from, size_t to, size_t le
   const Placed& p = pv.at[i];
   if (length == 0 || (from == 0 && to >= length)) return {p.vx0, p.vy0, p.vx1, p.vy1};
   const double a = radians(l.angle);
-  auto at = [&](double share) { return toView(pv.page, l.x + std::cos(a) * l.w * share, l.y + std::sin(a) * l.w * share); };
+  auto at = [&](double share) {
+    return toView(pv.page, l.x + std::cos(a) * l.w * share, l.y + std::sin(a) * l.w * share);
+  };
   ViewPoint s = at(static_cast<double>(from) / length), e = at(static_cast<double>(to) / length);
   ViewBox b{std::min(s.vx, e.vx), std::min(s.vy, e.vy), std::max(s.vx, e.vx), std::max(s.vy, e.vy)};
   if (b.x1 - b.x0 >= b.y1 - b.y0) {
@@ -108,7 +110,9 @@ std::vector<NumberCandidate> numberCandidates(const PageView& pv, const std::vec
     const Placed& p = pv.at[i];
     ViewBox b = box.value_or(ViewBox{p.vx0, p.vy0, p.vx1, p.vy1});
     NumberCandidate c{NumberChoice{static_cast<int>(i), std::move(number), source, std::move(rest)},
-                      cornerScore(pv, i), p.cx / pv.vw, p.cy / pv.vh,
+                      cornerScore(pv, i),
+                      p.cx / pv.vw,
+                      p.cy / pv.vh,
                       ViewBox{b.x0 / pv.vw, b.y0 / pv.vh, b.x1 / pv.vw, b.y1 / pv.vh},
                       pv.medianSize > 0 ? lines[i].size / pv.medianSize : 1};
     out.push_back(std::move(c));
@@ -194,7 +198,8 @@ std::vector<NumberChoice> chooseNumbers(const std::vector<std::vector<NumberCand
           s->at.back().second = &c;
         }
       }
-    const size_t need = std::max<size_t>(2, static_cast<size_t>(std::ceil(r.spotPages * static_cast<double>(members.size()))));
+    const size_t need =
+        std::max<size_t>(2, static_cast<size_t>(std::ceil(r.spotPages * static_cast<double>(members.size()))));
     const Spot* best = nullptr;
     std::tuple<size_t, bool, double, double> bestKey{};
     for (const Spot& s : spots) {

@@ -101,7 +101,8 @@ bool sameRow(const PageView& pv, size_t c, size_t k, const TitleBlockRules& r) {
 
 }  // namespace
 
-std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r) {
+std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone,
+                     const TitleBlockRules& r) {
   // A sheet alone has no other to tell its notes from its title: a title is
   // of the number's size there (the Part's share).
   const double least = alone ? r.aloneTitle * pv.lines[n].size : 0;
@@ -195,8 +196,7 @@ Caption viewCaption(const PageView& pv, const TitleBlockRules& r) {
       if (i == s || C.angle != S.angle || !(C.v > S.v) || C.v - S.v > reach || lines[i].size < lines[s].size ||
           !(C.u1 > S.u0 && C.u0 < S.u1) || !titleLike(pv, i))
         continue;
-      if (!cap || lines[i].size > lines[*cap].size ||
-          (lines[i].size == lines[*cap].size && C.v < pv.at[*cap].v))
+      if (!cap || lines[i].size > lines[*cap].size || (lines[i].size == lines[*cap].size && C.v < pv.at[*cap].v))
         cap = i;
     }
     if (!cap) continue;

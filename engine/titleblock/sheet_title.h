@@ -45,7 +45,8 @@ std::vector<TitleCell> titleCells(const PageView& pv, const std::vector<bool>& t
 // nearest. A sheet alone in its group (alone) tells its title from the
 // project's by nothing it shares: its largest words first, of at least the
 // Part's share of the number's size. "" when none.
-std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone, const TitleBlockRules& r);
+std::string ownTitle(const PageView& pv, size_t n, const std::vector<bool>& taken, bool alone,
+                     const TitleBlockRules& r);
 
 // A view's caption: the largest line over a scale field, within reach and
 // overlapping it, with the pieces of its row. Of all captions the one that

@@ -70,9 +70,8 @@ std::string closeUpLetters(const std::string& text, const TitleBlockRules& r) {
   }
   if (!close() || pieces < 2) return text;
   const double n = static_cast<double>(pieces);
-  bool spaced = single == pieces ||
-                (pieces >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
-                 static_cast<double>(letters) <= r.spacedAverage * n);
+  bool spaced = single == pieces || (pieces >= r.spacedPieces && static_cast<double>(single) >= r.spacedShare * n &&
+                                     static_cast<double>(letters) <= r.spacedAverage * n);
   return spaced ? removeSpace(text) : text;
 }
 

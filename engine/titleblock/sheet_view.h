@@ -28,13 +28,13 @@ struct Placed {
 
 // What a line reads as, from its text alone.
 struct LineRead {
-  FieldKind field = FieldKind::none;  // the whole line names this field
+  FieldKind field = FieldKind::none;       // the whole line names this field
   std::optional<InlineField> inlineValue;  // a field's name and its value in one line
-  std::optional<std::string> code;    // the line reads as a sheet number (C-3)
-  bool label = false;                 // any label: a field's name, a date, a bare number
-  bool scale = false;                 // holds a scale statement, field or label
-  bool letters = false;               // three letters in a row
-  bool lone = false;                  // one code alone (-TSD01, HTT4): a mark or a number's piece
+  std::optional<std::string> code;         // the line reads as a sheet number (C-3)
+  bool label = false;                      // any label: a field's name, a date, a bare number
+  bool scale = false;                      // holds a scale statement, field or label
+  bool letters = false;                    // three letters in a row
+  bool lone = false;                       // one code alone (-TSD01, HTT4): a mark or a number's piece
 };
 
 // One page, line by line (the vectors run parallel to `lines`).

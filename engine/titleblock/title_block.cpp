@@ -265,7 +265,8 @@ std::vector<Sheet> readSet(const std::vector<PageText>& pages, const TitleBlockR
   SetTexts titles(titleKeys, r);
   std::vector<Sheet> out;
   for (auto& t : titled) {
-    if (!t.meant && readings.size() >= r.repeatSheets && titles.repeated(upperKey(t.sheet.title))) t.sheet.title.clear();
+    if (!t.meant && readings.size() >= r.repeatSheets && titles.repeated(upperKey(t.sheet.title)))
+      t.sheet.title.clear();
     out.push_back(std::move(t.sheet));
   }
   return out;

@@ -1,3 +1,5 @@
+#include "engine/titleblock/title_block.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "engine/sheet/ruled_lines.h"
 #include "engine/testing/pages.h"
 #include "engine/titleblock/field_labels.h"
-#include "engine/titleblock/title_block.h"
 
 namespace engine {
 namespace {
@@ -35,43 +36,52 @@ TEST(TitleBlock, Patterns) {
   struct Number {
     const char* text;
     bool is;
-  } numbers[] = {{"C3", true},    {"C-3", true},  {"C 3", true},           {"A2.1B", true}, {"SHEET NO. C-3", true},
-                 {"sheet: c-3", true}, {"3A", false}, {"101", false}, {"ABCD1", false},     {"C-3 OF 9", false}};
+  } numbers[] = {{"C3", true},         {"C-3", true}, {"C 3", true},  {"A2.1B", true},  {"SHEET NO. C-3", true},
+                 {"sheet: c-3", true}, {"3A", false}, {"101", false}, {"ABCD1", false}, {"C-3 OF 9", false}};
   for (const auto& c : numbers) EXPECT_EQ(isSheetNumber(c.text), c.is) << c.text;
 
   struct Label {
     const char* text;
     bool is;
-  } labels[] = {{"DATE: 01/02/2024", true}, {"12/01/2024", true}, {"2024-01-05", true}, {"1234", true},
-                {"JAN 05, 2024", true},     {"Project:", true},   {"No. 5", true},      {"NOTES", false},
+  } labels[] = {{"DATE: 01/02/2024", true}, {"12/01/2024", true},   {"2024-01-05", true}, {"1234", true},
+                {"JAN 05, 2024", true},     {"Project:", true},     {"No. 5", true},      {"NOTES", false},
                 {"BYPASS ROAD", false},     {"GRADING PLAN", false}};
   for (const auto& c : labels) EXPECT_EQ(isTitleBlockLabel(c.text), c.is) << c.text;
 
   struct Scale {
     const char* text;
     const char* scale;
-  } scales[] = {{"SCALE: 1 IN = 30 FT", "1 IN = 30 FT"}, {"1\" = 30'", "1\" = 30'"},
-                {"1/8 IN. = 1 FT", "1/8 IN. = 1 FT"},   {"1 1/2 IN = 1 FT", "1 1/2 IN = 1 FT"},
-                {"SCALE 1/4\"=1'-0\"", "1/4\"=1'-0\""},  {"1''  =  20.5 ft.", "1'' = 20.5 ft."},
-                {"N.T.S.", "N.T.S."},                   {"SCALE: NTS", "NTS"},
-                {"not to scale", "not to scale"},       {"AS SHOWN", ""},  // only a scale field says AS SHOWN
-                {"1 = 30", ""},                         {"SCALE", ""},
-                {"SCALE:NTS", "NTS"},                   {"(N.T.S.)", "N.T.S."},
-                {"LABEL REQUIREMENTS", ""},             {"12 COMPONENTS AS SHOWNN", ""},
-                {"THIS IS SHOWN", ""},                  {"DETAILS NOT TO SCALE.", "NOT TO SCALE"}};
+  } scales[] = {{"SCALE: 1 IN = 30 FT", "1 IN = 30 FT"},
+                {"1\" = 30'", "1\" = 30'"},
+                {"1/8 IN. = 1 FT", "1/8 IN. = 1 FT"},
+                {"1 1/2 IN = 1 FT", "1 1/2 IN = 1 FT"},
+                {"SCALE 1/4\"=1'-0\"", "1/4\"=1'-0\""},
+                {"1''  =  20.5 ft.", "1'' = 20.5 ft."},
+                {"N.T.S.", "N.T.S."},
+                {"SCALE: NTS", "NTS"},
+                {"not to scale", "not to scale"},
+                {"AS SHOWN", ""},  // only a scale field says AS SHOWN
+                {"1 = 30", ""},
+                {"SCALE", ""},
+                {"SCALE:NTS", "NTS"},
+                {"(N.T.S.)", "N.T.S."},
+                {"LABEL REQUIREMENTS", ""},
+                {"12 COMPONENTS AS SHOWNN", ""},
+                {"THIS IS SHOWN", ""},
+                {"DETAILS NOT TO SCALE.", "NOT TO SCALE"}};
   for (const auto& c : scales) EXPECT_EQ(findScale(c.text), c.scale) << c.text;
 
   // What a title block prints beside the title, never in it.
   struct Beside {
     const char* text;
     bool is;
-  } beside[] = {{"ООО \"УНИСЕРВИС\"", true},          {"Goodwyn Mills & Cawood, INC", true},
-                {"ALAN P. HILLA, JR., P.E.", true},     {"732.414.2661 www.h2m.com", true},
-                {"(317) 296-7400", true},               {"Madison, WI 53703", true},
-                {"212 W 10th St, STE F125", true},      {"AALSETH RESIDENCE - 03/18/2019", true},
-                {"FIRST FLOOR PLAN", false},            {"SITE PLAN & ROOF PLAN", false},
-                {"BRIDAL SUITE PLAN", false},           {"\u041F\u043B\u0430\u043D 2-\u0433\u043E", false},
-                {"PAVEMENT CALCULATIONS", false},       {"OPTION 1 LEVEL 2", false},
+  } beside[] = {{"ООО \"УНИСЕРВИС\"", true},        {"Goodwyn Mills & Cawood, INC", true},
+                {"ALAN P. HILLA, JR., P.E.", true}, {"732.414.2661 www.h2m.com", true},
+                {"(317) 296-7400", true},           {"Madison, WI 53703", true},
+                {"212 W 10th St, STE F125", true},  {"AALSETH RESIDENCE - 03/18/2019", true},
+                {"FIRST FLOOR PLAN", false},        {"SITE PLAN & ROOF PLAN", false},
+                {"BRIDAL SUITE PLAN", false},       {"\u041F\u043B\u0430\u043D 2-\u0433\u043E", false},
+                {"PAVEMENT CALCULATIONS", false},   {"OPTION 1 LEVEL 2", false},
                 {"SITE PLAN - ACME LLC", false}};
   for (const auto& c : beside) EXPECT_EQ(titleblock::namesSomeone(c.text), c.is) << c.text;
 }
@@ -120,7 +130,8 @@ TEST(TitleBlock, TitleAndScaleAroundTheNumber) {
   EXPECT_EQ(s.number, "C-3");
   EXPECT_EQ(s.title, "GRADING AND DRAINAGE PLAN");
   EXPECT_EQ(s.scale, "1 IN = 20 FT");  // the nearest scale line that is not HORZ or VERT
-  Sheet far = readTitleBlock(page({{"SCALE: 1/4 IN = 1 FT", 600, 60, 8}, {"AS SHOWN", 10, 10, 8}, {"C-3", 900, 80, 12}}));
+  Sheet far =
+      readTitleBlock(page({{"SCALE: 1/4 IN = 1 FT", 600, 60, 8}, {"AS SHOWN", 10, 10, 8}, {"C-3", 900, 80, 12}}));
   EXPECT_EQ(far.scale, "1/4 IN = 1 FT");
   EXPECT_FALSE(readTitleBlock(page({{"C-3", 900, 80, 12}})).scale);
 }
@@ -131,21 +142,22 @@ TEST(TitleBlock, TitleFallbacks) {
   EXPECT_EQ(big.title, "SITE PLAN");
   EXPECT_EQ(readTitleBlock(page({{"C-3", 900, 80, 12}, {"SITE PLAN", 100, 900, 14}})).title, "");
   // A page without a number: the text right of a SHEET TITLE label.
-  Sheet labelled = readTitleBlock(
-      page({{"SHEET TITLE:", 100, 500, 10}, {"OTHER", 400, 500, 10}, {"GRADING PLAN", 200, 502, 10}, {"X", 50, 500, 10}}));
+  Sheet labelled = readTitleBlock(page(
+      {{"SHEET TITLE:", 100, 500, 10}, {"OTHER", 400, 500, 10}, {"GRADING PLAN", 200, 502, 10}, {"X", 50, 500, 10}}));
   EXPECT_EQ(labelled.number, "");
   EXPECT_EQ(labelled.title, "GRADING PLAN");
   EXPECT_EQ(labelled.widthIn, 13.9);
   // The nearest line to the right gives the title, whatever it reads; a
   // title written after its field's name in the same line is the title, a
   // reference there is none; a field without a value gives way to one with.
-  Sheet nearest = readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
+  Sheet nearest =
+      readTitleBlock(page({{"SHEET TITLE:", 100, 500, 10}, {"S-1", 200, 500, 10}, {"FOUNDATION", 300, 500, 10}}));
   EXPECT_EQ(nearest.title, "S-1");
   EXPECT_EQ(readTitleBlock(page({{"SHEET TITLE: ROOF PLAN", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}})).title,
             "ROOF PLAN");
   EXPECT_EQ(readTitleBlock(page({{"SHEET TITLE: SEE BELOW", 100, 500, 10}, {"FOUNDATION", 300, 500, 10}})).title, "");
-  Sheet secondLabel = readTitleBlock(page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10},
-                                           {"ROOF PLAN", 300, 300, 10}}));
+  Sheet secondLabel = readTitleBlock(
+      page({{"drawing  title :", 100, 500, 10}, {"SHEET TITLE", 100, 300, 10}, {"ROOF PLAN", 300, 300, 10}}));
   EXPECT_EQ(secondLabel.title, "ROOF PLAN");
 
   // The same label on a sheet shown turned 90 degrees, its text upright on
@@ -194,7 +206,8 @@ RuledLines drawnCells(const std::vector<Box>& cells) {
 // Ordinary drawing text over the plan area: dimensions at 8 points.
 std::vector<Placed> plan(std::vector<Placed> more) {
   std::vector<Placed> out;
-  for (int i = 0; i < 60; ++i) out.push_back({"12'-" + std::to_string(i % 12) + "\"", 100.0 + 25 * i, 900.0 + 7 * i, 8});
+  for (int i = 0; i < 60; ++i)
+    out.push_back({"12'-" + std::to_string(i % 12) + "\"", 100.0 + 25 * i, 900.0 + 7 * i, 8});
   out.insert(out.end(), more.begin(), more.end());
   return out;
 }
@@ -217,8 +230,9 @@ void expectSet(const SetCase& c) {
 
 // A cover sheet's drawing list under the given headings, with more lines.
 std::vector<Placed> drawingList(std::vector<Placed> more) {
-  std::vector<Placed> out = {{"A-101", 1900, 585, 8}, {"FIRST FLOOR PLAN", 2000, 585, 8}, {"A-102", 1900, 570, 8},
-                             {"SECOND FLOOR PLAN", 2000, 570, 8}, {"A-201", 1900, 555, 8}, {"ELEVATIONS", 2000, 555, 8},
+  std::vector<Placed> out = {{"A-101", 1900, 585, 8}, {"FIRST FLOOR PLAN", 2000, 585, 8},
+                             {"A-102", 1900, 570, 8}, {"SECOND FLOOR PLAN", 2000, 570, 8},
+                             {"A-201", 1900, 555, 8}, {"ELEVATIONS", 2000, 555, 8},
                              {"A-301", 1900, 540, 8}, {"SECTIONS", 2000, 540, 8}};
   out.insert(out.end(), more.begin(), more.end());
   return out;
@@ -234,37 +248,28 @@ TEST(TitleBlock, NumbersOfRealSets) {
         {{"SR167", 2500, 40, 28}, {"C-2", 2300, 60, 20}},
         {{"SR167", 2500, 40, 28}, {"C-3", 2300, 60, 20}}},
        {{"C-1", "", nullptr}, {"C-2", "", nullptr}, {"C-3", "", nullptr}}},
-      {"a window tag at the plan's text size is no number",
-       {plan({{"W4", 2000, 100, 8}})},
-       {{"", "", nullptr}}},
+      {"a window tag at the plan's text size is no number", {plan({{"W4", 2000, 100, 8}})}, {{"", "", nullptr}}},
       {"the sheet number stands out from the plan's text",
        {plan({{"W4", 2000, 100, 8}, {"A-101", 2450, 60, 24}})},
        {{"A-101", "", nullptr}}},
-      {"SHEET NO. over a bare number",
-       {{{"SHEET NO.", 2400, 100, 6}, {"7", 2410, 70, 24}}},
-       {{"7", "", nullptr}}},
-      {"DRAWING NO. beside its value",
-       {{{"DRAWING NO.", 2300, 60, 8}, {"12", 2380, 60, 8}}},
-       {{"12", "", nullptr}}},
-      {"DWG. NO. over a code",
-       {{{"DWG. NO.", 2300, 100, 8}, {"S-2", 2300, 85, 12}}},
-       {{"S-2", "", nullptr}}},
-      {"a 3 / 9 sheet box under SHEET",
-       {{{"SHEET", 2400, 100, 6}, {"3 / 9", 2400, 85, 12}}},
-       {{"3", "", nullptr}}},
+      {"SHEET NO. over a bare number", {{{"SHEET NO.", 2400, 100, 6}, {"7", 2410, 70, 24}}}, {{"7", "", nullptr}}},
+      {"DRAWING NO. beside its value", {{{"DRAWING NO.", 2300, 60, 8}, {"12", 2380, 60, 8}}}, {{"12", "", nullptr}}},
+      {"DWG. NO. over a code", {{{"DWG. NO.", 2300, 100, 8}, {"S-2", 2300, 85, 12}}}, {{"S-2", "", nullptr}}},
+      {"a 3 / 9 sheet box under SHEET", {{{"SHEET", 2400, 100, 6}, {"3 / 9", 2400, 85, 12}}}, {{"3", "", nullptr}}},
       {"DRAWING NO. letter-spaced, its value beside it",
        {{{"D R A W I N G   N O .", 2200, 60, 8}, {"E-2", 2400, 60, 8}}},
        {{"E-2", "", nullptr}}},
       {"SHEET heading a column of the drawing list on a cover sheet",
-       {drawingList({{"SHEET", 1900, 600, 8}, {"TITLE", 2000, 600, 8}, {"REV", 2300, 600, 8},
-                     {"G-001", 2450, 60, 24}, {"COVER SHEET", 2300, 100, 16}})},
+       {drawingList({{"SHEET", 1900, 600, 8},
+                     {"TITLE", 2000, 600, 8},
+                     {"REV", 2300, 600, 8},
+                     {"G-001", 2450, 60, 24},
+                     {"COVER SHEET", 2300, 100, 16}})},
        {{"G-001", "COVER SHEET", nullptr}}},
       {"SHEET NO. and SHEET TITLE heading a drawing list",
        {drawingList({{"SHEET NO.", 1900, 600, 8}, {"SHEET TITLE", 2000, 600, 8}, {"G-001", 2450, 60, 24}})},
        {{"G-001", "", nullptr}}},
-      {"SHEET 3 OF 5",
-       {{{"SHEET 3 OF 5", 2400, 60, 10}}},
-       {{"3", "", nullptr}}},
+      {"SHEET 3 OF 5", {{{"SHEET 3 OF 5", 2400, 60, 10}}}, {{"3", "", nullptr}}},
       {"the number field outranks the sheet count",
        {{{"SHEET NUMBER", 2300, 120, 6}, {"C-0.1", 2300, 80, 32}, {"SHEET 2 OF 14", 2300, 40, 8}}},
        {{"C-0.1", "", nullptr}}},
@@ -304,7 +309,8 @@ TEST(TitleBlock, FieldsInDrawnCells) {
                  {"OHIO DEPARTMENT OF TRANSPORTATION", 1420, 100, 8},
                  {"DISTRICT 9", 1420, 90, 8}});
   };
-  const std::vector<Box> corner = {{2500, 60, 2590, 120}, {2500, 10, 2590, 60}, {1800, 10, 2500, 120}, {1400, 10, 1800, 120}};
+  const std::vector<Box> corner = {
+      {2500, 60, 2590, 120}, {2500, 10, 2590, 60}, {1800, 10, 2500, 120}, {1400, 10, 1800, 120}};
   // A row of field names over a row of values.
   auto federal = [](const char* number) {
     return plan({{"STATE", 1810, 80, 7},
@@ -508,7 +514,9 @@ TEST(TitleBlock, BlocksReadByWhatTheirSheetsPrintAlike) {
         {"A121", "ARCHITECTURAL PLAN + INTERIOR ELEVATIONS", nullptr}}},
       {"the number in parentheses at the end of the title's line",
        {option("OPTION 1 LEVEL 1 - (A101)"), option("OPTION 1 LEVEL 2 - (A102)"), option("OPTION 2 LEVEL 1 - (A201)")},
-       {{"A101", "OPTION 1 LEVEL 1", nullptr}, {"A102", "OPTION 1 LEVEL 2", nullptr}, {"A201", "OPTION 2 LEVEL 1", nullptr}}},
+       {{"A101", "OPTION 1 LEVEL 1", nullptr},
+        {"A102", "OPTION 1 LEVEL 2", nullptr},
+        {"A201", "OPTION 2 LEVEL 1", nullptr}}},
       {"a letter-spaced title up the strip, the number over the count",
        {road("2", "T Y PIC A L", "S EC TIO N S"), road("3", "G EN ER A L", "N O T ES"),
         road("4", "PA V EM EN T", "CALCULATIONS")},

@@ -34,7 +34,7 @@ const Category& categoryOf(CategoryKey key);
 // The category a free-text description falls under.
 CategoryKey categoryOfDescription(std::string_view text);
 
-inline constexpr std::array<std::string_view, 5> DELIVERABLES = {
-    "Overlay.pdf", "Schedule.xlsx", "Discrepancies.md", "Summary.pdf", "Walkthrough.mp4"};
+inline constexpr std::array<std::string_view, 5> DELIVERABLES = {"Overlay.pdf", "Schedule.xlsx", "Discrepancies.md",
+                                                                 "Summary.pdf", "Walkthrough.mp4"};
 
 }  // namespace engine

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/vocabulary/vocabulary.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -11,22 +11,35 @@ TEST(Vocabulary, CategoryOfDescriptionTriesRulesInOrder) {
     const char* category;
   } cases[] = {
       {"INLET PROTECTION", "drainage"},  // the drainage rule comes before erosion
-      {"WATER PIPE", "water"},           {"STORM PIPE", "pipe"},
-      {"CURB INLET", "drainage"},        {"CURB RAMP", "sidewalk"},
-      {"CURB", "curb"},                  {"PAVEMENT MARKING", "striping"},
-      {"PAVEMENT", "asphalt"},           {"SIGNAGE", "other"},
-      {"WALKWAY", "other"},              {"STEEL CASING", "water"},
-      {"sanitary lateral", "sewer"},     {"12\" rcp", "pipe"},
-      {"INLETS", "other"},               {"TREES", "trees"},
-      {"PINEAPPLE", "other"},            {"SOD", "erosion"},
-      {"PARKING STALLS", "striping"},    {"4 SPACES", "striping"},
-      {"STOP SIGN", "signs"},            {"MILL 2\"", "asphalt"},
+      {"WATER PIPE", "water"},
+      {"STORM PIPE", "pipe"},
+      {"CURB INLET", "drainage"},
+      {"CURB RAMP", "sidewalk"},
+      {"CURB", "curb"},
+      {"PAVEMENT MARKING", "striping"},
+      {"PAVEMENT", "asphalt"},
+      {"SIGNAGE", "other"},
+      {"WALKWAY", "other"},
+      {"STEEL CASING", "water"},
+      {"sanitary lateral", "sewer"},
+      {"12\" rcp", "pipe"},
+      {"INLETS", "other"},
+      {"TREES", "trees"},
+      {"PINEAPPLE", "other"},
+      {"SOD", "erosion"},
+      {"PARKING STALLS", "striping"},
+      {"4 SPACES", "striping"},
+      {"STOP SIGN", "signs"},
+      {"MILL 2\"", "asphalt"},
       {"", "other"},
       // A highway summary's words for markings, surfacing and seeding.
       {"RAISED PAVEMENT MARKER", "striping"},
-      {"RPM", "striping"},               {"EDGE LINE, 4\"", "striping"},
-      {"CENTER LINE", "striping"},       {"LANE LINE, 6\"", "striping"},
-      {"MICROSURFACING", "asphalt"},     {"PAVEMENT REMOVED", "asphalt"},
+      {"RPM", "striping"},
+      {"EDGE LINE, 4\"", "striping"},
+      {"CENTER LINE", "striping"},
+      {"LANE LINE, 6\"", "striping"},
+      {"MICROSURFACING", "asphalt"},
+      {"PAVEMENT REMOVED", "asphalt"},
       {"SEEDING AND MULCHING", "erosion"},
   };
   for (const auto& c : cases) EXPECT_EQ(nameOf(categoryOfDescription(c.text)), c.category) << c.text;

@@ -26,7 +26,8 @@ std::map<std::string, HandedOver, std::less<>>& handedOver() {
 std::string fromPage(std::string_view path) {
   auto& files = handedOver();
   auto it = files.find(path);
-  if (it == files.end()) throw std::runtime_error("Could not load " + std::string(path) + ": the page did not supply it.");
+  if (it == files.end())
+    throw std::runtime_error("Could not load " + std::string(path) + ": the page did not supply it.");
   if (!it->second.error.empty()) throw std::runtime_error(it->second.error);
   return it->second.bytes;
 }

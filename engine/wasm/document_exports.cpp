@@ -25,13 +25,9 @@ EMSCRIPTEN_KEEPALIVE int varnolt_page_count(const uint8_t* data, size_t size) {
   lastError.clear();
   try {
     return pdf::Document::open(data, size)->pageCount();
-  } catch (const pdf::Error& e) {
-    lastError = e.what();
-  } catch (const std::bad_alloc&) {
+  } catch (const pdf::Error& e) { lastError = e.what(); } catch (const std::bad_alloc&) {
     lastError = pdf::messageFor(pdf::ErrorKind::TooLarge);
-  } catch (const std::exception&) {
-    lastError = pdf::messageFor(pdf::ErrorKind::Damaged);
-  }
+  } catch (const std::exception&) { lastError = pdf::messageFor(pdf::ErrorKind::Damaged); }
   return -1;
 }
 

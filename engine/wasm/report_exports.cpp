@@ -22,9 +22,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* varnolt_discrepancies(const char* resultJson) {
   try {
     report = engine::writeDiscrepancies(engine::resultFromJson(resultJson));
-  } catch (const std::exception&) {
-    report.clear();
-  }
+  } catch (const std::exception&) { report.clear(); }
   return report.c_str();
 }
 

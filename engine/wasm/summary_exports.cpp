@@ -31,18 +31,14 @@ EMSCRIPTEN_KEEPALIVE int varnolt_summary(const char* resultJson, double elapsedM
     summary = engine::buildSummaryPdf(engine::resultFromJson(resultJson), engine::loadDeliverableFonts(),
                                       static_cast<long long>(elapsedMs));
     return static_cast<int>(summary.size());
-  } catch (const std::exception& e) {
-    summaryError = e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { summaryError = e.what(); } catch (...) {
     summaryError = "The summary could not be written.";
   }
   if (summaryError.empty()) summaryError = "The summary could not be written.";
   return -1;
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* varnolt_summary_bytes() {
-  return reinterpret_cast<const uint8_t*>(summary.data());
-}
+EMSCRIPTEN_KEEPALIVE const uint8_t* varnolt_summary_bytes() { return reinterpret_cast<const uint8_t*>(summary.data()); }
 
 EMSCRIPTEN_KEEPALIVE const char* varnolt_summary_error() { return summaryError.c_str(); }
 

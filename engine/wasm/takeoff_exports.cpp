@@ -18,9 +18,8 @@
 // the page while the job runs. `overlay` is a copy out of the heap with a
 // buffer of its own (empty except for `done`), which the caller may transfer.
 EM_JS(void, varnolt_post_takeoff_message,
-      (const char* json, size_t jsonSize, const uint8_t* overlay, size_t overlaySize), {
-        Module['onTakeoffMessage'](UTF8ToString(json, jsonSize), HEAPU8.slice(overlay, overlay + overlaySize));
-      });
+      (const char* json, size_t jsonSize, const uint8_t* overlay, size_t overlaySize),
+      { Module['onTakeoffMessage'](UTF8ToString(json, jsonSize), HEAPU8.slice(overlay, overlay + overlaySize)); });
 
 namespace {
 

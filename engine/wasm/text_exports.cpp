@@ -101,13 +101,9 @@ EMSCRIPTEN_KEEPALIVE const char* varnolt_text_runs(const uint8_t* data, size_t s
   try {
     result = runsJson(*pdf::Document::open(data, size));
     return result.c_str();
-  } catch (const pdf::Error& e) {
-    error = e.what();
-  } catch (const std::bad_alloc&) {
+  } catch (const pdf::Error& e) { error = e.what(); } catch (const std::bad_alloc&) {
     error = pdf::messageFor(pdf::ErrorKind::TooLarge);
-  } catch (const std::exception&) {
-    error = pdf::messageFor(pdf::ErrorKind::Damaged);
-  }
+  } catch (const std::exception&) { error = pdf::messageFor(pdf::ErrorKind::Damaged); }
   result = "{\"error\":";
   appendJsonString(result, error);
   result += '}';

@@ -11,13 +11,13 @@ namespace {
 
 const pdf::Document& document() {
   // No cross-reference table: the reader finds the objects by scanning.
-  static const auto doc = pdf::Document::open(std::string(
-      "%PDF-1.7\n"
-      "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-      "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-      "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
-      "4 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
-      "trailer << /Root 1 0 R >>\n%%EOF\n"));
+  static const auto doc =
+      pdf::Document::open(std::string("%PDF-1.7\n"
+                                      "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                      "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                      "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                                      "4 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+                                      "trailer << /Root 1 0 R >>\n%%EOF\n"));
   return *doc;
 }
 

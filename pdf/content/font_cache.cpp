@@ -10,9 +10,7 @@ std::shared_ptr<const Font> FontCache::load(const Object& dict) {
     return Font::load(doc_, dict);
   } catch (const Error& e) {
     if (e.kind() == ErrorKind::TooLarge) throw;
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) { throw; } catch (const std::exception&) {
     // A broken font loses its text, not the page.
   }
   return nullptr;

@@ -8,8 +8,8 @@ namespace pdf {
 namespace {
 
 int namedComponents(std::string_view n) {
-  if (n == "G" || n == "DeviceGray" || n == "CalGray" || n == "I" || n == "Indexed" ||
-      n == "Separation" || n == "Pattern")
+  if (n == "G" || n == "DeviceGray" || n == "CalGray" || n == "I" || n == "Indexed" || n == "Separation" ||
+      n == "Pattern")
     return 1;
   if (n == "RGB" || n == "DeviceRGB" || n == "CalRGB" || n == "Lab") return 3;
   if (n == "CMYK" || n == "DeviceCMYK") return 4;
@@ -88,8 +88,7 @@ InlineImageEnd findInlineImageEnd(std::string_view buf, size_t dataStart, int64_
   if (knownLength >= 0 && dataStart + size_t(knownLength) <= n) {
     size_t p = dataStart + size_t(knownLength);
     while (p < n && isPdfWhite(uint8_t(buf[p]))) ++p;
-    if (p + 1 < n && buf[p] == 'E' && buf[p + 1] == 'I' &&
-        (p + 2 >= n || !isPdfRegular(uint8_t(buf[p + 2]))))
+    if (p + 1 < n && buf[p] == 'E' && buf[p + 1] == 'I' && (p + 2 >= n || !isPdfRegular(uint8_t(buf[p + 2]))))
       return {dataStart + size_t(knownLength), p + 2};
   }
   for (size_t p = dataStart; p + 1 < n; ++p) {

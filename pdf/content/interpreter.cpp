@@ -76,10 +76,10 @@ Interpreter::Interpreter(const Document& doc, FontCache& fonts, ContentSink& sin
     : doc_(doc), fonts_(fonts), sink_(sink), text_(sink.wantsText()), ops_(sink.wantsOperators()),
       keepsOps_(sink.keepsOperators()), optional_(doc), limits_(limits) {}
 
-Interpreter::Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
-                         std::vector<Op>* ops, const ContentLimits& limits)
-    : doc_(doc), fonts_(fonts), lists_(std::make_unique<ListSink>(runs, ops)), sink_(*lists_),
-      text_(runs != nullptr), ops_(ops != nullptr), keepsOps_(true), optional_(doc), limits_(limits) {}
+Interpreter::Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs, std::vector<Op>* ops,
+                         const ContentLimits& limits)
+    : doc_(doc), fonts_(fonts), lists_(std::make_unique<ListSink>(runs, ops)), sink_(*lists_), text_(runs != nullptr),
+      ops_(ops != nullptr), keepsOps_(true), optional_(doc), limits_(limits) {}
 
 Interpreter::~Interpreter() = default;
 
@@ -89,8 +89,7 @@ void Interpreter::charge(size_t bytes) {
 }
 
 void Interpreter::require(size_t bytes) {
-  if (bytes > limits_.maxHeldBytes - std::min(held_, limits_.maxHeldBytes))
-    throw PageLimitError(PageLimit::Memory);
+  if (bytes > limits_.maxHeldBytes - std::min(held_, limits_.maxHeldBytes)) throw PageLimitError(PageLimit::Memory);
 }
 
 std::string Interpreter::decode(const Stream& stream) {
@@ -131,8 +130,7 @@ void Interpreter::runPage(const PageInfo& page) {
   truncateMarks(0);  // a section the page leaves open does not reach its annotations
   for (const Appearance& ap : pageAppearances(doc_, page))
     if (optional_.visible(ap.oc))
-      runForm(ap.stream, ap.ref, page.resources, ap.mapping, OpCode::BeginAnnotation,
-              OpCode::EndAnnotation, true);
+      runForm(ap.stream, ap.ref, page.resources, ap.mapping, OpCode::BeginAnnotation, OpCode::EndAnnotation, true);
 }
 
 void Interpreter::runContent(std::string_view content, const Object& resources) {
@@ -278,9 +276,7 @@ void Interpreter::apply(Operator op, std::vector<Object>& args, const Object& re
     case Operator::CloseEvenOddFillStroke: paint(PaintOp::CloseEvenOddFillStroke, true); break;
     case Operator::EndPath: paint(PaintOp::EndPath, false); break;
 
-    case Operator::BeginText:
-      tm_ = tlm_ = kIdentity;
-      break;
+    case Operator::BeginText: tm_ = tlm_ = kIdentity; break;
     case Operator::CharSpacing:
       if (numbers(args, 1, v)) gs_.text.charSpacing = v[0];
       break;
@@ -372,10 +368,8 @@ void Interpreter::inlineImage(Lexer& lex, ObjectReader& reader, const Object& re
   if (!ops_ || hiding_ > 0) return;
   double w = double(inlineImageEntry(image, "Width", "W").asInt());
   double h = double(inlineImageEntry(image, "Height", "H").asInt());
-  if (inlineImageEntry(image, "ImageMask", "IM").asBool())
-    emit(OpCode::PaintImageMask, {w == 1 && h == 1 ? 1.0 : 0.0});
-  else
-    emit(OpCode::PaintInlineImage, {w, h});
+  if (inlineImageEntry(image, "ImageMask", "IM").asBool()) emit(OpCode::PaintImageMask, {w == 1 && h == 1 ? 1.0 : 0.0});
+  else emit(OpCode::PaintInlineImage, {w, h});
 }
 
 void Interpreter::invokeXObject(const std::string& name, const Object& resources) {
@@ -386,22 +380,19 @@ void Interpreter::invokeXObject(const std::string& name, const Object& resources
   if (!st || hiding_ > 0 || !optional_.visible(st->dict.get("OC"))) return;
   const std::string subtype = doc_.get(st->dict, "Subtype").asName();
   if (subtype == "Form") {
-    runForm(x, entry.asRef(), resources, arrayMatrix(doc_, st->dict.get("Matrix")),
-            OpCode::BeginForm, OpCode::EndForm, false);
+    runForm(x, entry.asRef(), resources, arrayMatrix(doc_, st->dict.get("Matrix")), OpCode::BeginForm, OpCode::EndForm,
+            false);
   } else if (subtype == "Image" && ops_) {
     double w = double(doc_.get(st->dict, "Width").asInt());
     double h = double(doc_.get(st->dict, "Height").asInt());
-    if (doc_.get(st->dict, "ImageMask").asBool())
-      emit(OpCode::PaintImageMask, {w == 1 && h == 1 ? 1.0 : 0.0});
-    else if (w > 0 && h > 0)
-      emit(OpCode::PaintImage, {w, h});
-    else
-      emit(OpCode::PaintImage);
+    if (doc_.get(st->dict, "ImageMask").asBool()) emit(OpCode::PaintImageMask, {w == 1 && h == 1 ? 1.0 : 0.0});
+    else if (w > 0 && h > 0) emit(OpCode::PaintImage, {w, h});
+    else emit(OpCode::PaintImage);
   }
 }
 
-void Interpreter::runForm(const Object& form, Ref ref, const Object& resources,
-                          const Matrix& matrix, OpCode begin, OpCode end, bool freshState) {
+void Interpreter::runForm(const Object& form, Ref ref, const Object& resources, const Matrix& matrix, OpCode begin,
+                          OpCode end, bool freshState) {
   const Stream* st = form.asStream();
   if (!st || depth_ >= limits_.maxFormDepth) return;
   const bool indirect = ref != Ref{};
@@ -599,8 +590,8 @@ void Interpreter::endRun(bool atInk) {
   if (text.empty() || hiding_ > 0) return;
   rb_.run.width = std::abs(advance) * rb_.scale;
   text = nfkcCompat(text);
-  if (text.empty() || !finite(rb_.run.matrix) || !std::isfinite(rb_.run.width) ||
-      !std::isfinite(rb_.run.height) || drawnBefore(rb_.run))
+  if (text.empty() || !finite(rb_.run.matrix) || !std::isfinite(rb_.run.width) || !std::isfinite(rb_.run.height) ||
+      drawnBefore(rb_.run))
     return;
   charge(sizeof(TextRun) + rb_.run.text.size());
   sink_.text(std::move(rb_.run));
@@ -628,11 +619,9 @@ bool Interpreter::drawnBefore(const TextRun& run) {
       auto it = shown_.find(key(cx + dx, cy + dy));
       if (it == shown_.end()) continue;
       for (const Matrix& o : it->second) {
-        const double linear = std::abs(o[0] - m[0]) + std::abs(o[1] - m[1]) +
-                              std::abs(o[2] - m[2]) + std::abs(o[3] - m[3]);
-        if (std::abs(o[4] - m[4]) <= near && std::abs(o[5] - m[5]) <= near &&
-            linear <= kSameSpot * scale)
-          return true;
+        const double linear =
+            std::abs(o[0] - m[0]) + std::abs(o[1] - m[1]) + std::abs(o[2] - m[2]) + std::abs(o[3] - m[3]);
+        if (std::abs(o[4] - m[4]) <= near && std::abs(o[5] - m[5]) <= near && linear <= kSameSpot * scale) return true;
       }
     }
   }
@@ -675,8 +664,7 @@ void Interpreter::showGlyphs(const std::string& bytes) {
       } else {
         rb_.advance += rb_.pending;
         rb_.pending = 0;
-        if (gap > kWordGap && rb_.inkText > 0 && rb_.run.text.size() == rb_.inkText)
-          rb_.run.text += ' ';
+        if (gap > kWordGap && rb_.inkText > 0 && rb_.run.text.size() == rb_.inkText) rb_.run.text += ' ';
       }
     } else {
       rb_.advance += rb_.pending;

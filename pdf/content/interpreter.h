@@ -22,8 +22,8 @@ class Interpreter {
  public:
   Interpreter(const Document& doc, FontCache& fonts, ContentSink& sink, const ContentLimits& limits = {});
   // Collects into lists instead; either may be null, and is then not built.
-  Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs,
-              std::vector<Op>* ops, const ContentLimits& limits = {});
+  Interpreter(const Document& doc, FontCache& fonts, std::vector<TextRun>* runs, std::vector<Op>* ops,
+              const ContentLimits& limits = {});
   ~Interpreter();
 
   // The page's content streams, read one after the other as one content
@@ -50,12 +50,12 @@ class Interpreter {
   struct RunBuilder {
     bool open = false;
     TextRun run;
-    double scale = 0;      // page-space length of one text-space unit along the writing direction
-    double advance = 0;    // text space, up to the last glyph
-    double inkAdvance = 0; // advance at the end of the last glyph that shows something
-    size_t inkText = 0;    // text length at that glyph
-    double pending = 0;    // TJ adjustments not yet followed by a glyph
-    double adjusted = 0;   // TJ adjustments since the last glyph that shows something
+    double scale = 0;       // page-space length of one text-space unit along the writing direction
+    double advance = 0;     // text space, up to the last glyph
+    double inkAdvance = 0;  // advance at the end of the last glyph that shows something
+    size_t inkText = 0;     // text length at that glyph
+    double pending = 0;     // TJ adjustments not yet followed by a glyph
+    double adjusted = 0;    // TJ adjustments since the last glyph that shows something
   };
 
   void execute(std::string_view content, const Object& resources, std::vector<Object>& args);
@@ -70,8 +70,8 @@ class Interpreter {
   void apply(Operator op, std::vector<Object>& args, const Object& resources);
   void inlineImage(Lexer& lex, ObjectReader& reader, const Object& resources);
   void invokeXObject(const std::string& name, const Object& resources);
-  void runForm(const Object& form, Ref ref, const Object& resources, const Matrix& matrix,
-               OpCode begin, OpCode end, bool freshState);
+  void runForm(const Object& form, Ref ref, const Object& resources, const Matrix& matrix, OpCode begin, OpCode end,
+               bool freshState);
   void extGState(const std::string& name, const Object& resources);
   void beginMarked(const std::vector<Object>& args, const Object& resources);
   void endMarked();
@@ -103,7 +103,7 @@ class Interpreter {
 
   GState gs_;
   std::vector<GState> stack_;
-  size_t stackBase_ = 0;   // saves below this belong to an enclosing form
+  size_t stackBase_ = 0;     // saves below this belong to an enclosing form
   size_t droppedSaves_ = 0;  // q past the depth limit, whose Q are ignored too
   Matrix tm_{1, 0, 0, 1, 0, 0}, tlm_{1, 0, 0, 1, 0, 0};
   RunBuilder rb_;

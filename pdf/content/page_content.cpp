@@ -1,21 +1,18 @@
 #include "pdf/content/page_content.h"
 
+#include <new>
+
 #include "pdf/content/font_cache.h"
 #include "pdf/content/interpreter.h"
-
-#include <new>
 
 namespace pdf {
 
 const char* unreadPageReason() {
   try {
     throw;
-  } catch (const PageLimitError& e) {
-    return e.reason();
-  } catch (const Error& e) {
+  } catch (const PageLimitError& e) { return e.reason(); } catch (const Error& e) {
     if (e.kind() != ErrorKind::TooLarge) throw;
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   return reasonFor(PageLimit::Memory);
 }
 
@@ -29,8 +26,7 @@ void readPageContent(const Document& doc, int pageIndex, FontCache& fonts, Conte
 }
 
 PageContent::PageContent(const Document& doc, int pageIndex)
-    : doc_(doc), info_(&doc.page(pageIndex)), ownFonts_(std::make_unique<FontCache>(doc)),
-      fonts_(ownFonts_.get()) {
+    : doc_(doc), info_(&doc.page(pageIndex)), ownFonts_(std::make_unique<FontCache>(doc)), fonts_(ownFonts_.get()) {
   Interpreter(doc_, *fonts_, &runs_, nullptr).runPage(*info_);
 }
 

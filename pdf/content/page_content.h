@@ -25,13 +25,13 @@ struct TextRun {
 enum class OpCode : uint8_t {
   Save,
   Restore,
-  Transform,       // args: a b c d e f
-  SetLineWidth,    // args: w
-  Path,            // a PathObject
-  PaintImage,      // an image XObject (args: width, height when known)
+  Transform,         // args: a b c d e f
+  SetLineWidth,      // args: w
+  Path,              // a PathObject
+  PaintImage,        // an image XObject (args: width, height when known)
   PaintInlineImage,  // args: width, height
-  PaintImageMask,  // args: solid (1 when a 1x1 mask that paints a solid colour)
-  BeginForm,       // args: the form's matrix a b c d e f (applied after the Transform ops within)
+  PaintImageMask,    // args: solid (1 when a 1x1 mask that paints a solid colour)
+  BeginForm,         // args: the form's matrix a b c d e f (applied after the Transform ops within)
   EndForm,
   BeginAnnotation,  // args: the appearance's mapping matrix a b c d e f
   EndAnnotation,
@@ -71,9 +71,9 @@ struct Op {
 // Past one of the per-page bounds the page ends with PageLimitError; the
 // numbers sit far above the densest real drawing sheets.
 struct ContentLimits {
-  int maxFormDepth = 32;         // forms inside forms
-  size_t maxOperands = 64;       // more before one operator: junk, dropped
-  size_t maxSaveDepth = 1024;    // q inside q
+  int maxFormDepth = 32;       // forms inside forms
+  size_t maxOperands = 64;     // more before one operator: junk, dropped
+  size_t maxSaveDepth = 1024;  // q inside q
   // Memory a page holds at once: the content stream being read, the forms it
   // decoded, its operands and the glyphs of the string in hand, its text runs
   // and operators. A dense sheet of 6 MB of drawing holds a twentieth of it

@@ -19,16 +19,14 @@ using test::PdfBuilder;
 std::string halfEmFont(const std::string& extra = "") {
   std::string widths;
   for (int c = 32; c <= 126; ++c) widths += "500 ";
-  return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [" +
-         widths + "] " + extra + " >>";
+  return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [" + widths + "] " +
+         extra + " >>";
 }
 
 // A one-page document (page box 0 0 600 800) drawing `content` with the
 // given resources; `more` adds objects numbered 10 and up.
-std::unique_ptr<Document> onePage(const std::string& content,
-                                  const std::string& resources = "/Font << /F1 5 0 R >>",
-                                  const std::function<void(PdfBuilder&)>& more = {},
-                                  const std::string& pageExtra = "",
+std::unique_ptr<Document> onePage(const std::string& content, const std::string& resources = "/Font << /F1 5 0 R >>",
+                                  const std::function<void(PdfBuilder&)>& more = {}, const std::string& pageExtra = "",
                                   const std::string& font = halfEmFont()) {
   PdfBuilder b;
   b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -84,8 +82,7 @@ TEST(TextRuns, TextStateAndMatricesFoldIntoTheRun) {
   };
   const Case cases[] = {
       // Tm rotated a quarter turn under a CTM that doubles: size 10 becomes 20 on the page.
-      {"rotated", "2 0 0 2 0 0 cm BT /F1 10 Tf 0 1 -1 0 200 300 Tm (AB) Tj ET",
-       {0, 20, -20, 0, 400, 600}, 20, 20},
+      {"rotated", "2 0 0 2 0 0 cm BT /F1 10 Tf 0 1 -1 0 200 300 Tm (AB) Tj ET", {0, 20, -20, 0, 400, 600}, 20, 20},
       // Horizontal scaling 50 %, rise 3: the rise moves the origin up, not the width.
       {"scaled and risen", "BT /F1 10 Tf 50 Tz 3 Ts 10 20 Td (AB) Tj ET", {5, 0, 0, 10, 10, 23}, 5, 10},
       // Character spacing 1 on each glyph, word spacing 4 on the space only.
@@ -115,16 +112,18 @@ TEST(TextRuns, Type0FontWithToUnicodeRanges) {
       "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
       "1 beginbfrange <0001> <0003> [<0041> <0042> <00660069>] endbfrange\n"
       "endcmap CMapName currentdict /CMap defineresource pop end end";
-  auto doc = onePage("BT /F1 12 Tf 50 60 Td <000100020003> Tj ET", "/Font << /F1 5 0 R >>",
-                     [&](PdfBuilder& b) {
-                       b.object(10, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X "
-                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-                                    "/DW 1000 /W [3 [500]] >>");
-                       b.stream(11, cmap);
-                     },
-                     "",
-                     "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H "
-                     "/DescendantFonts [10 0 R] /ToUnicode 11 0 R >>");
+  auto doc = onePage(
+      "BT /F1 12 Tf 50 60 Td <000100020003> Tj ET", "/Font << /F1 5 0 R >>",
+      [&](PdfBuilder& b) {
+        b.object(10,
+                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X "
+                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                 "/DW 1000 /W [3 [500]] >>");
+        b.stream(11, cmap);
+      },
+      "",
+      "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H "
+      "/DescendantFonts [10 0 R] /ToUnicode 11 0 R >>");
   PageContent page(*doc, 0);
   ASSERT_EQ(texts(page.textRuns()), (std::vector<std::string>{"ABfi"}));
   EXPECT_NEAR(page.textRuns()[0].width, 12 + 12 + 6, 1e-9);
@@ -138,15 +137,17 @@ TEST(TextRuns, VerticalWritingAdvancesDownwards) {
       "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
       "1 beginbfrange <0001> <0003> <0041> endbfrange\n"
       "endcmap CMapName currentdict /CMap defineresource pop end end";
-  auto doc = onePage("BT /F1 10 Tf 100 500 Td [<00010002> 3000 <0003>] TJ ET", "/Font << /F1 5 0 R >>",
-                     [&](PdfBuilder& b) {
-                       b.object(10, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X "
-                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
-                       b.stream(11, cmap);
-                     },
-                     "",
-                     "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V "
-                     "/DescendantFonts [10 0 R] /ToUnicode 11 0 R >>");
+  auto doc = onePage(
+      "BT /F1 10 Tf 100 500 Td [<00010002> 3000 <0003>] TJ ET", "/Font << /F1 5 0 R >>",
+      [&](PdfBuilder& b) {
+        b.object(10,
+                 "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X "
+                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
+        b.stream(11, cmap);
+      },
+      "",
+      "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V "
+      "/DescendantFonts [10 0 R] /ToUnicode 11 0 R >>");
   PageContent page(*doc, 0);
   const auto& runs = page.textRuns();
   ASSERT_EQ(texts(runs), (std::vector<std::string>{"AB", "C"}));
@@ -160,17 +161,19 @@ TEST(TextRuns, DifferencesNamesAndLigaturesAreMapped) {
                      halfEmFont("/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding "
                                 "/Differences [65 /Euro /fi] >>"));
   PageContent page(*doc, 0);
-  ASSERT_EQ(texts(page.textRuns()), (std::vector<std::string>{"fi\xE2\x82\xAC" "C"}));
+  ASSERT_EQ(texts(page.textRuns()), (std::vector<std::string>{"fi\xE2\x82\xAC"
+                                                              "C"}));
 }
 
 TEST(TextRuns, Type3TextIsMeasuredThroughTheFontMatrix) {
   // Glyph space in hundredths: a width of 50 is half a text unit; the box
   // from -30 to 90 makes the text 1.2 text units tall.
-  auto doc = onePage("BT /F1 10 Tf 20 30 Td (AA) Tj ET", "/Font << /F1 5 0 R >>",
-                     [](PdfBuilder& b) { b.stream(10, "50 0 d0 0 0 m 40 60 l S"); }, "",
-                     "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] "
-                     "/FontBBox [0 -30 100 90] /FirstChar 65 /LastChar 65 /Widths [50] "
-                     "/Encoding << /Differences [65 /A] >> /CharProcs << /A 10 0 R >> >>");
+  auto doc = onePage(
+      "BT /F1 10 Tf 20 30 Td (AA) Tj ET", "/Font << /F1 5 0 R >>",
+      [](PdfBuilder& b) { b.stream(10, "50 0 d0 0 0 m 40 60 l S"); }, "",
+      "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] "
+      "/FontBBox [0 -30 100 90] /FirstChar 65 /LastChar 65 /Widths [50] "
+      "/Encoding << /Differences [65 /A] >> /CharProcs << /A 10 0 R >> >>");
   PageContent page(*doc, 0);
   ASSERT_EQ(texts(page.textRuns()), (std::vector<std::string>{"AA"}));
   expectMatrix(page.textRuns()[0].matrix, {10, 0, 0, 10, 20, 30});
@@ -189,8 +192,7 @@ TEST(TextRuns, DroppedAndDuplicatedText) {
       {"no font", "BT (A) Tj ET", {}},
       {"unknown font", "BT /F9 10 Tf (A) Tj ET", {}},
       {"empty string", "BT /F1 10 Tf () Tj [] TJ ET", {}},
-      {"same text drawn twice on the same spot",
-       "BT /F1 10 Tf 5 5 Td (A) Tj ET BT /F1 10 Tf 5 5 Td (A) Tj ET", {"A"}},
+      {"same text drawn twice on the same spot", "BT /F1 10 Tf 5 5 Td (A) Tj ET BT /F1 10 Tf 5 5 Td (A) Tj ET", {"A"}},
       {"same text elsewhere", "BT /F1 10 Tf 5 5 Td (A) Tj 50 0 Td (A) Tj ET", {"A", "A"}},
       {"each showing operation its own run", "BT /F1 10 Tf (A) Tj (B) Tj ET", {"A", "B"}},
   };
@@ -203,13 +205,16 @@ TEST(TextRuns, DroppedAndDuplicatedText) {
 
 TEST(TextRuns, HiddenOptionalContentIsLeftOut) {
   PdfBuilder b;
-  b.object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [10 0 R 11 0 R] "
-              "/D << /OFF [11 0 R] >> >> >>");
+  b.object(1,
+           "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [10 0 R 11 0 R] "
+           "/D << /OFF [11 0 R] >> >> >>");
   b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Resources << /Font << /F1 5 0 R >> "
-              "/Properties << /On 10 0 R /Off 11 0 R >> /XObject << /X 12 0 R >> >> /Contents 4 0 R >>");
-  b.stream(4, "BT /F1 10 Tf /OC /On BDC (shown) Tj EMC /OC /Off BDC (hidden) Tj /Span <<>> BDC (deep) Tj EMC EMC "
-              "(after) Tj ET /X Do");
+  b.object(3,
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Resources << /Font << /F1 5 0 R >> "
+           "/Properties << /On 10 0 R /Off 11 0 R >> /XObject << /X 12 0 R >> >> /Contents 4 0 R >>");
+  b.stream(4,
+           "BT /F1 10 Tf /OC /On BDC (shown) Tj EMC /OC /Off BDC (hidden) Tj /Span <<>> BDC (deep) Tj EMC EMC "
+           "(after) Tj ET /X Do");
   b.object(5, halfEmFont());
   b.object(10, "<< /Type /OCG /Name (on) >>");
   b.object(11, "<< /Type /OCG /Name (off) >>");
@@ -234,16 +239,16 @@ TEST(Operators, FormWithMatrixPaintsImagesAndStopsAtLoops) {
     b.stream(10, "q 100 0 0 50 0 0 cm /Im Do /Mask Do /Fm Do Q W n",
              "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 10 10] "
              "/Resources << /XObject << /Im 11 0 R /Mask 12 0 R /Fm 10 0 R >> >>");
-    b.stream(11, "0123456789AB", "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8 "
-                                 "/ColorSpace /DeviceGray");
+    b.stream(11, "0123456789AB",
+             "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8 "
+             "/ColorSpace /DeviceGray");
     b.stream(12, "x", "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true");
   });
   PageContent page(*doc, 0);
   const auto& ops = page.operators();
-  ASSERT_EQ(codes(ops), (std::vector<OpCode>{OpCode::Save, OpCode::BeginForm, OpCode::Save,
-                                             OpCode::Transform, OpCode::PaintImage,
-                                             OpCode::PaintImageMask, OpCode::Restore,
-                                             OpCode::EndForm, OpCode::Restore}));
+  ASSERT_EQ(codes(ops),
+            (std::vector<OpCode>{OpCode::Save, OpCode::BeginForm, OpCode::Save, OpCode::Transform, OpCode::PaintImage,
+                                 OpCode::PaintImageMask, OpCode::Restore, OpCode::EndForm, OpCode::Restore}));
   EXPECT_EQ(ops[1].args, (std::vector<double>{2, 0, 0, 2, 10, 10}));
   EXPECT_EQ(ops[3].args, (std::vector<double>{100, 0, 0, 50, 0, 0}));
   EXPECT_EQ(ops[4].args, (std::vector<double>{4, 3}));
@@ -257,15 +262,14 @@ TEST(Operators, OnePassDeliversWhatTheTwoListsHold) {
   // Text, a form with an image, paths and a text run inside the form, and
   // an annotation: the sink sees runs and operators interleaved in content
   // order, the same as the two lists fetched apart.
-  auto doc = onePage(
-      "BT /F1 10 Tf 100 700 Td (Top) Tj ET 1 2 m 3 4 l S q /Fm Do Q BT /F1 10 Tf 100 600 Td (End) Tj ET",
-      "/Font << /F1 5 0 R >> /XObject << /Fm 10 0 R >>",
-      [](PdfBuilder& b) {
-        b.stream(10, "BT /F1 8 Tf 0 0 Td (In) Tj ET 100 0 0 50 0 0 cm /Im Do 0 0 5 5 re f",
-                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
-                 "/Resources << /Font << /F1 5 0 R >> /XObject << /Im 11 0 R >> >>");
-        b.stream(11, "0123456789AB", "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8");
-      });
+  auto doc =
+      onePage("BT /F1 10 Tf 100 700 Td (Top) Tj ET 1 2 m 3 4 l S q /Fm Do Q BT /F1 10 Tf 100 600 Td (End) Tj ET",
+              "/Font << /F1 5 0 R >> /XObject << /Fm 10 0 R >>", [](PdfBuilder& b) {
+                b.stream(10, "BT /F1 8 Tf 0 0 Td (In) Tj ET 100 0 0 50 0 0 cm /Im Do 0 0 5 5 re f",
+                         "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                         "/Resources << /Font << /F1 5 0 R >> /XObject << /Im 11 0 R >> >>");
+                b.stream(11, "0123456789AB", "/Type /XObject /Subtype /Image /Width 4 /Height 3 /BitsPerComponent 8");
+              });
   struct Recorder : ContentSink {
     std::vector<std::string> order;
     std::vector<TextRun> runs;
@@ -301,15 +305,14 @@ TEST(Operators, PathsAsPaintedSegments) {
       "2 w 1 2 m 3 4 l 5 6 7 8 v 1 1 2 2 y s "
       "10 20 30 40 re f "
       "0 0 5 0 re W n "
-      "1 1 l S "                 // no current point: nothing to paint
+      "1 1 l S "  // no current point: nothing to paint
       "9 9 m 1 2 3 4 5 6 c b* "
       "q 1 0 0 1 5 5 cm Q "
-      "1 2 3 re 4 f");           // bad operands are skipped
+      "1 2 3 re 4 f");  // bad operands are skipped
   PageContent page(*doc, 0);
   const auto& ops = page.operators();
-  ASSERT_EQ(codes(ops), (std::vector<OpCode>{OpCode::SetLineWidth, OpCode::Path, OpCode::Path,
-                                             OpCode::Path, OpCode::Path, OpCode::Save,
-                                             OpCode::Transform, OpCode::Restore}));
+  ASSERT_EQ(codes(ops), (std::vector<OpCode>{OpCode::SetLineWidth, OpCode::Path, OpCode::Path, OpCode::Path,
+                                             OpCode::Path, OpCode::Save, OpCode::Transform, OpCode::Restore}));
   auto kinds = [](const PathObject& p) {
     std::vector<SegKind> k;
     for (const Segment& s : p.segments) k.push_back(s.kind);
@@ -346,14 +349,20 @@ TEST(Operators, InlineImagesEndWhereTheirDataEnds) {
   // Misread data would show "bad" or "b": the images sit inside a text object.
   const Case cases[] = {
       // Unfiltered: 20 bytes, found by size although they hold " EI " and operators.
-      {"raw data holding EI", "BI /W 20 /H 1 /BPC 8 /CS /G ID x EI (bad) Tj xxxxxx EI\n",
-       OpCode::PaintInlineImage, {20, 1}},
+      {"raw data holding EI",
+       "BI /W 20 /H 1 /BPC 8 /CS /G ID x EI (bad) Tj xxxxxx EI\n",
+       OpCode::PaintInlineImage,
+       {20, 1}},
       // Colour space from the resources (3 components), full key names.
-      {"named colour space", "BI /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /CS0 ID x EI (b) Tj EI\n",
-       OpCode::PaintInlineImage, {2, 2}},
+      {"named colour space",
+       "BI /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /CS0 ID x EI (b) Tj EI\n",
+       OpCode::PaintInlineImage,
+       {2, 2}},
       // Filtered: the first " EI " is followed by something that is no operator.
-      {"filtered data holding EI", "BI /W 2 /H 1 /BPC 8 /CS /RGB /F /AHx ID 41 EI 4F 425343 EI\n",
-       OpCode::PaintInlineImage, {2, 1}},
+      {"filtered data holding EI",
+       "BI /W 2 /H 1 /BPC 8 /CS /RGB /F /AHx ID 41 EI 4F 425343 EI\n",
+       OpCode::PaintInlineImage,
+       {2, 1}},
       {"image mask", "BI /IM true /W 1 /H 1 ID \x80 EI\n", OpCode::PaintImageMask, {1}},
   };
   for (const Case& c : cases) {
@@ -375,27 +384,27 @@ TEST(Operators, InlineImagesEndWhereTheirDataEnds) {
 TEST(Annotations, MappingFitsTheTransformedBoxOntoTheRect) {
   // A quarter turn maps box [0 0 10 20] to x in [-20, 0], y in [0, 10]; the
   // rect has that size, so only a shift follows.
-  expectMatrix(appearanceMapping({0, 0, 10, 20}, {0, 1, -1, 0, 0, 0}, {0, 0, 20, 10}),
-               {0, 1, -1, 0, 20, 0});
+  expectMatrix(appearanceMapping({0, 0, 10, 20}, {0, 1, -1, 0, 0, 0}, {0, 0, 20, 10}), {0, 1, -1, 0, 20, 0});
   // Scaled and shifted.
-  expectMatrix(appearanceMapping({10, 10, 60, 35}, {1, 0, 0, 1, 0, 0}, {100, 100, 200, 150}),
-               {2, 0, 0, 2, 80, 80});
+  expectMatrix(appearanceMapping({10, 10, 60, 35}, {1, 0, 0, 1, 0, 0}, {100, 100, 200, 150}), {2, 0, 0, 2, 80, 80});
 }
 
 TEST(Annotations, AppearancesAreDrawnOnTheirRect) {
   const std::string ap = "/Type /XObject /Subtype /Form /BBox [0 0 50 25] /Resources << /Font << /F1 5 0 R >> >>";
-  auto doc = onePage("BT /F1 10 Tf (page) Tj ET", "/Font << /F1 5 0 R >>",
-                     [&](PdfBuilder& b) {
-                       b.object(10, "<< /Type /Annot /Subtype /Widget /Rect [100 100 200 150] "
-                                    "/AP << /N << /On 20 0 R /Off 21 0 R >> >> /AS /Off >>");
-                       b.object(11, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 2 /AP << /N 22 0 R >> >>");
-                       b.object(12, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 32 /AP << /N 22 0 R >> >>");
-                       b.object(13, "<< /Type /Annot /Subtype /Popup /Rect [0 0 10 10] /AP << /N 22 0 R >> >>");
-                       b.stream(20, "BT /F1 10 Tf (on) Tj ET", ap);
-                       b.stream(21, "BT /F1 10 Tf 5 5 Td (off) Tj ET 0 0 m 1 1 l S", ap);
-                       b.stream(22, "BT /F1 10 Tf (hidden) Tj ET", ap);
-                     },
-                     "/Annots [10 0 R 11 0 R 12 0 R 13 0 R]");
+  auto doc = onePage(
+      "BT /F1 10 Tf (page) Tj ET", "/Font << /F1 5 0 R >>",
+      [&](PdfBuilder& b) {
+        b.object(10,
+                 "<< /Type /Annot /Subtype /Widget /Rect [100 100 200 150] "
+                 "/AP << /N << /On 20 0 R /Off 21 0 R >> >> /AS /Off >>");
+        b.object(11, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 2 /AP << /N 22 0 R >> >>");
+        b.object(12, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 32 /AP << /N 22 0 R >> >>");
+        b.object(13, "<< /Type /Annot /Subtype /Popup /Rect [0 0 10 10] /AP << /N 22 0 R >> >>");
+        b.stream(20, "BT /F1 10 Tf (on) Tj ET", ap);
+        b.stream(21, "BT /F1 10 Tf 5 5 Td (off) Tj ET 0 0 m 1 1 l S", ap);
+        b.stream(22, "BT /F1 10 Tf (hidden) Tj ET", ap);
+      },
+      "/Annots [10 0 R 11 0 R 12 0 R 13 0 R]");
   PageContent page(*doc, 0);
   const auto& runs = page.textRuns();
   ASSERT_EQ(texts(runs), (std::vector<std::string>{"page", "off"}));
@@ -412,11 +421,11 @@ TEST(Annotations, AppearancesAreDrawnOnTheirRect) {
 TEST(Robustness, DamagedContentYieldsWhatCanBeRead) {
   const std::string contents[] = {
       "BT /F1 10 Tf (A) Tj ET",
-      "Q Q Q BT /F1 10 Tf (A) Tj ET",                      // more restores than saves
-      "q q q BT /F1 10 Tf (A) Tj ET",                      // saves never restored
-      "foo 1 2 bar ] >> } BT /F1 10 Tf (A) Tj ET ) {",     // unknown operators, stray delimiters
-      "BT /F1 10 Tf 1 2 3 Tm 1 Td (A) Tj ET",              // bad operands: Tm and Td skipped
-      "BT /F1 10 Tf [(A) /x 5 (] TJ ET",                   // an unterminated array and string
+      "Q Q Q BT /F1 10 Tf (A) Tj ET",                       // more restores than saves
+      "q q q BT /F1 10 Tf (A) Tj ET",                       // saves never restored
+      "foo 1 2 bar ] >> } BT /F1 10 Tf (A) Tj ET ) {",      // unknown operators, stray delimiters
+      "BT /F1 10 Tf 1 2 3 Tm 1 Td (A) Tj ET",               // bad operands: Tm and Td skipped
+      "BT /F1 10 Tf [(A) /x 5 (] TJ ET",                    // an unterminated array and string
       "1e999 0 0 1 0 0 cm BT /F1 10 Tf (A) Tj ET BI /W 9",  // an image that never ends
   };
   for (const std::string& c : contents) {
@@ -434,16 +443,14 @@ TEST(Robustness, DamagedContentYieldsWhatCanBeRead) {
 
 TEST(Robustness, FormsNestTooDeepAndDrawThemselves) {
   // Two forms that draw each other, and a chain 40 deep.
-  auto doc = onePage("/A Do /C0 Do", "/XObject << /A 10 0 R /C0 20 0 R >> /Font << /F1 5 0 R >>",
-                     [](PdfBuilder& b) {
-                       const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 1 1] ";
-                       b.stream(10, "/B Do", form + "/Resources << /XObject << /B 11 0 R >> >>");
-                       b.stream(11, "/A Do", form + "/Resources << /XObject << /A 10 0 R >> >>");
-                       for (int i = 0; i < 40; ++i)
-                         b.stream(20 + i, "BT /F1 10 Tf (x) Tj ET /N Do",
-                                  form + "/Resources << /Font << /F1 5 0 R >> /XObject << /N " +
-                                      std::to_string(21 + i) + " 0 R >> >>");
-                     });
+  auto doc = onePage("/A Do /C0 Do", "/XObject << /A 10 0 R /C0 20 0 R >> /Font << /F1 5 0 R >>", [](PdfBuilder& b) {
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 1 1] ";
+    b.stream(10, "/B Do", form + "/Resources << /XObject << /B 11 0 R >> >>");
+    b.stream(11, "/A Do", form + "/Resources << /XObject << /A 10 0 R >> >>");
+    for (int i = 0; i < 40; ++i)
+      b.stream(20 + i, "BT /F1 10 Tf (x) Tj ET /N Do",
+               form + "/Resources << /Font << /F1 5 0 R >> /XObject << /N " + std::to_string(21 + i) + " 0 R >> >>");
+  });
   PageContent page(*doc, 0);
   // Identical runs at one spot collapse; what counts is that this ends.
   EXPECT_EQ(texts(page.textRuns()), (std::vector<std::string>{"x"}));
@@ -482,22 +489,25 @@ TEST(Robustness, PagesPastABoundEndWithTheBoundNamed) {
     PageLimit want;
   } cases[] = {
       {"one string whose glyphs outgrow the page",
-       "BT /F1 10 Tf (" + std::string(100'000, 'A') + ") Tj ET", {}, "", PageLimit::Memory},
-      {"an array operand of 100,000 numbers", "[" + repeat("1 ", 100'000) + "] pop", {}, "", PageLimit::Memory},
-      {"a TJ of 100,000 pieces", "BT /F1 10 Tf [" + repeat("(A) -1 ", 100'000) + "] TJ ET", {}, "",
+       "BT /F1 10 Tf (" + std::string(100'000, 'A') + ") Tj ET",
+       {},
+       "",
        PageLimit::Memory},
-      {"a dictionary of 100,000 keys", [] {
+      {"an array operand of 100,000 numbers", "[" + repeat("1 ", 100'000) + "] pop", {}, "", PageLimit::Memory},
+      {"a TJ of 100,000 pieces", "BT /F1 10 Tf [" + repeat("(A) -1 ", 100'000) + "] TJ ET", {}, "", PageLimit::Memory},
+      {"a dictionary of 100,000 keys",
+       [] {
          std::string d = "/P <<";
          for (int i = 0; i < 100'000; ++i) d += " /k" + std::to_string(i) + " 1";
          return d + " >> BDC EMC";
-       }(), {}, "", PageLimit::Memory},
+       }(),
+       {},
+       "",
+       PageLimit::Memory},
       {"a path of 45,000 segments", repeat("0 0 5 5 re ", 9'000) + "S", {}, "", PageLimit::Memory},
-      {"a stream listed 100 times, 100 KB each",
-       std::string(100'000, ' '), {}, listed(100), PageLimit::Work},
-      {"a form of white space drawn 100 times",
-       repeat("/X Do ", 100),
-       [&](PdfBuilder& b) { b.stream(10, std::string(100'000, ' '), form); },
-       "", PageLimit::Work},
+      {"a stream listed 100 times, 100 KB each", std::string(100'000, ' '), {}, listed(100), PageLimit::Work},
+      {"a form of white space drawn 100 times", repeat("/X Do ", 100),
+       [&](PdfBuilder& b) { b.stream(10, std::string(100'000, ' '), form); }, "", PageLimit::Work},
       {"more operators than a page may hold", repeat("h\n", 10'001), {}, "", PageLimit::Operators},
   };
   for (const auto& c : cases) {
@@ -525,14 +535,15 @@ TEST(Robustness, StreamsAreReadInTurnAndFormsOncePerPage) {
   // (both within a 1 MB bound that the whole content would exceed).
   const std::string pad(300'000, ' ');
   const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 1 1]";
-  auto doc = onePage("", "/Font << /F1 5 0 R >> /XObject << /X 13 0 R >>",
-                     [&](PdfBuilder& b) {
-                       b.stream(10, "BT /F1 10 Tf 100 700" + pad);
-                       b.stream(11, pad + "Td (Split) Tj ET 1 0 0 1 5 5");
-                       b.stream(12, "cm /X Do /X Do /X Do /X Do" + pad);
-                       b.stream(13, "BT /F1 10 Tf 0 0 Td (F) Tj ET" + pad, form);
-                     },
-                     "/Contents [10 0 R 11 0 R 12 0 R 10 0 R 11 0 R]");
+  auto doc = onePage(
+      "", "/Font << /F1 5 0 R >> /XObject << /X 13 0 R >>",
+      [&](PdfBuilder& b) {
+        b.stream(10, "BT /F1 10 Tf 100 700" + pad);
+        b.stream(11, pad + "Td (Split) Tj ET 1 0 0 1 5 5");
+        b.stream(12, "cm /X Do /X Do /X Do /X Do" + pad);
+        b.stream(13, "BT /F1 10 Tf 0 0 Td (F) Tj ET" + pad, form);
+      },
+      "/Contents [10 0 R 11 0 R 12 0 R 10 0 R 11 0 R]");
   FontCache fonts(*doc);
   PageContent page(*doc, 0, fonts, smallLimits());
   const auto& runs = page.textRuns();

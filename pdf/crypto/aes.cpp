@@ -50,8 +50,7 @@ constexpr Tables makeTables() {
     uint8_t s = t.sbox[x];
     t.te[x] = uint32_t(gmul(s, 2)) << 24 | uint32_t(s) << 16 | uint32_t(s) << 8 | gmul(s, 3);
     uint8_t i = t.inv[x];
-    t.td[x] = uint32_t(gmul(i, 14)) << 24 | uint32_t(gmul(i, 9)) << 16 | uint32_t(gmul(i, 13)) << 8 |
-              gmul(i, 11);
+    t.td[x] = uint32_t(gmul(i, 14)) << 24 | uint32_t(gmul(i, 9)) << 16 | uint32_t(gmul(i, 13)) << 8 | gmul(i, 11);
   }
   return t;
 }
@@ -101,8 +100,8 @@ Aes::Aes(std::string_view key) {
     for (int c = 0; c < 4; ++c) {
       uint32_t w = enc_[4 * (rounds_ - r) + c];
       if (r > 0 && r < rounds_)
-        w = td(0, kT.sbox[w >> 24]) ^ td(1, kT.sbox[(w >> 16) & 0xff]) ^
-            td(2, kT.sbox[(w >> 8) & 0xff]) ^ td(3, kT.sbox[w & 0xff]);
+        w = td(0, kT.sbox[w >> 24]) ^ td(1, kT.sbox[(w >> 16) & 0xff]) ^ td(2, kT.sbox[(w >> 8) & 0xff]) ^
+            td(3, kT.sbox[w & 0xff]);
       dec_[4 * r + c] = w;
     }
   }
@@ -110,8 +109,7 @@ Aes::Aes(std::string_view key) {
 
 void Aes::encryptBlock(const uint8_t in[16], uint8_t out[16]) const {
   const uint32_t* k = enc_;
-  uint32_t s0 = load(in) ^ k[0], s1 = load(in + 4) ^ k[1], s2 = load(in + 8) ^ k[2],
-           s3 = load(in + 12) ^ k[3];
+  uint32_t s0 = load(in) ^ k[0], s1 = load(in + 4) ^ k[1], s2 = load(in + 8) ^ k[2], s3 = load(in + 12) ^ k[3];
   for (int r = 1; r < rounds_; ++r) {
     k += 4;
     uint32_t t0 = te(0, s0 >> 24) ^ te(1, s1 >> 16) ^ te(2, s2 >> 8) ^ te(3, s3) ^ k[0];
@@ -133,8 +131,7 @@ void Aes::encryptBlock(const uint8_t in[16], uint8_t out[16]) const {
 
 void Aes::decryptBlock(const uint8_t in[16], uint8_t out[16]) const {
   const uint32_t* k = dec_;
-  uint32_t s0 = load(in) ^ k[0], s1 = load(in + 4) ^ k[1], s2 = load(in + 8) ^ k[2],
-           s3 = load(in + 12) ^ k[3];
+  uint32_t s0 = load(in) ^ k[0], s1 = load(in + 4) ^ k[1], s2 = load(in + 8) ^ k[2], s3 = load(in + 12) ^ k[3];
   for (int r = 1; r < rounds_; ++r) {
     k += 4;
     uint32_t t0 = td(0, s0 >> 24) ^ td(1, s3 >> 16) ^ td(2, s2 >> 8) ^ td(3, s1) ^ k[0];
@@ -154,8 +151,7 @@ void Aes::decryptBlock(const uint8_t in[16], uint8_t out[16]) const {
   store(out + 12, last(s3, s2, s1, s0) ^ k[3]);
 }
 
-std::string aesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view data,
-                          Padding padding) {
+std::string aesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view data, Padding padding) {
   Aes aes(key);
   uint8_t prev[16] = {};
   std::memcpy(prev, iv.data(), iv.size() < 16 ? iv.size() : 16);

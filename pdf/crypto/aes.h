@@ -26,8 +26,7 @@ enum class Padding { None, Pkcs7 };
 // CBC decryption of whole 16-byte blocks; trailing bytes that do not fill a
 // block are dropped. With Pkcs7 the padding is removed when it is well formed
 // and the data kept whole when it is not (damaged files are common).
-std::string aesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view data,
-                          Padding padding);
+std::string aesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view data, Padding padding);
 
 // CBC encryption without padding; data.size() must be a multiple of 16
 // (throws std::invalid_argument otherwise).

@@ -58,8 +58,7 @@ std::string fileKey(std::string_view userPassword, const KeyParams& params) {
   return h.substr(0, n);
 }
 
-std::string ownerEntry(std::string_view ownerPassword, std::string_view userPassword, int revision,
-                       size_t keyLength) {
+std::string ownerEntry(std::string_view ownerPassword, std::string_view userPassword, int revision, size_t keyLength) {
   std::string key = ownerKey(ownerPassword, revision, keyLength);
   return rc4Passes(key, padPassword(userPassword), revision, false);
 }
@@ -73,14 +72,12 @@ std::string userEntry(std::string_view fileKey, std::string_view id0, int revisi
   return u;
 }
 
-std::string userPasswordFromOwner(std::string_view ownerPassword, std::string_view O, int revision,
-                                  size_t keyLength) {
+std::string userPasswordFromOwner(std::string_view ownerPassword, std::string_view O, int revision, size_t keyLength) {
   std::string key = ownerKey(ownerPassword, revision, keyLength);
   return rc4Passes(key, std::string(O.substr(0, 32)), revision, true);
 }
 
-std::string passwordHash(std::string_view password, std::string_view salt, std::string_view userData,
-                         int revision) {
+std::string passwordHash(std::string_view password, std::string_view salt, std::string_view userData, int revision) {
   password = password.substr(0, 127);
   std::string input(password);
   input += salt;

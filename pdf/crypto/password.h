@@ -30,8 +30,7 @@ std::string fileKey(std::string_view userPassword, const KeyParams& params);
 
 // The /O entry from the owner and user passwords (revisions 2 to 4). Writers
 // that have no owner password pass the user password as both.
-std::string ownerEntry(std::string_view ownerPassword, std::string_view userPassword, int revision,
-                       size_t keyLength);
+std::string ownerEntry(std::string_view ownerPassword, std::string_view userPassword, int revision, size_t keyLength);
 
 // The /U entry for a file key (revisions 2 to 4). Revision 3 and later define
 // only the first 16 bytes; the rest is filled with zeros.
@@ -39,15 +38,13 @@ std::string userEntry(std::string_view fileKey, std::string_view id0, int revisi
 
 // Recovers the padded user password from the /O entry and an owner password
 // (revisions 2 to 4).
-std::string userPasswordFromOwner(std::string_view ownerPassword, std::string_view O, int revision,
-                                  size_t keyLength);
+std::string userPasswordFromOwner(std::string_view ownerPassword, std::string_view O, int revision, size_t keyLength);
 
 // The hash that checks a password and derives its key (revisions 5 and 6):
 // SHA-256 of password, salt and userData for revision 5, the iterated
 // SHA-256/384/512 hash for revision 6. userData is the 48-byte /U entry
 // when checking an owner password, empty otherwise. The password is cut to
 // 127 bytes.
-std::string passwordHash(std::string_view password, std::string_view salt, std::string_view userData,
-                         int revision);
+std::string passwordHash(std::string_view password, std::string_view salt, std::string_view userData, int revision);
 
 }  // namespace pdf::crypto

@@ -20,8 +20,7 @@ TEST(PasswordHash, RevisionSixMatchesEntriesWrittenByQpdf) {
     const char* O;
   };
   const Case cases[] = {
-      {"", "owner0",
-       "64241f068341f715d144b710f51978e867605be448344ce55fa493231f97091def8f2a0c61de530b485706fc9c59cedc",
+      {"", "owner0", "64241f068341f715d144b710f51978e867605be448344ce55fa493231f97091def8f2a0c61de530b485706fc9c59cedc",
        "44cfde2c8b3403a4ec3c64626708b8612ae9fe6b756e74f9d8253a4d2eea6ad6f14d285a1b27c7df5b9b710e5b56a07a"},
       {"a", "owner1",
        "223e8976548e577b5ae0aa66bdf66c3b3fe37ed3300db70e76eb9e7cc3e912e7b95ff21dc6f91bb342349b39ff7031fe",
@@ -84,8 +83,8 @@ TEST(PasswordEntries, RevisionsTwoToFourMatchEntriesWrittenByQpdf) {
        "e276a6d754cda6f34e8a1fc6b855ecb0"},
       {"AES-128", 4, 16, true, "e2bb3efdf66e23b89bf43d7f2e366411996e05e0b7ba7c977eb82ecfe5a518f2",
        "e276a6d754cda6f34e8a1fc6b855ecb0"},
-      {"AES-128, metadata in clear", 4, 16, false,
-       "e2bb3efdf66e23b89bf43d7f2e366411996e05e0b7ba7c977eb82ecfe5a518f2", "3647c0ed375c3ba245ef24d847427fde"},
+      {"AES-128, metadata in clear", 4, 16, false, "e2bb3efdf66e23b89bf43d7f2e366411996e05e0b7ba7c977eb82ecfe5a518f2",
+       "3647c0ed375c3ba245ef24d847427fde"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -36,8 +36,7 @@ TEST(Digest, MatchesPublishedVectors) {
       {md5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
       {md5, "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {md5, "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {md5, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {md5, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {md5, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
       {md5, std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
@@ -81,8 +80,7 @@ TEST(Digest, MatchesPublishedVectors) {
        "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4cb0432ce577c31beb0"
        "09c5c2c49aa2e4eadb217ad8cc09b"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(hex(c.fn(c.input)), c.expected) << "input of " << c.input.size() << " bytes";
+  for (const auto& c : cases) EXPECT_EQ(hex(c.fn(c.input)), c.expected) << "input of " << c.input.size() << " bytes";
 }
 
 TEST(Rc4, MatchesRfc6229KeyStreams) {
@@ -166,8 +164,8 @@ TEST(Aes, CbcPaddingIsRemovedOnlyWhenWellFormed) {
   const Case cases[] = {
       {body + "\x03\x03\x03", body},
       {std::string(16, 'x') + std::string(16, '\x10'), std::string(16, 'x')},
-      {body + "\x01\x02\x03", body + "\x01\x02\x03"},          // inconsistent bytes: kept
-      {body + std::string(3, '\0'), body + std::string(3, '\0')},  // zero is no padding length
+      {body + "\x01\x02\x03", body + "\x01\x02\x03"},                  // inconsistent bytes: kept
+      {body + std::string(3, '\0'), body + std::string(3, '\0')},      // zero is no padding length
       {std::string(15, 'y') + "\x11", std::string(15, 'y') + "\x11"},  // longer than a block
   };
   for (const auto& c : cases)

@@ -75,9 +75,7 @@ std::unique_ptr<SecurityHandler> SecurityHandler::create(const Dict& encrypt, st
     };
     h->strings_ = method("StrF");
     h->streams_ = method("StmF");
-    keyLength = aes256    ? 32
-                : aes128 ? 16
-                         : keyLengthOf(encrypt.get("Length"), filterLength ? filterLength : 16);
+    keyLength = aes256 ? 32 : aes128 ? 16 : keyLengthOf(encrypt.get("Length"), filterLength ? filterLength : 16);
   }
   if (!aes256) keyLength = std::min<size_t>(keyLength, 16);  // MD5 gives no more
 
@@ -85,7 +83,7 @@ std::unique_ptr<SecurityHandler> SecurityHandler::create(const Dict& encrypt, st
   const std::string& U = encrypt.get("U").asString();
   if (!aes256) {
     if (O.size() < 32 || U.size() < 32) fail(ErrorKind::Damaged);
-    KeyParams params{revision, keyLength, O.substr(0, 32), int32_t(uint32_t(encrypt.get("P").asInt())),
+    KeyParams params{revision,         keyLength,          O.substr(0, 32), int32_t(uint32_t(encrypt.get("P").asInt())),
                      std::string(id0), h->encryptMetadata_};
     const size_t checked = revision >= 3 ? 16 : 32;
     auto opens = [&](std::string_view password) {
@@ -107,12 +105,10 @@ std::unique_ptr<SecurityHandler> SecurityHandler::create(const Dict& encrypt, st
   const std::string zeroIv(16, '\0');
   if (passwordHash("", U.substr(32, 8), "", revision) == U.substr(0, 32)) {
     if (UE.size() < 32) fail(ErrorKind::Damaged);
-    h->key_ = aesCbcDecrypt(passwordHash("", U.substr(40, 8), "", revision), zeroIv, UE.substr(0, 32),
-                            Padding::None);
+    h->key_ = aesCbcDecrypt(passwordHash("", U.substr(40, 8), "", revision), zeroIv, UE.substr(0, 32), Padding::None);
   } else if (passwordHash("", O.substr(32, 8), u48, revision) == O.substr(0, 32)) {
     if (OE.size() < 32) fail(ErrorKind::Damaged);
-    h->key_ = aesCbcDecrypt(passwordHash("", O.substr(40, 8), u48, revision), zeroIv, OE.substr(0, 32),
-                            Padding::None);
+    h->key_ = aesCbcDecrypt(passwordHash("", O.substr(40, 8), u48, revision), zeroIv, OE.substr(0, 32), Padding::None);
   } else {
     fail(ErrorKind::Password);
   }

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   encrypt.set("P", int64_t(int32_t(in.byte() << 24 | in.byte())));
   uint8_t flags = in.byte();
   if (flags & 1) encrypt.set("EncryptMetadata", false);
-  pdf::Dict stdcf{{"CFM", pdf::Object::name(kMethods[in.byte() % 6])},
-                  {"Length", kLengths[in.byte() % 10]}};
+  pdf::Dict stdcf{{"CFM", pdf::Object::name(kMethods[in.byte() % 6])}, {"Length", kLengths[in.byte() % 10]}};
   if (flags & 2) encrypt.set("CF", pdf::Dict{{"StdCF", stdcf}});
   encrypt.set("StmF", pdf::Object::name(flags & 4 ? "StdCF" : "Identity"));
   encrypt.set("StrF", pdf::Object::name(flags & 8 ? "StdCF" : "Other"));
@@ -56,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdf::Dict crypt{{"Filter", pdf::Object::name("Crypt")},
                     {"DecodeParms", pdf::Dict{{"Name", pdf::Object::name(flags & 16 ? "StdCF" : "X")}}}};
     handler->decryptStream(ref, in.rest, flags & 32 ? crypt : pdf::Dict{});
-  } catch (const pdf::Error&) {
-  }
+  } catch (const pdf::Error&) {}
   return 0;
 }

@@ -58,8 +58,11 @@ Built build(const Rc4Family& c) {
   const int32_t p = int32_t(uint32_t(c.pEntry));
   std::string O = ownerEntry(c.owner, c.user, c.r, n);
   std::string key = fileKey(c.user, KeyParams{c.r, n, O, p, c.id0, c.encryptMetadata});
-  Dict d{{"Filter", Object::name("Standard")}, {"V", c.v},  {"R", c.r},
-         {"O", Object::string(O)},             {"U", Object::string(userEntry(key, c.id0, c.r))},
+  Dict d{{"Filter", Object::name("Standard")},
+         {"V", c.v},
+         {"R", c.r},
+         {"O", Object::string(O)},
+         {"U", Object::string(userEntry(key, c.id0, c.r))},
          {"P", c.pEntry}};
   if (c.lengthBits) d.set("Length", c.lengthBits);
   if (c.v == 4) {
@@ -122,10 +125,18 @@ Aes256Fixture buildAes256(int revision, const std::string& user, const std::stri
   std::string O = passwordHash(owner, oSalts.substr(0, 8), U, revision) + oSalts;
   std::string OE = aesCbcEncrypt(passwordHash(owner, oSalts.substr(8), U, revision), zero, f.fileKey);
   Dict stdcf{{"CFM", Object::name("AESV3")}, {"Length", 32}, {"AuthEvent", Object::name("DocOpen")}};
-  f.encrypt = Dict{{"Filter", Object::name("Standard")}, {"V", 5}, {"R", revision}, {"Length", 256},
-                   {"CF", Dict{{"StdCF", stdcf}}}, {"StmF", Object::name("StdCF")},
-                   {"StrF", Object::name("StdCF")}, {"O", Object::string(O)}, {"U", Object::string(U)},
-                   {"OE", Object::string(OE)}, {"UE", Object::string(UE)}, {"P", -1028}};
+  f.encrypt = Dict{{"Filter", Object::name("Standard")},
+                   {"V", 5},
+                   {"R", revision},
+                   {"Length", 256},
+                   {"CF", Dict{{"StdCF", stdcf}}},
+                   {"StmF", Object::name("StdCF")},
+                   {"StrF", Object::name("StdCF")},
+                   {"O", Object::string(O)},
+                   {"U", Object::string(U)},
+                   {"OE", Object::string(OE)},
+                   {"UE", Object::string(UE)},
+                   {"P", -1028}};
   return f;
 }
 
@@ -155,9 +166,7 @@ TEST(SecurityHandler, RefusesFilesThatNeedAPassword) {
     try {
       SecurityHandler::create(d, id0);
       ADD_FAILURE() << "opened without its password";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), ErrorKind::Password);
-    }
+    } catch (const Error& e) { EXPECT_EQ(e.kind(), ErrorKind::Password); }
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -208,9 +217,7 @@ TEST(SecurityHandler, RejectsUnusableDictionaries) {
     try {
       SecurityHandler::create(c.encrypt, kId);
       ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), ErrorKind::Damaged);
-    }
+    } catch (const Error& e) { EXPECT_EQ(e.kind(), ErrorKind::Damaged); }
   }
 }
 

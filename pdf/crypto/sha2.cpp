@@ -116,8 +116,7 @@ void hashAll(W h[8], std::string_view data, Compress compress) {
 template <typename W>
 std::string storeBE(const W h[8], size_t bytes) {
   std::string out(bytes, '\0');
-  for (size_t i = 0; i < bytes; ++i)
-    out[i] = char(h[i / sizeof(W)] >> (8 * (sizeof(W) - 1 - i % sizeof(W))));
+  for (size_t i = 0; i < bytes; ++i) out[i] = char(h[i / sizeof(W)] >> (8 * (sizeof(W) - 1 - i % sizeof(W))));
   return out;
 }
 
@@ -131,23 +130,20 @@ std::string sha512Family(std::string_view data, const uint64_t init[8], size_t b
 }  // namespace
 
 std::string sha256(std::string_view data) {
-  uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   hashAll<uint32_t, 64, 8>(h, data, compress256);
   return storeBE(h, 32);
 }
 
 std::string sha384(std::string_view data) {
-  static constexpr uint64_t kInit[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
-                                        0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
-                                        0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+  static constexpr uint64_t kInit[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
+                                        0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
   return sha512Family(data, kInit, 48);
 }
 
 std::string sha512(std::string_view data) {
-  static constexpr uint64_t kInit[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
-                                        0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
-                                        0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+  static constexpr uint64_t kInit[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
+                                        0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
   return sha512Family(data, kInit, 64);
 }
 

@@ -61,8 +61,7 @@ struct PeerPage {
 // Per page the crop box and rotation pdfinfo reports.
 std::map<int, PeerPage> pdfinfoPages(const fs::path& file, int pages) {
   std::map<int, PeerPage> out;
-  auto [text, status] = run("pdfinfo -box -f 1 -l " + std::to_string(pages) + " '" + file.string() +
-                            "' 2>/dev/null");
+  auto [text, status] = run("pdfinfo -box -f 1 -l " + std::to_string(pages) + " '" + file.string() + "' 2>/dev/null");
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -70,8 +69,7 @@ std::map<int, PeerPage> pdfinfoPages(const fs::path& file, int pages) {
     Rect r;
     if (std::sscanf(line.c_str(), "Page %d CropBox: %lf %lf %lf %lf", &page, &r.x0, &r.y0, &r.x1, &r.y1) == 5)
       out[page - 1].crop = r;
-    else if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rot) == 2)
-      out[page - 1].rotate = rot;
+    else if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rot) == 2) out[page - 1].rotate = rot;
   }
   return out;
 }
@@ -128,9 +126,7 @@ TEST(Corpus, PagesMatchPdfinfoAndContentDecodes) {
         doc = Document::open(readAll(entry.path()));
       } catch (const Error& e) {
         EXPECT_FALSE(peer.opened || known != kKnownDifferences.end()) << "failed: " << e.what();
-        if (peer.password) {
-          EXPECT_EQ(e.kind(), ErrorKind::Password);
-        }
+        if (peer.password) { EXPECT_EQ(e.kind(), ErrorKind::Password); }
         continue;
       }
       ASSERT_TRUE(peer.opened || known != kKnownDifferences.end()) << "opened what pdfinfo cannot";
@@ -157,8 +153,7 @@ TEST(Corpus, PagesMatchPdfinfoAndContentDecodes) {
       if (doc->encrypted()) {
         // Strings are decrypted as objects are read.
         Dict info = doc->info();
-        for (const auto& [key, value] : peer.info)
-          EXPECT_EQ(asciiText(doc->get(info, key).asString()), value) << key;
+        for (const auto& [key, value] : peer.info) EXPECT_EQ(asciiText(doc->get(info, key).asString()), value) << key;
         // Decrypted content reads as operators, not noise.
         EXPECT_TRUE(all.find("BT") != std::string::npos || all.find(" re") != std::string::npos ||
                     all.find(" Do") != std::string::npos || all.find(" cm") != std::string::npos)

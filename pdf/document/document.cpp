@@ -112,9 +112,7 @@ class DocumentImpl final : public Document {
     std::vector<uint32_t>& stack_;
   };
 
-  bool loading(uint32_t num) const {
-    return std::find(loading_.begin(), loading_.end(), num) != loading_.end();
-  }
+  bool loading(uint32_t num) const { return std::find(loading_.begin(), loading_.end(), num) != loading_.end(); }
   std::optional<Object> load(uint32_t num, const XrefEntry& entry) const;
   std::optional<Object> loadInFile(uint32_t num, const XrefEntry& entry) const;
   std::optional<Object> loadFromObjectStream(uint32_t num, uint32_t streamNum) const;
@@ -270,8 +268,8 @@ std::string DocumentImpl::applyChain(const Stream& stream, std::string data, siz
 std::string DocumentImpl::decodeStream(const Stream& stream, size_t budget) const {
   const Dict& dict = stream.dict;
   const Object& type = dict.get("Type");
-  bool decrypt = security_ && stream.self.num != 0 && stream.self.num != encryptNum_ &&
-                 !type.isName("XRef") && !(type.isName("Metadata") && !security_->encryptMetadata());
+  bool decrypt = security_ && stream.self.num != 0 && stream.self.num != encryptNum_ && !type.isName("XRef") &&
+                 !(type.isName("Metadata") && !security_->encryptMetadata());
   if (!decrypt) return applyChain(stream, stream.raw, budget);
   return applyChain(stream, security_->decryptStream(stream.self, stream.raw, dict), budget);
 }

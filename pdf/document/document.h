@@ -23,13 +23,13 @@ struct Rect {
 
 // One leaf of the page tree with its inherited attributes resolved.
 struct PageInfo {
-  int index = 0;           // 0-based
-  Ref ref;                 // the page object
-  Object dict;             // the page dictionary
-  Rect mediaBox;           // normalised (x0 <= x1, y0 <= y1)
-  Rect box;                // the visible box: crop box clipped to the media box, normalised
-  int rotate = 0;          // 0, 90, 180 or 270
-  Object resources;        // the (inherited) resource dictionary, resolved; null when none
+  int index = 0;     // 0-based
+  Ref ref;           // the page object
+  Object dict;       // the page dictionary
+  Rect mediaBox;     // normalised (x0 <= x1, y0 <= y1)
+  Rect box;          // the visible box: crop box clipped to the media box, normalised
+  int rotate = 0;    // 0, 90, 180 or 270
+  Object resources;  // the (inherited) resource dictionary, resolved; null when none
 };
 
 // A file's bytes, shared read-only: the reader and the writer of one file

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const pdf::Stream* s = doc->resolve(part).asStream()) doc->decodeStream(*s);
     }
     doc->info();
-  } catch (const pdf::Error&) {
-  }
+  } catch (const pdf::Error&) {}
   return 0;
 }

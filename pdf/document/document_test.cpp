@@ -60,7 +60,7 @@ TEST(Document, RepairPrefersTheLastDefinition) {
   PdfBuilder b;
   test::addSimplePages(b);
   b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 60] >>");  // a later update
-  auto doc = Document::open(b.str());  // no cross-reference at all
+  auto doc = Document::open(b.str());                                    // no cross-reference at all
   EXPECT_TRUE(doc->repaired());
   ASSERT_EQ(doc->pageCount(), 1);
   EXPECT_EQ(doc->page(0).box, (Rect{0, 0, 50, 60}));
@@ -122,13 +122,12 @@ std::string objectStreamFile(bool selfContaining) {
   std::string pages = "<< /Type /Pages /Kids [11 0 R] /Count 1 >>";
   std::string body5 = pages + " << /Type /Page /Parent 10 0 R /Contents 12 0 R >>";
   std::string head5 = "10 0 11 " + std::to_string(pages.size() + 1) + " ";
-  b.stream(5, head5 + body5,
-           "/Type /ObjStm /N 2 /First " + std::to_string(head5.size()) + " /Extends 6 0 R");
+  b.stream(5, head5 + body5, "/Type /ObjStm /N 2 /First " + std::to_string(head5.size()) + " /Extends 6 0 R");
   std::string head6 = selfContaining ? "6 0 12 2 " : "12 0 ";
   std::string body6 = selfContaining ? "1 13 0 R" : "13 0 R";
   b.stream(6, head6 + body6,
-           "/Type /ObjStm /N " + std::string(selfContaining ? "2" : "1") + " /First " +
-               std::to_string(head6.size()) + " /Extends 5 0 R");
+           "/Type /ObjStm /N " + std::string(selfContaining ? "2" : "1") + " /First " + std::to_string(head6.size()) +
+               " /Extends 5 0 R");
   b.stream(13, "q Q");
   size_t at = b.size();
   std::vector<int> w{1, 4, 2};
@@ -223,9 +222,7 @@ TEST(Document, FailuresHaveTheirKind) {
     try {
       Document::open(c.file);
       ADD_FAILURE() << c.name << ": opened";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), c.kind) << c.name;
-    }
+    } catch (const Error& e) { EXPECT_EQ(e.kind(), c.kind) << c.name; }
   }
 }
 

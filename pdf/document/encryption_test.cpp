@@ -66,8 +66,8 @@ std::string encryptedFile() {
   b.object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
   b.stream(4, encrypt(key, 4, "BT (Hi) Tj ET"));
   b.object(5, "<< /Title " + hex(encrypt(key, 5, "Secret title")) + " >>");
-  b.object(6, "<< /Filter /Standard /V 4 /R 4 /Length 128 /P " + std::to_string(kPermissions) +
-                  " /O " + hex(kOwner) + " /U " + hex(userEntry(key)) +
+  b.object(6, "<< /Filter /Standard /V 4 /R 4 /Length 128 /P " + std::to_string(kPermissions) + " /O " + hex(kOwner) +
+                  " /U " + hex(userEntry(key)) +
                   " /CF << /StdCF << /CFM /V2 /Length 16 >> >> /StmF /StdCF /StrF /StdCF"
                   " /EncryptMetadata false >>");
   b.stream(7, "<x:xmpmeta/>", "/Type /Metadata /Subtype /XML");
@@ -80,9 +80,9 @@ std::string encryptedFile() {
   std::string rows = test::xrefRow(w, {0, 0, 65535});
   for (uint32_t n = 1; n <= 9; ++n) rows += test::xrefRow(w, {1, b.offsetOf(n), 0});
   rows += test::xrefRow(w, {2, 9, 0}) + test::xrefRow(w, {1, at, 0});
-  b.stream(11, rows,
-           "/Type /XRef /W [1 4 2] /Size 12 /Root 1 0 R /Info 5 0 R /Encrypt 6 0 R /ID [" + hex(kId0) +
-               hex(kId0) + "]");
+  b.stream(
+      11, rows,
+      "/Type /XRef /W [1 4 2] /Size 12 /Root 1 0 R /Info 5 0 R /Encrypt 6 0 R /ID [" + hex(kId0) + hex(kId0) + "]");
   b.finish(at);
   return b.str();
 }
@@ -124,9 +124,7 @@ TEST(Encryption, LostTrailerDoesNotPassForPlain) {
   try {
     Document::open(file);
     ADD_FAILURE() << "opened";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::Password);
-  }
+  } catch (const Error& e) { EXPECT_EQ(e.kind(), ErrorKind::Password); }
 }
 
 }  // namespace

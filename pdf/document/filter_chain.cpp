@@ -12,12 +12,10 @@ Dict resolvedParms(const Object& parms, const std::function<Object(const Object&
 
 }  // namespace
 
-std::vector<FilterSpec> filterChain(const Dict& streamDict,
-                                    const std::function<Object(const Object&)>& resolve) {
+std::vector<FilterSpec> filterChain(const Dict& streamDict, const std::function<Object(const Object&)>& resolve) {
   std::vector<FilterSpec> chain;
   Object filter = resolve(streamDict.get("Filter"));
-  Object parms = resolve(streamDict.has("DecodeParms") ? streamDict.get("DecodeParms")
-                                                       : streamDict.get("DP"));
+  Object parms = resolve(streamDict.has("DecodeParms") ? streamDict.get("DecodeParms") : streamDict.get("DP"));
   auto add = [&](const Object& name, const Object& p) {
     if (!name.isName() || name.asName() == "Crypt") return;
     chain.push_back({name.asName(), resolvedParms(p, resolve)});

@@ -11,7 +11,6 @@ namespace pdf {
 
 // resolve follows references; pass one that leaves them alone where none can
 // be followed yet. /Crypt entries are left out: decryption precedes filters.
-std::vector<FilterSpec> filterChain(const Dict& streamDict,
-                                    const std::function<Object(const Object&)>& resolve);
+std::vector<FilterSpec> filterChain(const Dict& streamDict, const std::function<Object(const Object&)>& resolve);
 
 }  // namespace pdf

@@ -40,8 +40,7 @@ size_t streamDataEnd(std::string_view buf, size_t dataStart, std::optional<int64
   return end;
 }
 
-std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t offset,
-                                                  const LengthResolver& length,
+std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t offset, const LengthResolver& length,
                                                   std::optional<uint32_t> expectNum) {
   if (offset >= buf.size()) return std::nullopt;
   Lexer lex(buf, offset);
@@ -49,8 +48,7 @@ std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t o
   lex.next(num);
   lex.next(gen);
   lex.next(kw);
-  if (num.kind != Tok::Int || gen.kind != Tok::Int || kw.kind != Tok::Keyword || kw.text != "obj")
-    return std::nullopt;
+  if (num.kind != Tok::Int || gen.kind != Tok::Int || kw.kind != Tok::Keyword || kw.text != "obj") return std::nullopt;
   if (num.i < 0 || num.i > int64_t(UINT32_MAX) || gen.i < 0 || gen.i > 65535) return std::nullopt;
   if (expectNum && uint32_t(num.i) != *expectNum) return std::nullopt;
 

@@ -26,8 +26,7 @@ struct IndirectObject {
 // Reads "N G obj" at offset (white space before it allowed). Returns nullopt
 // when no object header is there. When expectNum is given, the header must
 // name that object number.
-std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t offset,
-                                                  const LengthResolver& length,
+std::optional<IndirectObject> parseIndirectObject(std::string_view buf, size_t offset, const LengthResolver& length,
                                                   std::optional<uint32_t> expectNum = std::nullopt);
 
 // The extent of stream data starting at dataStart: trusts length when

@@ -18,9 +18,7 @@ std::vector<ObjectStreamMember> readObjectStreamMembers(std::string_view data, c
   for (int64_t i = 0; i < n && i <= first / 4 + 1; ++i) {
     lex.next(num);
     lex.next(off);
-    if (num.kind != Tok::Int || off.kind != Tok::Int || num.i < 0 || num.i > int64_t(UINT32_MAX) ||
-        off.i < 0)
-      break;
+    if (num.kind != Tok::Int || off.kind != Tok::Int || num.i < 0 || num.i > int64_t(UINT32_MAX) || off.i < 0) break;
     if (uint64_t(off.i) >= data.size() - size_t(first)) continue;
     members.push_back({uint32_t(num.i), size_t(first) + size_t(off.i), data.size()});
   }
@@ -38,8 +36,7 @@ std::vector<ObjectStreamMember> readObjectStreamMembers(std::string_view data, c
 }
 
 Object parseObjectStreamMember(std::string_view data, const ObjectStreamMember& member) {
-  if (member.begin >= data.size() || member.end > data.size() || member.end < member.begin)
-    return Object();
+  if (member.begin >= data.size() || member.end > data.size() || member.end < member.begin) return Object();
   Lexer lex(data.substr(0, member.end), member.begin);
   ObjectReader reader(lex, true);
   Object out;

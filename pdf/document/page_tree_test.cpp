@@ -47,8 +47,8 @@ TEST(PageTree, RotateNormalised) {
   struct Case {
     const char* value;
     int rotate;
-  } cases[] = {{"90", 90},   {"-90", 270}, {"450", 90},   {"-540", 180}, {"270.0", 270},
-               {"45", 0},    {"/Ninety", 0}, {"9 0 R", 180}, {"1e3", 0},   {"720", 0}};
+  } cases[] = {{"90", 90}, {"-90", 270},   {"450", 90},    {"-540", 180}, {"270.0", 270},
+               {"45", 0},  {"/Ninety", 0}, {"9 0 R", 180}, {"1e3", 0},    {"720", 0}};
   for (const auto& c : cases) {
     auto doc = openTree({{2, "<< /Type /Pages /Kids [3 0 R] >>"},
                          {3, std::string("<< /Type /Page /Rotate ") + c.value + " >>"},
@@ -76,9 +76,8 @@ TEST(PageTree, VisibleBox) {
       {"/MediaBox [0 0 9 0 R 400]", {0, 0, 600, 400}, {0, 0, 600, 400}},
   };
   for (const auto& c : cases) {
-    auto doc = openTree({{2, "<< /Type /Pages /Kids [3 0 R] >>"},
-                         {3, std::string("<< /Type /Page ") + c.attrs + " >>"},
-                         {9, "600"}});
+    auto doc = openTree(
+        {{2, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, std::string("<< /Type /Page ") + c.attrs + " >>"}, {9, "600"}});
     ASSERT_EQ(doc->pageCount(), 1) << c.attrs;
     EXPECT_EQ(doc->page(0).mediaBox, c.media) << c.attrs;
     EXPECT_EQ(doc->page(0).box, c.box) << c.attrs;
@@ -112,8 +111,7 @@ TEST(PageTree, DepthIsBounded) {
   PdfBuilder b;
   b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   b.object(2, "<< /Type /Pages /Kids [3 0 R " + std::to_string(shallow) + " 0 R] >>");
-  for (uint32_t n = 3; n < 3 + levels; ++n)
-    b.object(n, "<< /Type /Pages /Kids [" + std::to_string(n + 1) + " 0 R] >>");
+  for (uint32_t n = 3; n < 3 + levels; ++n) b.object(n, "<< /Type /Pages /Kids [" + std::to_string(n + 1) + " 0 R] >>");
   b.object(3 + levels, "<< /Type /Page /MediaBox [0 0 5 5] >>");
   b.object(shallow, "<< /Type /Page /MediaBox [0 0 7 7] >>");
   b.classicXref("/Size 200 /Root 1 0 R");

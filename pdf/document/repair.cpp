@@ -52,8 +52,7 @@ ScanResult scanFile(std::string_view buf, size_t maxObjects) {
     lex.next(num);
     lex.next(gen);
     lex.next(kw);
-    if (num.kind != Tok::Int || gen.kind != Tok::Int || num.i > int64_t(UINT32_MAX) || gen.i > 65535)
-      continue;
+    if (num.kind != Tok::Int || gen.kind != Tok::Int || num.i > int64_t(UINT32_MAX) || gen.i > 65535) continue;
     ObjectReader reader(lex, true);
     Object value;
     reader.read(value);
@@ -76,8 +75,8 @@ ScanResult scanFile(std::string_view buf, size_t maxObjects) {
     if (type.isName("Catalog")) out.catalogs.push_back(n);
     else if (type.isName("ObjStm")) out.objectStreams.push_back(n);
     else if (type.isName("XRef")) trailers.emplace_back(start, value.asDict());
-    else if (value.isDict() && value.asDict().get("Filter").isName("Standard") &&
-             value.asDict().get("O").isString() && value.asDict().get("U").isString())
+    else if (value.isDict() && value.asDict().get("Filter").isName("Standard") && value.asDict().get("O").isString() &&
+             value.asDict().get("U").isString())
       encrypt = Object(Ref{n, uint32_t(gen.i)});
   }
 
@@ -87,8 +86,7 @@ ScanResult scanFile(std::string_view buf, size_t maxObjects) {
     Object dict;
     if (reader.read(dict) && dict.isDict()) trailers.emplace_back(k, dict.asDict());
   }
-  std::stable_sort(trailers.begin(), trailers.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(trailers.begin(), trailers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [pos, dict] : trailers)
     for (const auto& [key, value] : dict)
       if (key == "Root" || key == "Info" || key == "Encrypt" || key == "ID") out.trailer.set(key, value);
@@ -98,12 +96,10 @@ ScanResult scanFile(std::string_view buf, size_t maxObjects) {
   return out;
 }
 
-void addObjectStreamMembers(XrefTable& table, uint32_t streamNum,
-                            const std::vector<ObjectStreamMember>& members) {
+void addObjectStreamMembers(XrefTable& table, uint32_t streamNum, const std::vector<ObjectStreamMember>& members) {
   auto position = [&](const XrefEntry& e) -> uint64_t {
     if (e.kind == XrefEntry::Kind::InFile) return e.pos;
-    if (e.kind == XrefEntry::Kind::InStream && e.pos <= UINT32_MAX)
-      return table.get(uint32_t(e.pos)).pos;
+    if (e.kind == XrefEntry::Kind::InStream && e.pos <= UINT32_MAX) return table.get(uint32_t(e.pos)).pos;
     return 0;
   };
   const uint64_t here = table.get(streamNum).pos;

@@ -91,8 +91,8 @@ uint64_t readField(const unsigned char* p, int width) {
 }
 
 // A cross-reference stream section at offset.
-bool readStreamSection(std::string_view buf, size_t offset, const XrefStreamDecoder& decode,
-                       bool overFree, XrefTable& table, Dict& trailer) {
+bool readStreamSection(std::string_view buf, size_t offset, const XrefStreamDecoder& decode, bool overFree,
+                       XrefTable& table, Dict& trailer) {
   auto obj = parseIndirectObject(buf, offset, nullptr);
   if (!obj || !obj->value.isStream()) return false;
   const Stream& stream = *obj->value.asStream();
@@ -119,8 +119,7 @@ bool readXrefStreamEntries(const Dict& dict, std::string_view data, XrefTable& t
 
   std::vector<std::pair<int64_t, int64_t>> ranges;
   const Array& index = dict.get("Index").asArray();
-  for (size_t i = 0; i + 1 < index.size(); i += 2)
-    ranges.emplace_back(index[i].asInt(-1), index[i + 1].asInt(-1));
+  for (size_t i = 0; i + 1 < index.size(); i += 2) ranges.emplace_back(index[i].asInt(-1), index[i + 1].asInt(-1));
   // Without /Index the rows number objects from 0; without /Size as well,
   // every row counts.
   if (ranges.empty()) ranges.emplace_back(0, dict.get("Size").asInt(int64_t(data.size() / row)));
@@ -155,8 +154,8 @@ bool readXrefStreamEntries(const Dict& dict, std::string_view data, XrefTable& t
   return true;
 }
 
-bool readXref(std::string_view buf, size_t startOffset, const XrefStreamDecoder& decode,
-              XrefTable& table, Dict& trailer) {
+bool readXref(std::string_view buf, size_t startOffset, const XrefStreamDecoder& decode, XrefTable& table,
+              Dict& trailer) {
   std::set<uint64_t> seen;
   // Offsets still to read; `hybrid` marks the /XRefStm of a classic section.
   struct Section {

@@ -47,8 +47,8 @@ using XrefStreamDecoder = std::function<std::string(const Stream&)>;
 // at most once), newest definition winning, into table; trailer gets the
 // newest trailer, completed with keys only older trailers have. Returns
 // false when the first section is unreadable (the caller then repairs).
-bool readXref(std::string_view buf, size_t startOffset, const XrefStreamDecoder& decode,
-              XrefTable& table, Dict& trailer);
+bool readXref(std::string_view buf, size_t startOffset, const XrefStreamDecoder& decode, XrefTable& table,
+              Dict& trailer);
 
 // The offset named by the last "startxref", or -1 when there is none.
 int64_t findStartXref(std::string_view buf);
@@ -57,7 +57,6 @@ int64_t findStartXref(std::string_view buf);
 // and, with overFree, also over free entries: the table part of a hybrid
 // section may list as free what its stream holds. Returns false when /W is
 // unusable.
-bool readXrefStreamEntries(const Dict& dict, std::string_view data, XrefTable& table,
-                           bool overFree = false);
+bool readXrefStreamEntries(const Dict& dict, std::string_view data, XrefTable& table, bool overFree = false);
 
 }  // namespace pdf

@@ -56,8 +56,8 @@ std::string xrefStreamFile(const std::vector<int>& w, bool withIndex) {
   if (!withIndex) rows += xrefRow(w, {0, 0, 65535});
   for (uint32_t n = 1; n <= 3; ++n) rows += xrefRow(w, {1, b.offsetOf(n), 0});
   rows += xrefRow(w, {1, at, 0});
-  std::string dict = "/Type /XRef /Size 5 /Root 1 0 R /W [" + std::to_string(w[0]) + " " +
-                     std::to_string(w[1]) + " " + std::to_string(w[2]) + "]";
+  std::string dict = "/Type /XRef /Size 5 /Root 1 0 R /W [" + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+                     std::to_string(w[2]) + "]";
   if (withIndex) dict += " /Index [1 2 3 2]";
   b.stream(4, rows, dict);
   b.finish(at);
@@ -68,8 +68,7 @@ TEST(Xref, StreamsWithUnusualWidths) {
   struct Case {
     std::vector<int> w;
     bool index;
-  } cases[] = {{{1, 2, 1}, false}, {{0, 3, 0}, true}, {{2, 4, 2}, false}, {{1, 8, 0}, true},
-               {{0, 2, 0}, true}};
+  } cases[] = {{{1, 2, 1}, false}, {{0, 3, 0}, true}, {{2, 4, 2}, false}, {{1, 8, 0}, true}, {{0, 2, 0}, true}};
   for (const auto& c : cases) {
     std::string name = ::testing::PrintToString(c.w);
     auto doc = openStr(xrefStreamFile(c.w, c.index));
@@ -122,8 +121,8 @@ TEST(Xref, IncrementalUpdatesNewestWinsAndPrevLoopsEnd) {
   size_t first = b.classicXref("/Size 4 /Root 1 0 R /Prev 0000000000");
   size_t page = b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>");
   size_t second = b.size();
-  b.raw("xref\n3 1\n" + PdfBuilder::pad(page, 10) + " 00000 n \ntrailer\n<< /Size 4 /Prev " +
-        std::to_string(first) + " >>\n");
+  b.raw("xref\n3 1\n" + PdfBuilder::pad(page, 10) + " 00000 n \ntrailer\n<< /Size 4 /Prev " + std::to_string(first) +
+        " >>\n");
   b.finish(second);
   std::string file = b.str();
   std::string loop = file;

@@ -16,7 +16,7 @@ std::string ascii85Decode(std::string_view data, size_t maxBytes) {
   BoundedOutput out(maxBytes, data.size());
   size_t i = 0;
   if (data.substr(0, 2) == "<~") i = 2;  // some writers keep the opening marker
-  uint32_t group = 0;  // the digits of the group so far, base 85
+  uint32_t group = 0;                    // the digits of the group so far, base 85
   int digits = 0;
   for (; i < data.size(); ++i) {
     char c = data[i];
@@ -53,7 +53,10 @@ std::string asciiHexDecode(std::string_view data, size_t maxBytes) {
   int high = -1;
   for (char c : data) {
     if (isPdfWhite(c)) continue;
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (v < 0) break;  // '>' ends the data, and so does damage
     if (high < 0) {
       high = v;

@@ -29,7 +29,8 @@ struct CodeTables {
   std::array<uint8_t, kWindow + 1> distCode{};
   CodeTables() {
     for (int c = 0; c < 29; ++c)
-      for (int l = kLengthBase[c]; l < kLengthBase[c] + (1 << kLengthExtra[c]) && l <= kMaxMatch; ++l) lengthCode[l] = uint8_t(c);
+      for (int l = kLengthBase[c]; l < kLengthBase[c] + (1 << kLengthExtra[c]) && l <= kMaxMatch; ++l)
+        lengthCode[l] = uint8_t(c);
     for (int c = 0; c < 30; ++c)
       for (int d = kDistBase[c]; d < kDistBase[c] + (1 << kDistExtra[c]) && d <= kWindow; ++d) distCode[d] = uint8_t(c);
   }
@@ -160,9 +161,11 @@ class Compressor {
       writeStored(0, data_.size(), true);
       return;
     }
-    static constexpr struct { int chain, nice; bool lazy; } kParams[10] = {
-        {0, 0, false},    {4, 8, false},     {6, 16, false},    {8, 32, false},    {16, 32, true},
-        {24, 64, true},   {32, 128, true},   {96, 128, true},   {256, 258, true},  {1024, 258, true}};
+    static constexpr struct {
+      int chain, nice;
+      bool lazy;
+    } kParams[10] = {{0, 0, false},  {4, 8, false},   {6, 16, false},  {8, 32, false},   {16, 32, true},
+                     {24, 64, true}, {32, 128, true}, {96, 128, true}, {256, 258, true}, {1024, 258, true}};
     chain_ = kParams[level_].chain;
     nice_ = kParams[level_].nice;
     bool lazy = kParams[level_].lazy;
@@ -250,7 +253,8 @@ class Compressor {
       std::memcpy(&x, a + len, 8);
       std::memcpy(&y, b + len, 8);
       if (uint64_t d = x ^ y) {
-        return len + size_t((std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8);
+        return len +
+               size_t((std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8);
       }
       len += 8;
     }
@@ -284,7 +288,8 @@ class Compressor {
     }
     litFreq[256] = 1;
     // Some decoders want at least two distance codes even when none is used.
-    for (int s = 0, used = int(std::count_if(distFreq, distFreq + 30, [](uint32_t f) { return f != 0; })); used < 2; ++s) {
+    for (int s = 0, used = int(std::count_if(distFreq, distFreq + 30, [](uint32_t f) { return f != 0; })); used < 2;
+         ++s) {
       if (!distFreq[s]) {
         distFreq[s] = 1;
         ++used;

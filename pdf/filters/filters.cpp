@@ -15,10 +15,10 @@ Filter filterNamed(std::string_view name) {
     Filter filter;
   };
   static constexpr Known kKnown[] = {
-      {"FlateDecode", "Fl", Filter::Flate},        {"LZWDecode", "LZW", Filter::Lzw},
-      {"ASCII85Decode", "A85", Filter::Ascii85},   {"ASCIIHexDecode", "AHx", Filter::AsciiHex},
-      {"RunLengthDecode", "RL", Filter::RunLength}, {"Crypt", "Crypt", Filter::Crypt},
-      {"DCTDecode", "DCT", Filter::Image},         {"JPXDecode", "JPXDecode", Filter::Image},
+      {"FlateDecode", "Fl", Filter::Flate},          {"LZWDecode", "LZW", Filter::Lzw},
+      {"ASCII85Decode", "A85", Filter::Ascii85},     {"ASCIIHexDecode", "AHx", Filter::AsciiHex},
+      {"RunLengthDecode", "RL", Filter::RunLength},  {"Crypt", "Crypt", Filter::Crypt},
+      {"DCTDecode", "DCT", Filter::Image},           {"JPXDecode", "JPXDecode", Filter::Image},
       {"JBIG2Decode", "JBIG2Decode", Filter::Image}, {"CCITTFaxDecode", "CCF", Filter::Image},
   };
   for (const Known& k : kKnown)

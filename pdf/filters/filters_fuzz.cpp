@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size == 0) return 0;
-  static const char* const kNames[] = {"FlateDecode", "LZWDecode", "ASCII85Decode", "ASCIIHexDecode", "RunLengthDecode"};
+  static const char* const kNames[] = {"FlateDecode", "LZWDecode", "ASCII85Decode", "ASCIIHexDecode",
+                                       "RunLengthDecode"};
   uint8_t selector = bytes[0];
   pdf::FilterSpec spec{kNames[selector % 5], {}};
   if (selector & 0x10) {
@@ -23,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
   try {
     pdf::applyFilters(data, {spec, spec}, size_t(1) << 24);
-  } catch (const pdf::Error&) {
-  }
+  } catch (const pdf::Error&) {}
   return 0;
 }

@@ -1,8 +1,9 @@
+#include "pdf/filters/filters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pdf/filters/filters.h"
 #include "pdf/object/error.h"
 
 namespace pdf {

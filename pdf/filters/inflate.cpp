@@ -183,9 +183,7 @@ class Inflater {
  public:
   Inflater(std::string_view data, size_t maxBytes)
       : in_(reinterpret_cast<const uint8_t*>(data.data()), reinterpret_cast<const uint8_t*>(data.data()) + data.size()),
-        out_(maxBytes, std::max<size_t>(data.size() * 4, 1 << 16)),
-        lit_(kLitTableSize),
-        dist_(kDistTableSize) {}
+        out_(maxBytes, std::max<size_t>(data.size() * 4, 1 << 16)), lit_(kLitTableSize), dist_(kDistTableSize) {}
 
   std::string run() {
     bool last = false;
@@ -194,7 +192,10 @@ class Inflater {
       last = in_.take(1);
       uint32_t type = in_.take(2);
       if (in_.overrun()) break;
-      bool ok = type == 0 ? storedBlock() : type == 1 ? fixedTables() && codedBlock() : type == 2 ? dynamicTables() && codedBlock() : false;
+      bool ok = type == 0   ? storedBlock()
+                : type == 1 ? fixedTables() && codedBlock()
+                : type == 2 ? dynamicTables() && codedBlock()
+                            : false;
       if (!ok) break;
     }
     return out_.take();

@@ -34,11 +34,9 @@ TEST(Predictor, UndoesHandMadeRows) {
       {"PNG None", predictorParms(10, 1, 8, 3), bytes({0, 7, 8, 9}), bytes({7, 8, 9})},
       {"PNG Sub", predictorParms(11, 1, 8, 3), bytes({1, 1, 1, 255}), bytes({1, 2, 1})},
       {"PNG Up", predictorParms(12, 1, 8, 3), bytes({0, 1, 2, 3, 2, 1, 1, 255}), bytes({1, 2, 3, 2, 3, 2})},
-      {"PNG Average", predictorParms(13, 1, 8, 3), bytes({0, 10, 20, 30, 3, 1, 2, 3}),
-       bytes({10, 20, 30, 6, 15, 25})},
+      {"PNG Average", predictorParms(13, 1, 8, 3), bytes({0, 10, 20, 30, 3, 1, 2, 3}), bytes({10, 20, 30, 6, 15, 25})},
       // Paeth picks up, up, then left.
-      {"PNG Paeth", predictorParms(14, 1, 8, 3), bytes({0, 10, 20, 20, 4, 1, 1, 1}),
-       bytes({10, 20, 20, 11, 21, 22})},
+      {"PNG Paeth", predictorParms(14, 1, 8, 3), bytes({0, 10, 20, 20, 4, 1, 1, 1}), bytes({10, 20, 20, 11, 21, 22})},
       {"PNG Paeth up-left", predictorParms(14, 1, 8, 2), bytes({0, 5, 0, 4, 5, 0}), bytes({5, 0, 10, 5})},
       {"PNG type per row, not per predictor", predictorParms(15, 1, 8, 2), bytes({1, 5, 5, 2, 1, 1}),
        bytes({5, 10, 6, 11})},

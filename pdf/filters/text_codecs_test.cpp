@@ -44,10 +44,28 @@ TEST(TextCodecs, DecodeTheirEdgeCases) {
       {"AHx", "41x42", "A"},
       {"AHx", ">", ""},
       // RunLength: literal runs, repeats, end of data, cut-off runs.
-      {"RunLengthDecode", "\x02" "abc" "\xFE" "z" "\x80" "xyz", "abczzz"},
-      {"RL", "\x81" "q", std::string(128, 'q')},
-      {"RL", "\x05" "ab", "ab"},
-      {"RL", std::string("\x00" "a" "\xFE", 3), "a"},
+      {"RunLengthDecode",
+       "\x02"
+       "abc"
+       "\xFE"
+       "z"
+       "\x80"
+       "xyz",
+       "abczzz"},
+      {"RL",
+       "\x81"
+       "q",
+       std::string(128, 'q')},
+      {"RL",
+       "\x05"
+       "ab",
+       "ab"},
+      {"RL",
+       std::string("\x00"
+                   "a"
+                   "\xFE",
+                   3),
+       "a"},
   };
   for (const CodecCase& c : cases) {
     EXPECT_EQ(applyFilters(c.in, {{c.filter, {}}}, 1 << 20), c.out) << c.filter << " " << c.in;

@@ -46,11 +46,12 @@ std::vector<uint8_t> fromBase64(std::string_view s) {
   uint32_t acc = 0;
   int bits = 0;
   for (char c : s) {
-    int v = c >= 'A' && c <= 'Z' ? c - 'A'
-          : c >= 'a' && c <= 'z' ? c - 'a' + 26
-          : c >= '0' && c <= '9' ? c - '0' + 52
-          : c == '+' ? 62
-          : c == '/' ? 63 : -1;
+    int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 26
+            : c >= '0' && c <= '9' ? c - '0' + 52
+            : c == '+'             ? 62
+            : c == '/'             ? 63
+                                   : -1;
     if (v < 0) continue;
     acc = acc << 6 | uint32_t(v);
     bits += 6;
@@ -95,15 +96,17 @@ Decoded decode(const CidCollection& c) {
   for (uint32_t i = 0; i < c.cidCount; ++i)
     if (d.text[i]) d.byText.push_back({d.text[i], i});
   std::sort(d.byText.begin(), d.byText.end());
-  d.byText.erase(std::unique(d.byText.begin(), d.byText.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 d.byText.end());
+  d.byText.erase(
+      std::unique(d.byText.begin(), d.byText.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      d.byText.end());
   return d;
 }
 
 const Decoded& decoded(int collection) {
   static std::array<std::once_flag, kCollectionCount> once;
   static std::array<Decoded, kCollectionCount> tables;
-  std::call_once(once[size_t(collection)], [collection] { tables[size_t(collection)] = decode(kCollections[collection]); });
+  std::call_once(once[size_t(collection)],
+                 [collection] { tables[size_t(collection)] = decode(kCollections[collection]); });
   return tables[size_t(collection)];
 }
 
@@ -119,7 +122,8 @@ bool appendCollectionText(int collection, uint32_t cid, std::string& out) {
   if (collection < 0 || size_t(collection) >= kCollectionCount) return false;
   const CidCollection& c = kCollections[collection];
   const CidSequence* end = c.sequences + c.sequenceCount;
-  const CidSequence* seq = std::lower_bound(c.sequences, end, cid, [](const CidSequence& s, uint32_t v) { return s.cid < v; });
+  const CidSequence* seq =
+      std::lower_bound(c.sequences, end, cid, [](const CidSequence& s, uint32_t v) { return s.cid < v; });
   if (seq != end && seq->cid == cid) {
     out += seq->text;
     return true;
@@ -140,9 +144,8 @@ std::optional<uint32_t> collectionCid(int collection, uint32_t codePoint) {
 
 std::optional<PredefinedCMapInfo> findPredefinedCMap(std::string_view name) {
   const PredefinedCMap* end = kPredefined + sizeof(kPredefined) / sizeof(kPredefined[0]);
-  const PredefinedCMap* it = std::lower_bound(kPredefined, end, name, [](const PredefinedCMap& p, std::string_view n) {
-    return std::string_view(p.name) < n;
-  });
+  const PredefinedCMap* it = std::lower_bound(
+      kPredefined, end, name, [](const PredefinedCMap& p, std::string_view n) { return std::string_view(p.name) < n; });
   if (it == end || name != it->name) return std::nullopt;
   return PredefinedCMapInfo{it->ordering, it->codespaces, it->vertical};
 }

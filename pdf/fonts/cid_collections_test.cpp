@@ -33,9 +33,7 @@ TEST(CidCollections, TextOfCids) {
     std::string out;
     bool ok = appendCollectionText(collectionIndex(c.ordering), c.cid, out);
     EXPECT_EQ(ok, c.expected != nullptr) << c.ordering << " " << c.cid;
-    if (c.expected) {
-      EXPECT_EQ(out, c.expected) << c.ordering << " " << c.cid;
-    }
+    if (c.expected) { EXPECT_EQ(out, c.expected) << c.ordering << " " << c.cid; }
   }
   EXPECT_EQ(collectionIndex("Identity"), -1);
   std::string out;
@@ -62,7 +60,9 @@ TEST(CidCollections, PredefinedCodespaces) {
 Object cidType0Font(TestDocument& doc, Object encoding, Dict cidFont, Object toUnicode = {}) {
   cidFont.set("Subtype", name("CIDFontType0"));
   Ref descendant = doc.add(Object(std::move(cidFont)));
-  Dict font{{"Subtype", name("Type0")}, {"Encoding", std::move(encoding)}, {"DescendantFonts", Object(Array{Object(descendant)})}};
+  Dict font{{"Subtype", name("Type0")},
+            {"Encoding", std::move(encoding)},
+            {"DescendantFonts", Object(Array{Object(descendant)})}};
   if (!toUnicode.isNull()) font.set("ToUnicode", toUnicode);
   return Object(font);
 }
@@ -73,7 +73,8 @@ TEST(CidCollections, FontsOfCollections) {
   Array w{Object(34), Object(Array{Object(500)})};
 
   // Identity codes are Japan1 CIDs: their text comes from the collection.
-  auto identity = Font::load(doc, cidType0Font(doc, name("Identity-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}}));
+  auto identity =
+      Font::load(doc, cidType0Font(doc, name("Identity-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}}));
   std::vector<Glyph> glyphs;
   identity->decode(std::string("\x00\x22\x04\xB0", 4), glyphs);
   ASSERT_EQ(glyphs.size(), 2u);
@@ -81,7 +82,8 @@ TEST(CidCollections, FontsOfCollections) {
   EXPECT_DOUBLE_EQ(glyphs[0].width, 0.5);
 
   // UCS-2 codes find their CID, and so their width, through the collection.
-  auto ucs2 = Font::load(doc, cidType0Font(doc, name("UniJIS-UCS2-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}}));
+  auto ucs2 = Font::load(
+      doc, cidType0Font(doc, name("UniJIS-UCS2-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}}));
   glyphs.clear();
   ucs2->decode(std::string("\x00\x41\x4E\x00", 4), glyphs);
   ASSERT_EQ(glyphs.size(), 2u);
@@ -89,10 +91,12 @@ TEST(CidCollections, FontsOfCollections) {
   EXPECT_DOUBLE_EQ(glyphs[1].width, 1.0);
 
   // A registry CMap: codes are split by its codespaces; text needs ToUnicode.
-  Ref toUnicode = doc.add(stream(
-      "2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 2 beginbfchar <41> <0041> <82A0> <3042> endbfchar"));
-  auto rksj = Font::load(doc, cidType0Font(doc, name("90ms-RKSJ-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}},
-                                    Object(toUnicode)));
+  Ref toUnicode =
+      doc.add(stream("2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 2 beginbfchar <41> <0041> <82A0> "
+                     "<3042> endbfchar"));
+  auto rksj =
+      Font::load(doc, cidType0Font(doc, name("90ms-RKSJ-H"), Dict{{"CIDSystemInfo", Object(japan1)}, {"W", Object(w)}},
+                                   Object(toUnicode)));
   glyphs.clear();
   rksj->decode("A\x82\xA0 ", glyphs);
   ASSERT_EQ(glyphs.size(), 3u);

@@ -59,9 +59,9 @@ class CMap {
   void finish();
 
   std::vector<Codespace> codespaces_;
-  std::vector<CidRange> cidRanges_;  // sorted by lo once parsed
+  std::vector<CidRange> cidRanges_;                      // sorted by lo once parsed
   std::unordered_map<uint32_t, std::string> bfSingles_;  // UTF-8
-  std::vector<BfRange> bfRanges_;    // sorted by lo once parsed
+  std::vector<BfRange> bfRanges_;                        // sorted by lo once parsed
   bool identity_ = false;
   int wmode_ = 0;
   size_t minCodeSize_ = 1;

@@ -30,28 +30,47 @@ struct ToUnicodeCase {
 
 TEST(CMap, ToUnicodeMappings) {
   const ToUnicodeCase cases[] = {
-      {"bfchar", "1 begincodespacerange <00> <FF> endcodespacerange 2 beginbfchar <41> <0058> <42> <00E9> endbfchar",
-       "AB", {"X", "\xC3\xA9"}},
-      {"bfrange increments", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <22> <0061> endbfrange",
-       "\x20\x21\x22\x23", {"a", "b", "c", ""}},
-      {"bfrange array", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <01> <03> [<0041> <00660069> <0043>] endbfrange",
-       "\x01\x02\x03", {"A", "fi", "C"}},
-      {"two-byte codespace", "1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfchar <0102> <4E2D> endbfchar",
-       std::string("\x01\x02\x00\x41", 4), {"\xE4\xB8\xAD", ""}},
+      {"bfchar",
+       "1 begincodespacerange <00> <FF> endcodespacerange 2 beginbfchar <41> <0058> <42> <00E9> endbfchar",
+       "AB",
+       {"X", "\xC3\xA9"}},
+      {"bfrange increments",
+       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <22> <0061> endbfrange",
+       "\x20\x21\x22\x23",
+       {"a", "b", "c", ""}},
+      {"bfrange array",
+       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <01> <03> [<0041> <00660069> <0043>] "
+       "endbfrange",
+       "\x01\x02\x03",
+       {"A", "fi", "C"}},
+      {"two-byte codespace",
+       "1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfchar <0102> <4E2D> endbfchar",
+       std::string("\x01\x02\x00\x41", 4),
+       {"\xE4\xB8\xAD", ""}},
       {"mixed one- and two-byte codes",
-       "2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 2 beginbfchar <41> <0041> <8140> <3000> endbfchar",
-       "A\x81\x40" "A", {"A", "\xE3\x80\x80", "A"}},
-      {"surrogate pair", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <01> <D83DDE00> endbfchar",
-       "\x01", {"\xF0\x9F\x98\x80"}},
-      {"ligature string", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <05> <006600660069> endbfchar",
-       "\x05", {"ffi"}},
-      {"range carries across the low byte", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <10> <11> <00FF> endbfrange",
-       "\x10\x11", {"\xC3\xBF", "\xC4\x80"}},
+       "2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 2 beginbfchar <41> <0041> <8140> <3000> "
+       "endbfchar",
+       "A\x81\x40"
+       "A",
+       {"A", "\xE3\x80\x80", "A"}},
+      {"surrogate pair",
+       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <01> <D83DDE00> endbfchar",
+       "\x01",
+       {"\xF0\x9F\x98\x80"}},
+      {"ligature string",
+       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <05> <006600660069> endbfchar",
+       "\x05",
+       {"ffi"}},
+      {"range carries across the low byte",
+       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <10> <11> <00FF> endbfrange",
+       "\x10\x11",
+       {"\xC3\xBF", "\xC4\x80"}},
       {"comments and a glyph-name value",
        "%!PS\n/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
        "1 begincodespacerange <00> <FF> endcodespacerange % note\n1 beginbfchar <61> /alpha endbfchar endcmap",
-       "a", {"\xCE\xB1"}},
+       "a",
+       {"\xCE\xB1"}},
   };
   for (const auto& c : cases) {
     auto cmap = CMap::parse(c.cmap);
@@ -95,9 +114,9 @@ TEST(CMap, DamagedTextDegrades) {
   const char* damaged[] = {
       "",
       "begincodespacerange <00> endcodespacerange beginbfchar <41> endbfchar",
-      "1 beginbfrange <FF> <01> <0041> endbfrange",           // reversed range
-      "1 beginbfrange <00> <FFFFFFFF> [<0041>] endbfrange",   // array far shorter than the range
-      "1 beginbfchar <0102030405> <0041> endbfchar",          // code longer than four bytes
+      "1 beginbfrange <FF> <01> <0041> endbfrange",          // reversed range
+      "1 beginbfrange <00> <FFFFFFFF> [<0041>] endbfrange",  // array far shorter than the range
+      "1 beginbfchar <0102030405> <0041> endbfchar",         // code longer than four bytes
       "<< /A [ ( unbalanced \\) string ",
       "1 beginbfrange <00> <05> <> endbfrange",
   };

@@ -31,7 +31,8 @@ void collectFonts(const Document& doc, const Object& resources, std::vector<Obje
   Object xobjects = doc.get(res, "XObject");
   for (const auto& [key, value] : xobjects.asDict()) {
     Object x = doc.resolve(value);
-    if (x.isStream() && x.asDict().get("Subtype").isName("Form")) collectFonts(doc, doc.get(x.asDict(), "Resources"), fonts, depth + 1);
+    if (x.isStream() && x.asDict().get("Subtype").isName("Form"))
+      collectFonts(doc, doc.get(x.asDict(), "Resources"), fonts, depth + 1);
   }
 }
 
@@ -58,9 +59,7 @@ TEST(FontCorpus, EveryFontLoadsAndDecodes) {
         std::vector<Object> fonts;
         try {
           collectFonts(*doc, doc->page(p).resources, fonts);
-        } catch (const Error&) {
-          continue;
-        }
+        } catch (const Error&) { continue; }
         for (const Object& fontObj : fonts) {
           auto font = Font::load(*doc, fontObj);
           ASSERT_NE(font, nullptr);

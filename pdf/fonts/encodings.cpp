@@ -3,8 +3,8 @@
 namespace pdf {
 namespace {
 
-#include "pdf/fonts/font_strings_data.inc"
 #include "pdf/fonts/encoding_data.inc"
+#include "pdf/fonts/font_strings_data.inc"
 
 }  // namespace
 

@@ -40,7 +40,8 @@ std::string_view withoutSubsetPrefix(std::string_view name) {
 }
 
 bool isUnicodeCMapName(std::string_view name) {
-  return name.starts_with("Uni") && (name.find("-UCS2-") != std::string_view::npos || name.find("-UTF16-") != std::string_view::npos);
+  return name.starts_with("Uni") &&
+         (name.find("-UCS2-") != std::string_view::npos || name.find("-UTF16-") != std::string_view::npos);
 }
 
 // A predefined CMap by name and what its codes give. The registry's
@@ -141,7 +142,8 @@ bool hasProgram(const Dict& descriptor) {
 }
 
 // Text of a code of a simple TrueType font through its own character maps.
-bool trueTypeText(const TrueTypeProgram& tt, const std::vector<uint32_t>& unicodeOfGlyph, uint32_t code, std::string& out) {
+bool trueTypeText(const TrueTypeProgram& tt, const std::vector<uint32_t>& unicodeOfGlyph, uint32_t code,
+                  std::string& out) {
   std::optional<uint16_t> gid;
   auto find = [&](const std::unordered_map<uint32_t, uint16_t>& map, uint32_t c) {
     if (auto it = map.find(c); it != map.end()) gid = it->second;
@@ -239,7 +241,8 @@ class FontLoader {
     auto definesCode = [&](uint32_t c) {
       if (!widths.isArray()) return true;
       int64_t i = int64_t(c) - first;
-      return i >= 0 && i < int64_t(widths.asArray().size()) && doc_.resolve(widths.asArray()[size_t(i)]).asNumber(0) != 0;
+      return i >= 0 && i < int64_t(widths.asArray().size()) &&
+             doc_.resolve(widths.asArray()[size_t(i)]).asNumber(0) != 0;
     };
     auto toUnicode = toUnicodeCMap(doc_, dict_);
     font.codes_.resize(256);
@@ -260,7 +263,8 @@ class FontLoader {
     }
 
     // Widths.
-    font.fontMatrix_ = font.type3_ ? readMatrix(doc_, dict_.get("FontMatrix")) : std::array<double, 6>{0.001, 0, 0, 0.001, 0, 0};
+    font.fontMatrix_ =
+        font.type3_ ? readMatrix(doc_, dict_.get("FontMatrix")) : std::array<double, 6>{0.001, 0, 0, 0.001, 0, 0};
     double scale = font.fontMatrix_[0];
     double missing = doc_.get(descriptor, "MissingWidth").asNumber(0);
     // Widths of nothing but zeros are a producer's bug: standard metrics serve better.
@@ -319,7 +323,8 @@ class FontLoader {
     font.toUnicode_ = toUnicodeCMap(doc_, dict_);
 
     Object descendants = doc_.get(dict_, "DescendantFonts");
-    Object cidFontObj = descendants.isArray() && !descendants.asArray().empty() ? doc_.resolve(descendants.asArray()[0]) : descendants;
+    Object cidFontObj =
+        descendants.isArray() && !descendants.asArray().empty() ? doc_.resolve(descendants.asArray()[0]) : descendants;
     const Dict& cidFont = cidFontObj.asDict();
     Object descriptorObj = doc_.get(cidFont, "FontDescriptor");
     const Dict& descriptor = descriptorObj.asDict();
@@ -328,7 +333,8 @@ class FontLoader {
     readMetrics(doc_.get(cidFont, "W"), 1, font.widths_);
     if (font.vertical_) {
       Object dw2 = doc_.get(cidFont, "DW2");
-      if (dw2.isArray() && dw2.asArray().size() == 2) font.defaultVAdvance_ = doc_.resolve(dw2.asArray()[1]).asNumber(-1000) * 0.001;
+      if (dw2.isArray() && dw2.asArray().size() == 2)
+        font.defaultVAdvance_ = doc_.resolve(dw2.asArray()[1]).asNumber(-1000) * 0.001;
       readMetrics(doc_.get(cidFont, "W2"), 3, font.vAdvances_);
     }
     // The character collection: CIDSystemInfo's, or the encoding's.
@@ -336,7 +342,8 @@ class FontLoader {
     Object ordering = doc_.get(systemInfo.asDict(), "Ordering");
     int declared = collectionIndex(ordering.isName() ? ordering.asName() : ordering.asString());
     font.collection_ = declared >= 0 ? declared : collection;
-    if (!font.toUnicode_ && font.codeKind_ == Font::CodeKind::Cid && hasProgram(descriptor)) readCidText(font, cidFont, descriptor);
+    if (!font.toUnicode_ && font.codeKind_ == Font::CodeKind::Cid && hasProgram(descriptor))
+      readCidText(font, cidFont, descriptor);
 
     std::string baseFont = doc_.get(cidFont, "BaseFont").asName();
     const StandardFontMetrics& metrics = substituteFont(baseFont, int(doc_.get(descriptor, "Flags").asInt(0)));
@@ -390,7 +397,8 @@ class FontLoader {
         i += 2;
       } else if (i + 1 + entry < w.size()) {
         int64_t last = next.asInt();
-        if (c >= 0 && last >= c && last <= 0xFFFFFFFF) out.push_back({uint32_t(c), uint32_t(last), number(w[i + 2]) * 0.001});
+        if (c >= 0 && last >= c && last <= 0xFFFFFFFF)
+          out.push_back({uint32_t(c), uint32_t(last), number(w[i + 2]) * 0.001});
         i += 2 + entry;
       } else {
         break;
@@ -435,7 +443,8 @@ class FontLoader {
     for (size_t c = 0; c < 256; ++c) names[c] = table[c] ? table[c] : "";
   }
 
-  void applyDifferences(const Dict& encoding, std::array<std::string, 256>& names, std::vector<bool>& fromTrueTypeMaps) {
+  void applyDifferences(const Dict& encoding, std::array<std::string, 256>& names,
+                        std::vector<bool>& fromTrueTypeMaps) {
     Object diffs = doc_.get(encoding, "Differences");
     int64_t code = -1;
     for (const Object& item : diffs.asArray()) {
@@ -462,16 +471,12 @@ std::shared_ptr<const Font> Font::load(const Document& doc, const Object& fontOb
     if (resolved.isDict()) return FontLoader(doc, resolved.asDict()).load();
   } catch (const Error& e) {
     if (e.kind() == ErrorKind::TooLarge) throw;
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (...) {
+  } catch (const std::bad_alloc&) { throw; } catch (...) {
     // A damaged font still shows its text as best it can.
   }
   try {
     return FontLoader::fallback(doc);
-  } catch (...) {
-    return std::make_shared<Font>();
-  }
+  } catch (...) { return std::make_shared<Font>(); }
 }
 
 void Font::decode(std::string_view bytes, std::vector<Glyph>& out) const {
@@ -489,7 +494,8 @@ void Font::decode(std::string_view bytes, std::vector<Glyph>& out) const {
     return;
   }
   auto lookup = [](const std::vector<CidWidth>& ranges, uint32_t cid, double fallback) {
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), cid, [](uint32_t c, const CidWidth& r) { return c < r.lo; });
+    auto it =
+        std::upper_bound(ranges.begin(), ranges.end(), cid, [](uint32_t c, const CidWidth& r) { return c < r.lo; });
     if (it == ranges.begin()) return fallback;
     --it;
     return cid <= it->hi ? it->width : fallback;

@@ -19,9 +19,10 @@ class CMap;
 
 struct Glyph {
   uint32_t code = 0;
-  std::string unicode;     // UTF-8, may be empty when unmappable (dropped, not guessed)
-  double width = 0;        // horizontal advance in text space units (already divided by 1000, or via FontMatrix for Type3)
-  double vAdvance = 0;     // vertical advance (W2/DW2) in text space units for vertical CID fonts, else 0; negative is downwards
+  std::string unicode;  // UTF-8, may be empty when unmappable (dropped, not guessed)
+  double width = 0;     // horizontal advance in text space units (already divided by 1000, or via FontMatrix for Type3)
+  double vAdvance =
+      0;  // vertical advance (W2/DW2) in text space units for vertical CID fonts, else 0; negative is downwards
   bool wordSpace = false;  // single-byte code 32
 };
 
@@ -78,7 +79,7 @@ class Font {
   std::unordered_map<uint32_t, std::string> cidText_;  // from the embedded program
   std::vector<CidWidth> widths_;                       // sorted, disjoint
   double defaultWidth_ = 1;
-  std::vector<CidWidth> vAdvances_;                    // sorted, disjoint
+  std::vector<CidWidth> vAdvances_;  // sorted, disjoint
   double defaultVAdvance_ = -1;
 };
 

@@ -266,7 +266,8 @@ std::optional<CffProgram> parseCff(std::string_view program) {
     }
     if (format & 0x80) {
       uint32_t n = r.u8(pos++);
-      for (uint32_t i = 0; i < n && r.has(pos, 3); ++i, pos += 3) cff.encoding[r.u8(pos)] = sidName(r, strings, r.u16(pos + 1));
+      for (uint32_t i = 0; i < n && r.has(pos, 3); ++i, pos += 3)
+        cff.encoding[r.u8(pos)] = sidName(r, strings, r.u16(pos + 1));
     }
   }
   return cff;

@@ -120,7 +120,9 @@ TEST(FontProgram, CidTrueTypeWithoutToUnicode) {
   Ref cidFont = doc.add(Object(Dict{{"Subtype", name("CIDFontType2")},
                                     {"CIDToGIDMap", Object(cidToGid)},
                                     {"FontDescriptor", Object(Dict{{"FontFile2", Object(file)}})}}));
-  Dict font{{"Subtype", name("Type0")}, {"Encoding", name("Identity-H")}, {"DescendantFonts", Object(Array{Object(cidFont)})}};
+  Dict font{{"Subtype", name("Type0")},
+            {"Encoding", name("Identity-H")},
+            {"DescendantFonts", Object(Array{Object(cidFont)})}};
   auto f = Font::load(doc, Object(font));
   std::vector<Glyph> glyphs;
   f->decode(std::string("\x00\x01\x00\x02\x00\x03", 6), glyphs);
@@ -150,7 +152,8 @@ TEST(FontProgram, Type1BuiltInEncoding) {
 
   TestDocument doc;
   Ref file = doc.add(stream(program));
-  Dict font{{"Subtype", name("Type1")}, {"BaseFont", name("Test")},
+  Dict font{{"Subtype", name("Type1")},
+            {"BaseFont", name("Test")},
             {"FontDescriptor", Object(Dict{{"Flags", Object(4)}, {"FontFile", Object(file)}})}};
   auto f = Font::load(doc, Object(font));
   std::vector<Glyph> glyphs;
@@ -195,7 +198,8 @@ TEST(FontProgram, CffCharsetAndEncoding) {
 
   TestDocument doc;
   Ref file = doc.add(stream(smallCff(), Dict{{"Subtype", name("Type1C")}}));
-  Dict font{{"Subtype", name("Type1")}, {"BaseFont", name("ABCDEF+Custom")},
+  Dict font{{"Subtype", name("Type1")},
+            {"BaseFont", name("ABCDEF+Custom")},
             {"FontDescriptor", Object(Dict{{"Flags", Object(4)}, {"FontFile3", Object(file)}})}};
   auto f = Font::load(doc, Object(font));
   std::vector<Glyph> glyphs;

@@ -38,9 +38,8 @@ bool usable(uint32_t cp) { return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDF
 
 template <size_t N>
 const char* findName(const GlyphListEntry (&list)[N], std::string_view name) {
-  const GlyphListEntry* it = std::lower_bound(list, list + N, name, [](const GlyphListEntry& e, std::string_view n) {
-    return std::string_view(e.name) < n;
-  });
+  const GlyphListEntry* it = std::lower_bound(
+      list, list + N, name, [](const GlyphListEntry& e, std::string_view n) { return std::string_view(e.name) < n; });
   return it != list + N && name == it->name ? it->text : nullptr;
 }
 

@@ -33,10 +33,8 @@ std::string nfkcCompat(std::string_view utf8) {
     const NfkcEntry* it = std::lower_bound(kNfkc, end, cp, [](const NfkcEntry& e, uint32_t c) { return e.cp < c; });
     if (it != end && it->cp == cp)
       out.append(reinterpret_cast<const char*>(kNfkcPool) + (it->text >> 8), it->text & 0xFF);
-    else if (cp == 0xFFFD && pos - start == 1)
-      out += "\xEF\xBF\xBD";  // a malformed byte
-    else
-      out.append(utf8.substr(start, pos - start));
+    else if (cp == 0xFFFD && pos - start == 1) out += "\xEF\xBF\xBD";  // a malformed byte
+    else out.append(utf8.substr(start, pos - start));
   }
   return out;
 }

@@ -69,7 +69,8 @@ const StandardFontMetrics* findStandardFont(std::string_view baseFont) {
     std::string s = style;
     for (std::string_view suffix : {"psmt", "mt", "ps"})
       if (s.ends_with(suffix)) s.resize(s.size() - suffix.size());
-    if (s == known) return &styled(canonical, contains(style, "bold"), contains(style, "italic") || contains(style, "oblique"));
+    if (s == known)
+      return &styled(canonical, contains(style, "bold"), contains(style, "italic") || contains(style, "oblique"));
   }
   return nullptr;
 }
@@ -88,9 +89,9 @@ const StandardFontMetrics& substituteFont(std::string_view baseFont, int flags) 
 
 int standardGlyphWidth(const StandardFontMetrics& font, std::string_view glyph) {
   const StandardGlyphWidth* end = font.glyphs + font.count;
-  const StandardGlyphWidth* it = std::lower_bound(font.glyphs, end, glyph, [](const StandardGlyphWidth& g, std::string_view n) {
-    return std::string_view(g.name) < n;
-  });
+  const StandardGlyphWidth* it =
+      std::lower_bound(font.glyphs, end, glyph,
+                       [](const StandardGlyphWidth& g, std::string_view n) { return std::string_view(g.name) < n; });
   return it != end && glyph == it->name ? it->width : -1;
 }
 

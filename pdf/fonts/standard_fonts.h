@@ -13,7 +13,7 @@ struct StandardGlyphWidth {
 };
 
 struct StandardFontMetrics {
-  const char* name;  // e.g. "Helvetica-Bold"
+  const char* name;                  // e.g. "Helvetica-Bold"
   const StandardGlyphWidth* glyphs;  // sorted by name
   size_t count;
   int ascent;   // glyph space

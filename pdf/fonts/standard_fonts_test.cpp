@@ -63,10 +63,18 @@ TEST(StandardFonts, Widths) {
     const char* glyph;
     int width;
   } cases[] = {
-      {"Helvetica", "A", 667}, {"Helvetica", "space", 278}, {"Helvetica-Bold", "A", 722},
-      {"Times-Roman", "A", 722}, {"Times-Italic", "a", 500}, {"Courier", "W", 600},
-      {"Courier-BoldOblique", "fi", 600}, {"Symbol", "alpha", 631}, {"ZapfDingbats", "a1", 974},
-      {"Helvetica", "Euro", 556}, {"Helvetica", "no-such-glyph", -1}, {"Symbol", "A", -1},
+      {"Helvetica", "A", 667},
+      {"Helvetica", "space", 278},
+      {"Helvetica-Bold", "A", 722},
+      {"Times-Roman", "A", 722},
+      {"Times-Italic", "a", 500},
+      {"Courier", "W", 600},
+      {"Courier-BoldOblique", "fi", 600},
+      {"Symbol", "alpha", 631},
+      {"ZapfDingbats", "a1", 974},
+      {"Helvetica", "Euro", 556},
+      {"Helvetica", "no-such-glyph", -1},
+      {"Symbol", "A", -1},
   };
   for (const auto& c : cases) {
     const StandardFontMetrics* font = findStandardFont(c.font);

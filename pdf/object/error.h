@@ -57,8 +57,8 @@ class PageLimitError : public Error {
 
 // Limits that keep a hostile file from exhausting memory or the stack.
 struct Limits {
-  static constexpr int kMaxNesting = 256;             // arrays/dicts inside each other
-  static constexpr int kMaxRefChain = 64;             // a ref resolving to a ref ...
+  static constexpr int kMaxNesting = 256;  // arrays/dicts inside each other
+  static constexpr int kMaxRefChain = 64;  // a ref resolving to a ref ...
   static constexpr int kMaxPageTreeDepth = 64;
   // Nodes visited while walking the page tree, pages included: far above
   // any real set, it ends a walk that damage or malice keeps going.
@@ -68,7 +68,7 @@ struct Limits {
   // is read, as every page costs time and memory in the reading, the takeoff
   // and the marked-up copy. TooManyPages's message names the number.
   static constexpr size_t kMaxPages = 10'000;
-  static constexpr size_t kMaxStreamBytes = size_t(256) << 20;    // decoded, per stream
+  static constexpr size_t kMaxStreamBytes = size_t(256) << 20;  // decoded, per stream
   // Object streams decoded over the document's life: the structure is read
   // once, so this bounds only the work a file of compressed bombs can cause.
   // Page content is bounded per page by its reader instead.

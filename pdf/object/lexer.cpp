@@ -49,8 +49,14 @@ void Lexer::next(Token& tok) {
   switch (c) {
     case '(': readLiteralString(tok); return;
     case '/': readName(tok); return;
-    case '[': ++pos_; tok.kind = Tok::ArrayOpen; return;
-    case ']': ++pos_; tok.kind = Tok::ArrayClose; return;
+    case '[':
+      ++pos_;
+      tok.kind = Tok::ArrayOpen;
+      return;
+    case ']':
+      ++pos_;
+      tok.kind = Tok::ArrayClose;
+      return;
     case '<':
       if (pos_ + 1 < buf_.size() && buf_[pos_ + 1] == '<') {
         pos_ += 2;
@@ -293,7 +299,10 @@ void ObjectReader::sync() {
 
 bool ObjectReader::readFrom(Token& tok, Object& out, int depth) {
   switch (tok.kind) {
-    case Tok::Eof: stop_ = tok; out = Object(); return false;
+    case Tok::Eof:
+      stop_ = tok;
+      out = Object();
+      return false;
     case Tok::Real: out = Object(tok.r); return true;
     case Tok::String:
       if (tok.overflow) exhausted_ = true;
@@ -325,9 +334,18 @@ bool ObjectReader::readFrom(Token& tok, Object& out, int depth) {
       return true;
     }
     case Tok::Keyword:
-      if (tok.text == "true") { out = Object(true); return true; }
-      if (tok.text == "false") { out = Object(false); return true; }
-      if (tok.text == "null") { out = Object(); return true; }
+      if (tok.text == "true") {
+        out = Object(true);
+        return true;
+      }
+      if (tok.text == "false") {
+        out = Object(false);
+        return true;
+      }
+      if (tok.text == "null") {
+        out = Object();
+        return true;
+      }
       stop_ = std::move(tok);
       out = Object();
       return false;
@@ -353,8 +371,8 @@ Object ObjectReader::readArray(int depth) {
     if (readFrom(tok, item, depth)) {
       if (!charge(growth(items))) break;
       items.push_back(std::move(item));
-    } else if (stop_.kind == Tok::Keyword && (stop_.text == "endobj" || stop_.text == "stream" ||
-                                              stop_.text == "obj")) {
+    } else if (stop_.kind == Tok::Keyword &&
+               (stop_.text == "endobj" || stop_.text == "stream" || stop_.text == "obj")) {
       // An unterminated array: give the keyword back to the caller.
       pending_[pendingCount_++] = std::move(stop_);
       break;
@@ -401,8 +419,8 @@ Object ObjectReader::readDict(int depth) {
     nextTok(tok);
     if (tok.kind == Tok::DictClose || tok.kind == Tok::Eof) break;
     if (tok.kind != Tok::Name) {
-      if (tok.kind == Tok::Keyword && (tok.text == "endobj" || tok.text == "stream" ||
-                                       tok.text == "obj" || tok.text == "ID")) {
+      if (tok.kind == Tok::Keyword &&
+          (tok.text == "endobj" || tok.text == "stream" || tok.text == "obj" || tok.text == "ID")) {
         pending_[pendingCount_++] = std::move(tok);
         break;
       }
@@ -417,16 +435,14 @@ Object ObjectReader::readDict(int depth) {
       break;
     }
     Object value;
-    if (depth > Limits::kMaxNesting) {
-      continue;
-    }
+    if (depth > Limits::kMaxNesting) { continue; }
     if (readFrom(vt, value, depth)) {
       set(std::move(key), std::move(value));
     } else if (stop_.kind == Tok::Keyword || stop_.kind == Tok::ArrayClose) {
       // A key without a value before a keyword: keep the keyword for the
       // caller when it ends the object.
-      if (stop_.kind == Tok::Keyword && (stop_.text == "endobj" || stop_.text == "stream" ||
-                                         stop_.text == "obj" || stop_.text == "ID")) {
+      if (stop_.kind == Tok::Keyword &&
+          (stop_.text == "endobj" || stop_.text == "stream" || stop_.text == "obj" || stop_.text == "ID")) {
         pending_[pendingCount_++] = std::move(stop_);
         break;
       }

@@ -14,14 +14,14 @@ enum class Tok : uint8_t {
   Eof,
   Int,
   Real,
-  String,     // literal or hex; text holds the decoded bytes
-  Name,       // text holds the decoded name without '/'
-  ArrayOpen,  // [
-  ArrayClose, // ]
-  DictOpen,   // <<
-  DictClose,  // >>
-  Keyword,    // a regular-character run that is not a number: operators, true, obj, R ...
-  Junk,       // a stray delimiter such as ')' or '}' or '{'
+  String,      // literal or hex; text holds the decoded bytes
+  Name,        // text holds the decoded name without '/'
+  ArrayOpen,   // [
+  ArrayClose,  // ]
+  DictOpen,    // <<
+  DictClose,   // >>
+  Keyword,     // a regular-character run that is not a number: operators, true, obj, R ...
+  Junk,        // a stray delimiter such as ')' or '}' or '{'
 };
 
 struct Token {
@@ -31,15 +31,15 @@ struct Token {
   double r = 0;
   bool hex = false;
   bool overflow = false;  // a string or name longer than the lexer's bound: text is cut
-  size_t start = 0;  // offset of the token in the buffer
+  size_t start = 0;       // offset of the token in the buffer
 };
 
 inline bool isPdfWhite(unsigned char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0;
 }
 inline bool isPdfDelim(unsigned char c) {
-  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-         c == '}' || c == '/' || c == '%';
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+         c == '%';
 }
 inline bool isPdfRegular(unsigned char c) { return !isPdfWhite(c) && !isPdfDelim(c); }
 

@@ -41,9 +41,10 @@ TEST(Lexer, NumbersLenient) {
     const char* src;
     bool isInt;
     double value;
-  } cases[] = {{"42", true, 42},   {"-17", true, -17}, {"+3", true, 3},      {".5", false, 0.5},
-               {"-.25", false, -0.25}, {"4.", false, 4}, {"--1", true, -1},  {"1.2.3", false, 1.2},
-               {"99999999999999999999", false, 1e20}, {"-", true, 0}};
+  } cases[] = {{"42", true, 42},   {"-17", true, -17},     {"+3", true, 3},
+               {".5", false, 0.5}, {"-.25", false, -0.25}, {"4.", false, 4},
+               {"--1", true, -1},  {"1.2.3", false, 1.2},  {"99999999999999999999", false, 1e20},
+               {"-", true, 0}};
   for (const auto& c : cases) {
     Object o = readOne(c.src);
     EXPECT_EQ(o.isInt(), c.isInt) << c.src;
@@ -126,8 +127,20 @@ TEST(ObjectReader, BudgetBoundsWhatOneReadBuilds) {
       {"long hex string", "<" + std::string(5000, 'a') + "> x", false},
       {"long name", "/" + std::string(5000, 'a') + " x", false},
       {"one long number", "[" + std::string(2000, '1') + "]", true},
-      {"array of many elements", [] { std::string a = "["; for (int i = 0; i < 500; ++i) a += "1 "; return a + "]"; }(), false},
-      {"dictionary of many keys", [] { std::string a = "<<"; for (int i = 0; i < 100; ++i) a += "/k" + std::to_string(i) + " 1 "; return a + ">>"; }(), false},
+      {"array of many elements",
+       [] {
+         std::string a = "[";
+         for (int i = 0; i < 500; ++i) a += "1 ";
+         return a + "]";
+       }(),
+       false},
+      {"dictionary of many keys",
+       [] {
+         std::string a = "<<";
+         for (int i = 0; i < 100; ++i) a += "/k" + std::to_string(i) + " 1 ";
+         return a + ">>";
+       }(),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,9 +150,7 @@ TEST(ObjectReader, BudgetBoundsWhatOneReadBuilds) {
     Object o;
     EXPECT_EQ(reader.read(o), c.within);
     EXPECT_EQ(reader.exhausted(), !c.within);
-    if (!c.within) {
-      EXPECT_EQ(reader.stop().kind, Tok::Eof);
-    }
+    if (!c.within) { EXPECT_EQ(reader.stop().kind, Tok::Eof); }
   }
   // A keyword past the bound is junk, not kept.
   const std::string keyword = std::string(5000, 'k') + " Tj";

@@ -36,17 +36,11 @@ double Object::asNumber(double fallback) const {
   return fallback;
 }
 
-const std::string& Object::asName() const {
-  return isName() ? std::get<Name>(v_).value : kEmptyString;
-}
+const std::string& Object::asName() const { return isName() ? std::get<Name>(v_).value : kEmptyString; }
 
-const std::string& Object::asString() const {
-  return isString() ? std::get<String>(v_).bytes : kEmptyString;
-}
+const std::string& Object::asString() const { return isString() ? std::get<String>(v_).bytes : kEmptyString; }
 
-const Array& Object::asArray() const {
-  return isArray() ? *std::get<std::shared_ptr<const Array>>(v_) : kEmptyArray;
-}
+const Array& Object::asArray() const { return isArray() ? *std::get<std::shared_ptr<const Array>>(v_) : kEmptyArray; }
 
 const Dict& Object::asDict() const {
   if (isDict()) return *std::get<std::shared_ptr<const Dict>>(v_);

@@ -79,14 +79,14 @@ class Object {
   // Lenient accessors: a value of the wrong type gives the fallback, so that
   // damaged files degrade instead of failing.
   bool asBool(bool fallback = false) const;
-  int64_t asInt(int64_t fallback = 0) const;      // reals are truncated
-  double asNumber(double fallback = 0) const;     // ints widen
-  const std::string& asName() const;              // "" when not a name
-  const std::string& asString() const;            // bytes; "" when not a string
+  int64_t asInt(int64_t fallback = 0) const;   // reals are truncated
+  double asNumber(double fallback = 0) const;  // ints widen
+  const std::string& asName() const;           // "" when not a name
+  const std::string& asString() const;         // bytes; "" when not a string
   Ref asRef() const { return isRef() ? std::get<Ref>(v_) : Ref{}; }
-  const Array& asArray() const;                   // empty when not an array
-  const Dict& asDict() const;                     // a stream gives its dictionary
-  const Stream* asStream() const;                 // nullptr when not a stream
+  const Array& asArray() const;    // empty when not an array
+  const Dict& asDict() const;      // a stream gives its dictionary
+  const Stream* asStream() const;  // nullptr when not a stream
 
   std::shared_ptr<const Array> arrayPtr() const;
   std::shared_ptr<const Dict> dictPtr() const;

@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     embedded.encode("Sheet A-101 \xE2\x80\x94 \xC3\xA9 \xE4\xB8\xAD");
     font->measure("Level 2", 10);
     embedded.write(file);
-  } catch (const pdf::AssetError&) {
-  }
+  } catch (const pdf::AssetError&) {}
   try {
     pdf::PngImage png = pdf::decodePng(bytes);
     pdf::FileWriter file;
     pdf::embedPng(file, png);
-  } catch (const pdf::AssetError&) {
-  }
+  } catch (const pdf::AssetError&) {}
   return 0;
 }

@@ -112,8 +112,8 @@ ContentBuilder& ContentBuilder::fillStroke() { return op("B"); }
 ContentBuilder& ContentBuilder::endPath() { return op("n"); }
 ContentBuilder& ContentBuilder::clip() { return op("W n"); }
 
-ContentBuilder& ContentBuilder::text(std::string_view font, double size, double x, double y,
-                                     std::string_view bytes, double angleDeg) {
+ContentBuilder& ContentBuilder::text(std::string_view font, double size, double x, double y, std::string_view bytes,
+                                     double angleDeg) {
   op("BT");
   appendName(out_, font);
   out_ += ' ';
@@ -135,8 +135,8 @@ ContentBuilder& ContentBuilder::text(std::string_view font, double size, double 
   return op("ET");
 }
 
-ContentBuilder& ContentBuilder::paintXObject(std::string_view name, double a, double b, double c, double d,
-                                             double e, double f) {
+ContentBuilder& ContentBuilder::paintXObject(std::string_view name, double a, double b, double c, double d, double e,
+                                             double f) {
   save();
   transform(a, b, c, d, e, f);
   appendName(out_, name);

@@ -21,12 +21,12 @@ struct Point {
 class ContentBuilder {
  public:
   // Graphics state.
-  ContentBuilder& save();                                       // q
-  ContentBuilder& restore();                                    // Q
+  ContentBuilder& save();                                                                 // q
+  ContentBuilder& restore();                                                              // Q
   ContentBuilder& transform(double a, double b, double c, double d, double e, double f);  // cm
-  ContentBuilder& lineWidth(double w);                          // w
-  ContentBuilder& lineCap(int cap);                             // J: 0 butt, 1 round, 2 square
-  ContentBuilder& lineJoin(int join);                           // j: 0 miter, 1 round, 2 bevel
+  ContentBuilder& lineWidth(double w);                                                    // w
+  ContentBuilder& lineCap(int cap);    // J: 0 butt, 1 round, 2 square
+  ContentBuilder& lineJoin(int join);  // j: 0 miter, 1 round, 2 bevel
   // d; an empty pattern is a solid line.
   ContentBuilder& dash(const std::vector<double>& pattern, double phase = 0);
   // Colours are written as grey (G/g) when r = g = b, else as RGB (RG/rg).
@@ -48,12 +48,12 @@ class ContentBuilder {
   ContentBuilder& circle(double cx, double cy, double r);
 
   // Path painting.
-  ContentBuilder& stroke();          // S
-  ContentBuilder& closeStroke();     // s
-  ContentBuilder& fill();            // f
-  ContentBuilder& fillStroke();      // B
-  ContentBuilder& endPath();         // n
-  ContentBuilder& clip();            // W n
+  ContentBuilder& stroke();       // S
+  ContentBuilder& closeStroke();  // s
+  ContentBuilder& fill();         // f
+  ContentBuilder& fillStroke();   // B
+  ContentBuilder& endPath();      // n
+  ContentBuilder& clip();         // W n
 
   // One text object: `bytes` (already in the font's encoding) in the font
   // resource `font` at `size`, its baseline origin at (x, y), turned by
@@ -64,8 +64,7 @@ class ContentBuilder {
 
   // Paints the XObject resource `name` (an image's unit square or a form)
   // under the given matrix, in a saved state.
-  ContentBuilder& paintXObject(std::string_view name, double a, double b, double c, double d, double e,
-                               double f);
+  ContentBuilder& paintXObject(std::string_view name, double a, double b, double c, double d, double e, double f);
 
   // Operators written elsewhere, appended as they are (a newline is added
   // when missing).

@@ -19,26 +19,20 @@ namespace {
 Object safeObject(const Document& doc, Ref ref) {
   try {
     return doc.object(ref);
-  } catch (const std::exception&) {
-    return Object();
-  }
+  } catch (const std::exception&) { return Object(); }
 }
 
 Object safeResolve(const Document& doc, const Object& obj) {
   try {
     return doc.resolve(obj);
-  } catch (const std::exception&) {
-    return Object();
-  }
+  } catch (const std::exception&) { return Object(); }
 }
 
 Rect normalised(Rect r) {
   return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
-Object rectObject(Rect r) {
-  return Object(Array{Object(r.x0), Object(r.y0), Object(r.x1), Object(r.y1)});
-}
+Object rectObject(Rect r) { return Object(Array{Object(r.x0), Object(r.y0), Object(r.x1), Object(r.y1)}); }
 
 // An Encrypt dictionary holds a few dozen values (its crypt filters). One
 // that names the same arrays again and again would, copied whole, grow
@@ -221,7 +215,7 @@ size_t directValues(const Object& obj, size_t limit) {
   return count + todo.size();
 }
 
-constexpr const char* kResourceCategories[] = {"Font", "XObject", "ExtGState", "ColorSpace",
+constexpr const char* kResourceCategories[] = {"Font",    "XObject", "ExtGState", "ColorSpace",
                                                "Pattern", "Shading", "Properties"};
 
 }  // namespace

@@ -80,7 +80,7 @@ class EditablePage {
 
  private:
   friend class EditableDocument;
-class SecurityHandler;
+  class SecurityHandler;
   EditablePage(EditableDocument* doc, int source) : doc_(doc), source_(source) {}
   std::string addResource(const char* category, const char* prefix, Ref object);
 

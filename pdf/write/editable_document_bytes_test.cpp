@@ -15,7 +15,9 @@ std::string onePageFile() {
   Ref pages = w.reserve();
   Ref content = w.addStream(Dict{}, "0 0 1 rg 10 10 50 50 re f\n", Compression::None);
   Ref page = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"Contents", Object(content)}});
-  w.set(pages, Dict{{"Type", Object::name("Pages")}, {"Kids", Object(Array{Object(page)})}, {"Count", Object(1)},
+  w.set(pages, Dict{{"Type", Object::name("Pages")},
+                    {"Kids", Object(Array{Object(page)})},
+                    {"Count", Object(1)},
                     {"MediaBox", Object(Array{Object(0), Object(0), Object(200), Object(100)})}});
   return w.save(w.add(Dict{{"Type", Object::name("Catalog")}, {"Pages", Object(pages)}}));
 }
@@ -42,9 +44,7 @@ TEST(EditableDocumentBytes, ReadsSharedBytesInPlaceForAsLongAsItEdits) {
   try {
     EditableDocument::open(SharedBytes());
     ADD_FAILURE() << "opened";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::NotPdf);
-  }
+  } catch (const Error& e) { EXPECT_EQ(e.kind(), ErrorKind::NotPdf); }
 }
 
 }  // namespace

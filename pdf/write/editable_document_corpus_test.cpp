@@ -38,9 +38,8 @@ std::vector<fs::path> corpusFiles() {
 
 std::string edited(const std::string& bytes) {
   auto doc = EditableDocument::open(bytes);
-  Ref helv = doc->objects().add(Dict{{"Type", Object::name("Font")},
-                                     {"Subtype", Object::name("Type1")},
-                                     {"BaseFont", Object::name("Helvetica")}});
+  Ref helv = doc->objects().add(Dict{
+      {"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")}, {"BaseFont", Object::name("Helvetica")}});
   for (int i = 0; i < doc->pageCount(); ++i) {
     EditablePage& page = doc->page(i);
     Rect box = page.viewedBox();

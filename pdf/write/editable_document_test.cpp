@@ -29,20 +29,27 @@ Object rect(double x0, double y0, double x1, double y1) {
 std::string sourceFile() {
   FileWriter w;
   Ref pages = w.reserve();
-  Ref helv = w.add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
-                        {"BaseFont", Object::name("Helvetica")}});
+  Ref helv = w.add(Dict{
+      {"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")}, {"BaseFont", Object::name("Helvetica")}});
   Ref res = w.add(Dict{{"Font", Object(Dict{{"VnF1", Object(helv)}})}});
   Ref content = w.addStream(Dict{}, "1 0 0 1 200 150 cm 0 0 1 rg 0 0 50 50 re f\n");
-  Ref p1 = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"Contents", Object(content)},
-                      {"CropBox", rect(-10, -10, 500, 400)}, {"Annots", Object(Array{Object(Ref{99, 0})})}});
+  Ref p1 = w.add(Dict{{"Type", Object::name("Page")},
+                      {"Parent", Object(pages)},
+                      {"Contents", Object(content)},
+                      {"CropBox", rect(-10, -10, 500, 400)},
+                      {"Annots", Object(Array{Object(Ref{99, 0})})}});
   Ref p2 = w.add(Dict{{"Type", Object::name("Page")}, {"Parent", Object(pages)}, {"MediaBox", rect(200, 100, 0, 0)}});
-  w.set(pages, Dict{{"Type", Object::name("Pages")}, {"Kids", Object(Array{Object(p1), Object(p2)})},
-                    {"Count", Object(2)}, {"MediaBox", rect(0, 0, 400, 300)}, {"Rotate", Object(-270)},
+  w.set(pages, Dict{{"Type", Object::name("Pages")},
+                    {"Kids", Object(Array{Object(p1), Object(p2)})},
+                    {"Count", Object(2)},
+                    {"MediaBox", rect(0, 0, 400, 300)},
+                    {"Rotate", Object(-270)},
                     {"Resources", Object(res)}});
   Dict labels{{"Nums", Object(Array{Object(0), Object(Dict{{"S", Object::name("D")}}), Object(1),
                                     Object(Dict{{"P", Object::string("A-")}, {"St", Object(101)}})})}};
   Ref root = w.add(Dict{{"Type", Object::name("Catalog")}, {"Pages", Object(pages)}, {"PageLabels", Object(labels)}});
-  Ref info = w.add(Dict{{"Title", Object::string("Old title")}, {"Author", Object::string("Drafting Co")},
+  Ref info = w.add(Dict{{"Title", Object::string("Old title")},
+                        {"Author", Object::string("Drafting Co")},
                         {"CreationDate", Object::string("D:20200101120000Z")}});
   return w.save(root, info);
 }
@@ -55,8 +62,8 @@ TEST(EditableDocument, WritesInheritedAttributesOnEachPageAndKeepsLabelsAndInfo)
   EXPECT_EQ(first.viewedBox(), (Rect{0, 0, 400, 300}));  // the crop box within the media box
   EXPECT_EQ(doc->page(1).mediaBox(), (Rect{0, 0, 200, 100}));
 
-  Ref helv = doc->objects().add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
-                                     {"BaseFont", Object::name("Courier")}});
+  Ref helv = doc->objects().add(
+      Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")}, {"BaseFont", Object::name("Courier")}});
   const std::string font = first.addFont(helv);
   EXPECT_NE(font, "VnF1");
   EXPECT_EQ(first.addFont(helv), font);
@@ -156,8 +163,8 @@ void addSharedArrays(test::PdfBuilder& b, uint32_t first, int levels, const std:
                      const std::string& leaf) {
   for (int i = 0; i < levels; ++i) {
     const std::string next = std::to_string(first + uint32_t(i) + 1) + " 0 R";
-    b.object(first + uint32_t(i), "[" + node + next + (node.empty() ? " " : " >> ") + node + next +
-                                      (node.empty() ? "]" : " >>]"));
+    b.object(first + uint32_t(i),
+             "[" + node + next + (node.empty() ? " " : " >> ") + node + next + (node.empty() ? "]" : " >>]"));
   }
   b.object(first + uint32_t(levels), "[" + leaf + "]");
 }
@@ -185,8 +192,8 @@ std::string largeFile() {
 
 TEST(EditableDocument, SavesLargeDictionariesWholeAndSharedTreesOnce) {
   auto doc = EditableDocument::open(largeFile());
-  Ref courier = doc->objects().add(Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")},
-                                        {"BaseFont", Object::name("Courier")}});
+  Ref courier = doc->objects().add(
+      Dict{{"Type", Object::name("Font")}, {"Subtype", Object::name("Type1")}, {"BaseFont", Object::name("Courier")}});
   const std::string name = "VnF" + std::to_string(kFontNames + 1);
   EXPECT_EQ(doc->page(0).addFont(courier), name) << "the first name the shared resources do not take";
   EXPECT_EQ(doc->page(1).addFont(courier), name);
@@ -235,7 +242,8 @@ TEST(EditableDocument, PagesReferToOneCopyOnceCopiesOfSharedResourcesAddUp) {
   for (int i = 0; i < kFonts; ++i) fonts += "/F" + std::to_string(i) + " 4 0 R ";
   b.object(3, "<< /Font << " + fonts + ">> >>");
   b.object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  for (int i = 0; i < kPages; ++i) b.object(uint32_t(10 + i), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  for (int i = 0; i < kPages; ++i)
+    b.object(uint32_t(10 + i), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
   b.classicXref("/Size " + std::to_string(10 + kPages) + " /Root 1 0 R");
 
   std::unique_ptr<Document> back = Document::open(EditableDocument::open(b.str())->save());
@@ -261,11 +269,11 @@ std::string encryptedWithSharedArrays() {
   };
   test::PdfBuilder b;
   test::addSimplePages(b);
-  b.object(4, "<< /Filter /Standard /V 1 /R 2 /O " + hex(params.O) + " /U " +
-                  hex(crypto::userEntry(key, id0, 2)) + " /P -4 /X 10 0 R >>");
+  b.object(4, "<< /Filter /Standard /V 1 /R 2 /O " + hex(params.O) + " /U " + hex(crypto::userEntry(key, id0, 2)) +
+                  " /P -4 /X 10 0 R >>");
   addSharedArrays(b, 10, kSharedLevels, "", "1");
-  b.classicXref("/Size " + std::to_string(11 + kSharedLevels) + " /Root 1 0 R /Encrypt 4 0 R /ID [" + hex(id0) +
-                " " + hex(id0) + "]");
+  b.classicXref("/Size " + std::to_string(11 + kSharedLevels) + " /Root 1 0 R /Encrypt 4 0 R /ID [" + hex(id0) + " " +
+                hex(id0) + "]");
   return b.str();
 }
 

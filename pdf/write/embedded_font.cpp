@@ -31,9 +31,7 @@ std::string utf16Hex(char32_t c) {
 }
 
 // PDF font descriptor flags: fixed pitch, nonsymbolic, italic.
-int64_t descriptorFlags(const SfntFont& f) {
-  return (f.fixedPitch() ? 1 : 0) | 32 | (f.italicAngle() != 0 ? 64 : 0);
-}
+int64_t descriptorFlags(const SfntFont& f) { return (f.fixedPitch() ? 1 : 0) | 32 | (f.italicAngle() != 0 ? 64 : 0); }
 
 }  // namespace
 
@@ -151,8 +149,7 @@ void EmbeddedFont::write(FileWriter& file) const {
   for (size_t i = 0; i < characters_.size(); i += 100) {
     size_t n = std::min<size_t>(100, characters_.size() - i);
     cmap += std::to_string(n) + " beginbfchar\n";
-    for (size_t k = i; k < i + n; ++k)
-      cmap += '<' + hex16(uint32_t(k + 1)) + "> <" + utf16Hex(characters_[k]) + ">\n";
+    for (size_t k = i; k < i + n; ++k) cmap += '<' + hex16(uint32_t(k + 1)) + "> <" + utf16Hex(characters_[k]) + ">\n";
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

@@ -53,8 +53,8 @@ class EmbeddedFont {
  private:
   std::shared_ptr<const SfntFont> font_;
   Ref ref_;
-  std::map<char32_t, uint16_t> codes_;   // character -> its code (CID), from 1
-  std::vector<char32_t> characters_;      // code - 1 -> character
+  std::map<char32_t, uint16_t> codes_;  // character -> its code (CID), from 1
+  std::vector<char32_t> characters_;    // code - 1 -> character
   // A subset tag (six capitals) unique to the font's used glyphs.
   std::string subsetTag() const;
 };

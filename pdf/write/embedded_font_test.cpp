@@ -17,7 +17,8 @@
 namespace pdf {
 namespace {
 
-const std::string kGeist = std::string(VARNOLT_SOURCE_DIR) + "/web/node_modules/geist/dist/fonts/geist-sans/Geist-Regular.ttf";
+const std::string kGeist =
+    std::string(VARNOLT_SOURCE_DIR) + "/web/node_modules/geist/dist/fonts/geist-sans/Geist-Regular.ttf";
 const std::string kNewsreader =
     std::string(VARNOLT_SOURCE_DIR) + "/web/node_modules/@fontsource/newsreader/files/newsreader-latin-400-normal.woff";
 
@@ -74,9 +75,7 @@ TEST(SfntFont, RefusesWhatIsNoUsableFont) {
     try {
       SfntFont::load(c.bytes);
       ADD_FAILURE() << "accepted";
-    } catch (const AssetError& e) {
-      EXPECT_GT(std::string(e.what()).size(), 10u);
-    }
+    } catch (const AssetError& e) { EXPECT_GT(std::string(e.what()).size(), 10u); }
   }
 }
 

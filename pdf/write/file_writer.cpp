@@ -167,8 +167,7 @@ std::string FileWriter::save(Ref root, std::optional<Ref> info, const SaveOption
       Dict dict = s->dict;
       std::string_view data = streamData(num, *s);
       std::string encrypted;
-      const bool plainMetadata =
-          security && dict.get("Type").isName("Metadata") && !security->encryptMetadata();
+      const bool plainMetadata = security && dict.get("Type").isName("Metadata") && !security->encryptMetadata();
       if (encrypt && !plainMetadata) {
         dict = encryptStrings(Object(std::move(dict)), ref, *security).asDict();
         encrypted = security->encryptStream(ref, data);

@@ -75,7 +75,7 @@ TEST(FileWriter, StreamsFromSharedBytes) {
 TEST(FileWriter, MisuseIsReportedNotWritten) {
   FileWriter w;
   Ref r = w.reserve();
-  EXPECT_THROW(w.save(r), std::logic_error);             // reserved, never set
+  EXPECT_THROW(w.save(r), std::logic_error);  // reserved, never set
   EXPECT_THROW(w.set(Ref{7, 0}, Object(1)), std::invalid_argument);
   EXPECT_THROW(w.set(Ref{0, 0}, Object(1)), std::invalid_argument);
 }
@@ -124,7 +124,10 @@ TEST(ContentBuilder, WritesOperatorsWithCompactNumbers) {
 
 TEST(TextString, AsciiStaysUnicodeBecomesUtf16) {
   EXPECT_EQ(textString("Lot F").bytes, "Lot F");
-  EXPECT_EQ(textString("\xC2\xB1" "1").bytes, std::string("\xFE\xFF\x00\xB1\x00\x31", 6));
+  EXPECT_EQ(textString("\xC2\xB1"
+                       "1")
+                .bytes,
+            std::string("\xFE\xFF\x00\xB1\x00\x31", 6));
   EXPECT_EQ(textString("\xF0\x9F\x93\x90").bytes, std::string("\xFE\xFF\xD8\x3D\xDC\xD0", 6));
   EXPECT_EQ(textString("\xFF").bytes, std::string("\xFE\xFF\xFF\xFD", 4));  // invalid byte
 }

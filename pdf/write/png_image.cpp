@@ -28,7 +28,8 @@ struct Header {
   int depth = 0, colorType = 0, interlace = 0;
   int channels() const {
     switch (colorType) {
-      case 0: case 3: return 1;
+      case 0:
+      case 3: return 1;
       case 2: return 3;
       case 4: return 2;
       case 6: return 4;
@@ -41,7 +42,9 @@ struct Header {
     switch (colorType) {
       case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
       case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-      case 2: case 4: case 6: return depth == 8 || depth == 16;
+      case 2:
+      case 4:
+      case 6: return depth == 8 || depth == 16;
     }
     return false;
   }
@@ -128,9 +131,7 @@ PngImage decodePng(std::string_view bytes) {
   try {
     // Some encoders leave a little more than the rows; it is ignored.
     raw = applyFilters(idat, {FilterSpec{"FlateDecode", {}}}, expected + 65536);
-  } catch (const Error&) {
-    throw AssetError(kDamaged);
-  }
+  } catch (const Error&) { throw AssetError(kDamaged); }
   if (raw.size() < expected) throw AssetError(kDamaged);
 
   const int channels = h.channels();
@@ -178,9 +179,13 @@ PngImage decodePng(std::string_view bytes) {
   bool translucent = false;
   const int maxValue = (1 << h.depth) - 1;
   auto to8 = [&](uint16_t v) {
-    return uint8_t(h.depth == 16 ? v >> 8 : h.depth == 8 ? v : v * 255 / maxValue);  // 16 bits: the high byte, as libpng strips
+    return uint8_t(h.depth == 16  ? v >> 8
+                   : h.depth == 8 ? v
+                                  : v * 255 / maxValue);  // 16 bits: the high byte, as libpng strips
   };
-  auto trns16 = [&](size_t i) { return trns.size() >= 2 * i + 2 ? uint16_t(uint8_t(trns[2 * i]) << 8 | uint8_t(trns[2 * i + 1])) : uint16_t(0); };
+  auto trns16 = [&](size_t i) {
+    return trns.size() >= 2 * i + 2 ? uint16_t(uint8_t(trns[2 * i]) << 8 | uint8_t(trns[2 * i + 1])) : uint16_t(0);
+  };
   for (size_t i = 0; i < pixels; ++i) {
     const uint16_t* s = &samples[i * size_t(channels)];
     uint8_t a = 255;

@@ -18,9 +18,9 @@ namespace pdf {
 
 struct PngImage {
   int width = 0, height = 0;
-  bool gray = false;       // one sample a pixel (DeviceGray), else three (DeviceRGB)
-  std::string pixels;      // 8 bits a sample, rows top to bottom
-  std::string alpha;       // 8 bits a pixel; empty when every pixel is opaque
+  bool gray = false;   // one sample a pixel (DeviceGray), else three (DeviceRGB)
+  std::string pixels;  // 8 bits a sample, rows top to bottom
+  std::string alpha;   // 8 bits a pixel; empty when every pixel is opaque
 };
 
 // Throws AssetError ("This image is not a PNG file." and the like) for bytes

@@ -144,17 +144,25 @@ std::string rgbaOf(const PngImage& img) {
 TEST(Png, DecodesEveryColourTypeDepthAndFilterAsImageMagickDoes) {
   if (!test::haveTool("convert -version")) GTEST_SKIP() << "ImageMagick is not installed";
   const PngCase cases[] = {
-      {"gray 1-bit", 0, 1, 0},          {"gray 2-bit", 0, 2, 1},
+      {"gray 1-bit", 0, 1, 0},
+      {"gray 2-bit", 0, 2, 1},
       {"gray 4-bit tRNS", 0, 4, 2, false, true},
-      {"gray 8-bit", 0, 8, 3},          {"gray 16-bit", 0, 16, 4},
-      {"rgb none", 2, 8, 0},            {"rgb sub", 2, 8, 1},
-      {"rgb up", 2, 8, 2},              {"rgb average", 2, 8, 3},
-      {"rgb paeth", 2, 8, 4},           {"rgb 16-bit mixed", 2, 16, -1},
+      {"gray 8-bit", 0, 8, 3},
+      {"gray 16-bit", 0, 16, 4},
+      {"rgb none", 2, 8, 0},
+      {"rgb sub", 2, 8, 1},
+      {"rgb up", 2, 8, 2},
+      {"rgb average", 2, 8, 3},
+      {"rgb paeth", 2, 8, 4},
+      {"rgb 16-bit mixed", 2, 16, -1},
       {"rgb tRNS", 2, 8, -1, false, true},
-      {"palette 1-bit", 3, 1, -1},      {"palette 4-bit tRNS", 3, 4, -1, false, true},
+      {"palette 1-bit", 3, 1, -1},
+      {"palette 4-bit tRNS", 3, 4, -1, false, true},
       {"palette 8-bit interlaced", 3, 8, -1, true, true},
-      {"gray+alpha", 4, 8, -1},         {"gray+alpha 16-bit", 4, 16, 4},
-      {"rgba", 6, 8, -1},               {"rgba 16-bit interlaced", 6, 16, -1, true},
+      {"gray+alpha", 4, 8, -1},
+      {"gray+alpha 16-bit", 4, 16, 4},
+      {"rgba", 6, 8, -1},
+      {"rgba 16-bit interlaced", 6, 16, -1, true},
       {"rgba interlaced", 6, 8, 4, true},
   };
   struct Decoded {
@@ -175,9 +183,7 @@ TEST(Png, DecodesEveryColourTypeDepthAndFilterAsImageMagickDoes) {
       ASSERT_EQ(img.height, h);
       EXPECT_EQ(img.gray, c.colorType == 0 || c.colorType == 4);
       const bool hasAlpha = c.colorType == 4 || c.colorType == 6 || c.transparency;
-      if (!hasAlpha) {
-        EXPECT_TRUE(img.alpha.empty());
-      }
+      if (!hasAlpha) { EXPECT_TRUE(img.alpha.empty()); }
       files += " 'png:" + test::writeTemp("case" + std::to_string(decoded.size()) + ".png", png) + "'";
       // ImageMagick reduces 16-bit samples through floating point and may
       // land one step off; everything else must match exactly.
@@ -192,8 +198,7 @@ TEST(Png, DecodesEveryColourTypeDepthAndFilterAsImageMagickDoes) {
     const std::string got = rgbaOf(d.image);
     ASSERT_LE(at + got.size(), expected.size());
     int off = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-      off += std::abs(uint8_t(got[i]) - uint8_t(expected[at + i])) > d.tolerance;
+    for (size_t i = 0; i < got.size(); ++i) off += std::abs(uint8_t(got[i]) - uint8_t(expected[at + i])) > d.tolerance;
     EXPECT_EQ(off, 0) << "samples that differ from ImageMagick's";
     at += got.size();
   }

@@ -10,9 +10,17 @@ namespace {
 
 bool isDelimiter(unsigned char c) {
   switch (c) {
-    case '(': case ')': case '<': case '>': case '[': case ']':
-    case '{': case '}': case '/': case '%': case '#':
-      return true;
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
+    case '#': return true;
   }
   return false;
 }
@@ -120,8 +128,7 @@ void appendObject(std::string& out, const Object& obj) {
       out += ">>";
       break;
     }
-    case Type::Stream:
-      throw std::invalid_argument("a stream can only be written as an indirect object");
+    case Type::Stream: throw std::invalid_argument("a stream can only be written as an indirect object");
     case Type::Ref: {
       Ref r = obj.asRef();
       out += std::to_string(r.num);

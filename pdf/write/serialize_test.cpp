@@ -15,10 +15,10 @@ TEST(FormatReal, PlainDecimalWithBoundedDigits) {
     const char* want;
   } cases[] = {
       {0.1, 5, "0.1"},
-      {1e-7, 5, "0"},                          // no exponent form, rounds to zero
+      {1e-7, 5, "0"},  // no exponent form, rounds to zero
       {123456789.125, 5, "123456789.125"},
       {-0.0, 5, "0"},
-      {-1e-9, 5, "0"},                         // rounds to -0, written as 0
+      {-1e-9, 5, "0"},  // rounds to -0, written as 0
       {2.0, 5, "2"},
       {-2.25, 5, "-2.25"},
       {1e20, 5, "100000000000000000000"},

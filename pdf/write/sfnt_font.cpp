@@ -118,9 +118,10 @@ class SfntReader {
           if (t.length < minLength) damaged();
           return Bytes{std::string_view(f.data_).substr(t.offset, t.length)};
         }
-      if (minLength) throw AssetError(std::string(tag) == "glyf" || std::string(tag) == "loca"
-                                          ? "This font has no TrueType outlines and cannot be embedded."
-                                          : kDamaged);
+      if (minLength)
+        throw AssetError(std::string(tag) == "glyf" || std::string(tag) == "loca"
+                             ? "This font has no TrueType outlines and cannot be embedded."
+                             : kDamaged);
       return Bytes{};
     };
 
@@ -334,9 +335,7 @@ std::string decodeWoff(std::string_view woff) {
     if (compLength < origLength) {
       try {
         table = applyFilters(raw, {FilterSpec{"FlateDecode", {}}}, origLength);
-      } catch (const Error&) {
-        damaged();
-      }
+      } catch (const Error&) { damaged(); }
     } else {
       table = std::string(raw);
     }

@@ -39,7 +39,7 @@ class SfntFont {
   // Metrics, in font units unless said otherwise.
   uint16_t unitsPerEm() const { return unitsPerEm_; }
   int16_t ascent() const { return ascent_; }
-  int16_t descent() const { return descent_; }    // negative below the baseline
+  int16_t descent() const { return descent_; }  // negative below the baseline
   int16_t capHeight() const { return capHeight_; }
   int16_t xMin() const { return xMin_; }
   int16_t yMin() const { return yMin_; }
@@ -66,7 +66,7 @@ class SfntFont {
   std::string data_;  // the sfnt bytes (WOFF already decoded)
   std::vector<std::pair<std::string, Table>> tables_;
   std::vector<uint16_t> advances_;
-  std::vector<uint32_t> loca_;  // numGlyphs + 1 offsets into glyf
+  std::vector<uint32_t> loca_;                       // numGlyphs + 1 offsets into glyf
   std::vector<std::pair<char32_t, uint16_t>> cmap_;  // sorted by code point
   uint16_t numGlyphs_ = 0, unitsPerEm_ = 1000, weightClass_ = 400;
   int16_t ascent_ = 0, descent_ = 0, capHeight_ = 0, xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;

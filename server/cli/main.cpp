@@ -123,8 +123,10 @@ Args parse(int argc, char** argv) {
     if (const char* env = std::getenv("VARNOLT_ANON_KEY")) a.anonKey = env;
   }
   if (!a.authUrl.empty()) {
-    if (!a.allowOrigins.empty()) usage("--allow-origin is for the stand-in's routes, which --auth-url leaves to the hosted service");
-    if (a.anonKey.empty()) usage("--auth-url needs the hosted service's public key: --anon-key KEY or $VARNOLT_ANON_KEY");
+    if (!a.allowOrigins.empty())
+      usage("--allow-origin is for the stand-in's routes, which --auth-url leaves to the hosted service");
+    if (a.anonKey.empty())
+      usage("--auth-url needs the hosted service's public key: --anon-key KEY or $VARNOLT_ANON_KEY");
     if (serviceKeySetting().empty()) usage("--auth-url needs the hosted service's secret key in $VARNOLT_SERVICE_KEY");
   }
   return a;

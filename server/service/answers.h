@@ -4,9 +4,8 @@
 // answer is marked not to be cached.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace httplib {
 struct Request;

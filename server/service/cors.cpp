@@ -1,11 +1,10 @@
 #include "server/service/cors.h"
 
 // First: it brings <regex> in (see there).
-#include "server/service/http_library.h"
-
 #include <algorithm>
 
 #include "server/service/answers.h"
+#include "server/service/http_library.h"
 
 namespace server {
 

@@ -38,7 +38,8 @@ TEST(Crypto, SignedTokensVerifyOnlyUnchangedAndUnderTheirSecret) {
   EXPECT_FALSE(verifyJwt(forgedBody, "secret-1"));
   std::string algNone = base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + "." + base64UrlEncode(payload) + ".";
   EXPECT_FALSE(verifyJwt(algNone, "secret-1"));
-  for (const char* junk : {"", "a.b", "a.b.c.d", "...", "eyJ.eyJ.sig"}) EXPECT_FALSE(verifyJwt(junk, "secret-1")) << junk;
+  for (const char* junk : {"", "a.b", "a.b.c.d", "...", "eyJ.eyJ.sig"})
+    EXPECT_FALSE(verifyJwt(junk, "secret-1")) << junk;
 }
 
 TEST(Crypto, Sha256KnownAnswer) {

@@ -1,13 +1,11 @@
 #include "server/service/hosted_auth.h"
 
 // First: it brings <regex> in (see there).
-#include "server/service/http_library.h"
-
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "server/service/answers.h"
+#include "server/service/http_library.h"
 
 namespace server {
 
@@ -70,7 +68,8 @@ std::variant<IssuedLink, ApiFailure> HostedIdentity::issueLink(const SignUp& req
   auto client = clientFor(url_, o_.timeoutSeconds);
   // Twice at most: a new address is answered with a sign-up token first.
   for (int ask = 0; ask < 2; ++ask) {
-    auto r = client.Post((url_.path + "/auth/v1/admin/generate_link").c_str(), headers, body.dump(), "application/json");
+    auto r =
+        client.Post((url_.path + "/auth/v1/admin/generate_link").c_str(), headers, body.dump(), "application/json");
     if (!r || r->status != 200) return kUnreachable;
     json answer = json::parse(r->body, nullptr, false);
     if (!answer.is_object()) return kUnreachable;

@@ -2,14 +2,13 @@
 // loopback that answers as the hosted service does.
 #include "server/service/hosted_auth.h"
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <deque>
 #include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace server {
 namespace {
@@ -73,7 +72,8 @@ class HostedAuthTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     store_ = std::make_unique<Store>(dir_ / "db.sqlite");
-    hosted_ = std::make_unique<HostedIdentity>(HostedAuthOptions{service_.url(), kHostedPublic, kHostedSecret, 5}, *store_);
+    hosted_ =
+        std::make_unique<HostedIdentity>(HostedAuthOptions{service_.url(), kHostedPublic, kHostedSecret, 5}, *store_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -100,8 +100,13 @@ TEST_F(HostedAuthTest, ALinkIsTheServicesMagiclinkTokenForTheEnrolledUser) {
   for (const Case& c : std::vector<Case>{
            {"a known address", {{200, linkAnswer("magiclink", kHostedToken)}}, 1, 0},
            {"a new address: a sign-up token first, then the link",
-            {{200, linkAnswer("signup", std::string(56, 'b'))}, {200, linkAnswer("magiclink", kHostedToken)}}, 2, 0},
-           {"sign-up tokens only", {{200, linkAnswer("signup", kHostedToken)}, {200, linkAnswer("signup", kHostedToken)}}, 2, 502},
+            {{200, linkAnswer("signup", std::string(56, 'b'))}, {200, linkAnswer("magiclink", kHostedToken)}},
+            2,
+            0},
+           {"sign-up tokens only",
+            {{200, linkAnswer("signup", kHostedToken)}, {200, linkAnswer("signup", kHostedToken)}},
+            2,
+            502},
            {"a token not fit for a link", {{200, linkAnswer("magiclink", "a&b=c")}}, 1, 502},
            {"a refusal (a wrong key)", {{403, R"({"code":"not_admin"})"}}, 1, 502},
            {"an answer that is not JSON", {{200, "<html>"}}, 1, 502},
@@ -124,10 +129,9 @@ TEST_F(HostedAuthTest, ALinkIsTheServicesMagiclinkTokenForTheEnrolledUser) {
   const auto& call = service_.calls.front();
   EXPECT_EQ(call.get_header_value("apikey"), kHostedSecret);
   EXPECT_EQ(call.get_header_value("Authorization"), std::string("Bearer ") + kHostedSecret);
-  EXPECT_EQ(json::parse(call.body),
-            (json{{"type", "magiclink"},
-                  {"email", "ann@example.com"},
-                  {"data", {{"name", "Ann Smith"}, {"org_name", "Smith Paving"}}}}));
+  EXPECT_EQ(json::parse(call.body), (json{{"type", "magiclink"},
+                                          {"email", "ann@example.com"},
+                                          {"data", {{"name", "Ann Smith"}, {"org_name", "Smith Paving"}}}}));
 }
 
 TEST_F(HostedAuthTest, ACallerIsTheStoresUserOfTheConfirmedAddressTheServiceNames) {

@@ -1,8 +1,9 @@
 // The built server binary under load on loopback: 200 concurrent requests for
 // links and 400 racing verifies, then a kill -9 in the middle of another 200
 // requests and a restart on the same data folder.
-#include <httplib.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -14,13 +15,11 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "server/service/test_server_process.h"
 

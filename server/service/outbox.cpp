@@ -1,11 +1,11 @@
 #include "server/service/outbox.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "server/service/crypto.h"
 
@@ -24,8 +24,9 @@ Outbox::Outbox(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir
 
 void Outbox::deliver(const OutboxMessage& m) {
   nlohmann::json j = {{"to", m.to}, {"subject", m.subject}, {"text", m.text}, {"link", m.link}, {"sent_at", m.sentAt}};
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::system_clock::now().time_since_epoch()).count();
+  auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   // Names sort by time; the counter and a random tail keep them apart.
   std::string name = fmt::format("{:017d}-{:06d}-{}", micros, seq_++ % 1000000, randomHex(4));
   fs::path tmp = dir_ / ("." + name + ".tmp"), file = dir_ / (name + ".json");

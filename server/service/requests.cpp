@@ -66,12 +66,12 @@ bool isEmailAddress(std::string_view text) {
   size_t at = text.find('@');
   if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos) return false;
   std::string_view local = text.substr(0, at), domain = text.substr(at + 1);
-  if (local.size() > 64 || local.front() == '.' || local.back() == '.' ||
-      local.find("..") != std::string_view::npos) {
+  if (local.size() > 64 || local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos) {
     return false;
   }
   for (unsigned char c : local) {
-    if (!std::isalnum(c) && std::string_view("!#$%&'*+/=?^_`{|}~.-").find(static_cast<char>(c)) == std::string_view::npos) {
+    if (!std::isalnum(c) &&
+        std::string_view("!#$%&'*+/=?^_`{|}~.-").find(static_cast<char>(c)) == std::string_view::npos) {
       return false;
     }
   }
@@ -104,9 +104,9 @@ std::variant<SignUp, Refusal> readSignUp(std::string_view body, const RequestLim
     size_t max;
     bool required;
   };
-  for (const Field& f : {Field{"name", &out.name, limits.nameChars, true},
-                         Field{"org_name", &out.orgName, limits.nameChars, false},
-                         Field{"email", &out.email, 254, true}, Field{"seat_band", &out.seatBand, 3, true}}) {
+  for (const Field& f :
+       {Field{"name", &out.name, limits.nameChars, true}, Field{"org_name", &out.orgName, limits.nameChars, false},
+        Field{"email", &out.email, 254, true}, Field{"seat_band", &out.seatBand, 3, true}}) {
     auto v = textField(j, f.key, f.max, f.required);
     if (auto* r = std::get_if<Refusal>(&v)) return *r;
     *f.into = trim(std::get<std::string>(v));

@@ -18,9 +18,9 @@ struct Refusal {
 
 // Limits on what a request may carry; anything longer is refused.
 struct RequestLimits {
-  size_t nameChars = 200;     // "Your name" and "Business"
-  size_t refChars = 200;      // a referral code
-  size_t tokenChars = 256;    // link and refresh tokens as sent back
+  size_t nameChars = 200;   // "Your name" and "Business"
+  size_t refChars = 200;    // a referral code
+  size_t tokenChars = 256;  // link and refresh tokens as sent back
   size_t accountIdChars = 128;
 };
 
@@ -33,8 +33,7 @@ bool isEmailAddress(std::string_view text);
 std::variant<SignUp, Refusal> readSignUp(std::string_view body, const RequestLimits& limits = {});
 
 // The body of "/api/accept": `account_id`, a text or null (nullopt).
-std::variant<std::optional<std::string>, Refusal> readAccept(std::string_view body,
-                                                             const RequestLimits& limits = {});
+std::variant<std::optional<std::string>, Refusal> readAccept(std::string_view body, const RequestLimits& limits = {});
 
 // The `token_hash` of a verify request of type "magiclink".
 std::variant<std::string, Refusal> readVerify(std::string_view body, const RequestLimits& limits = {});

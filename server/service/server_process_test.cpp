@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "server/service/test_server_process.h"
@@ -20,7 +19,8 @@ TEST(ServerProcess, AHandlerThatThrowsGetsA500AndTheServerGoesOnAnswering) {
   server_testing::ServerProcess server(site.data, site.web, "failing-anon-key");
 
   const std::string signUp =
-      json{{"name", "Ann"}, {"org_name", ""}, {"email", "ann@example.com"}, {"seat_band", "1-2"}, {"ref", nullptr}}.dump();
+      json{{"name", "Ann"}, {"org_name", ""}, {"email", "ann@example.com"}, {"seat_band", "1-2"}, {"ref", nullptr}}
+          .dump();
   fs::path outbox = site.data / "outbox";
   fs::remove_all(outbox);
   std::ofstream(outbox) << "not a folder";

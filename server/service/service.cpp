@@ -1,15 +1,14 @@
 #include "server/service/service.h"
 
+#include <fmt/format.h>
 #include <httplib.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "server/service/answers.h"
 #include "server/service/cors.h"
@@ -66,7 +65,7 @@ class Routes {
     });
     http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
       if (!res.body.empty()) return;
-      std::string reason = res.status == 413 ? "The request body is too large."
+      std::string reason = res.status == 413   ? "The request body is too large."
                            : res.status == 404 ? "Not found."
                                                : "The request could not be served.";
       if (req.path.rfind("/api/", 0) == 0 || req.path.rfind("/auth/", 0) == 0 || res.status == 413) {
@@ -87,9 +86,8 @@ class Routes {
 
     if (standIn_) {
       standIn_->install(http);
-      http.Options(R"(/auth/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        cors_.preflight(req, res);
-      });
+      http.Options(R"(/auth/.*)",
+                   [this](const httplib::Request& req, httplib::Response& res) { cors_.preflight(req, res); });
     }
 
     http.Get("/outbox", [this](const httplib::Request& req, httplib::Response& res) {
@@ -99,9 +97,8 @@ class Routes {
       sendJson(res, 200, {{"messages", list}});
     });
 
-    http.Get(R"(/api/.*|/auth/.*)", [](const httplib::Request&, httplib::Response& res) {
-      refuse(res, 404, "Not found.");
-    });
+    http.Get(R"(/api/.*|/auth/.*)",
+             [](const httplib::Request&, httplib::Response& res) { refuse(res, 404, "Not found."); });
     http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { page(req, res); });
   }
 
@@ -118,12 +115,12 @@ class Routes {
     const IssuedLink& link = std::get<IssuedLink>(issued);
     std::string address = o_.origin + "/welcome?t=" + httplib::detail::encode_query_param(link.token) +
                           "&account=" + httplib::detail::encode_query_param(link.accountId);
-    outbox_.deliver(OutboxMessage{
-        link.user.email, "Your Varnolt sign-in link",
-        fmt::format("Open this link to sign in to Varnolt (it works once, within the hour):\n\n{}\n\n"
-                    "If you did not ask for it, ignore this message.\n",
-                    address),
-        address, t});
+    outbox_.deliver(
+        OutboxMessage{link.user.email, "Your Varnolt sign-in link",
+                      fmt::format("Open this link to sign in to Varnolt (it works once, within the hour):\n\n{}\n\n"
+                                  "If you did not ask for it, ignore this message.\n",
+                                  address),
+                      address, t});
     sendJson(res, 200, {{"ok", true}});
   }
 
@@ -135,7 +132,8 @@ class Routes {
     if (auto* r = std::get_if<Refusal>(&parsed)) return refuse(res, 400, r->reason);
     const auto& accountId = std::get<std::optional<std::string>>(parsed);
     if (!accountId) return sendJson(res, 200, {{"ok", true}, {"account_id", nullptr}});
-    if (!store_.mayHold(std::get<User>(who).id, *accountId)) return refuse(res, 403, "This account is not open to you.");
+    if (!store_.mayHold(std::get<User>(who).id, *accountId))
+      return refuse(res, 403, "This account is not open to you.");
     sendJson(res, 200, {{"ok", true}, {"account_id", *accountId}});
   }
 

@@ -40,8 +40,8 @@ struct ServiceOptions {
   // empty). Never handed out.
   std::string serviceKey;
   std::vector<std::string> allowOrigins;  // page origins the stand-in answers across origins
-  std::string jwtSecret;          // signs the stand-in's access tokens; never leaves the server
-  int64_t accessLifetime = 3600;  // seconds an access token is good for
+  std::string jwtSecret;                  // signs the stand-in's access tokens; never leaves the server
+  int64_t accessLifetime = 3600;          // seconds an access token is good for
   size_t maxBodyBytes = 16 * 1024;
   RequestLimits limits;
   std::function<int64_t()> clock;  // Unix seconds; the system clock when empty

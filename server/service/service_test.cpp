@@ -2,16 +2,15 @@
 // the tests move.
 #include "server/service/service.h"
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 namespace server {
 namespace {
@@ -73,7 +72,9 @@ fs::path testDir(const char* kind) {
 }
 
 httplib::Headers anon() { return {{"apikey", kAnonKey}}; }
-httplib::Headers bearer(const std::string& token) { return {{"apikey", kAnonKey}, {"Authorization", "Bearer " + token}}; }
+httplib::Headers bearer(const std::string& token) {
+  return {{"apikey", kAnonKey}, {"Authorization", "Bearer " + token}};
+}
 
 httplib::Result postJson(const RunningService& s, const std::string& path, const json& body,
                          const httplib::Headers& h = {}) {
@@ -95,8 +96,9 @@ void expectAccepts(const RunningService& s, const std::vector<AcceptCase>& cases
 
 // Asks for a link and reads it back from the outbox: {t, account}.
 std::pair<std::string, std::string> linkFor(const RunningService& s, const std::string& email) {
-  auto r = postJson(s, "/api/start", {{"name", "Ann"}, {"org_name", "Smith Paving"}, {"email", email},
-                                      {"seat_band", "1-2"}, {"ref", nullptr}});
+  auto r = postJson(
+      s, "/api/start",
+      {{"name", "Ann"}, {"org_name", "Smith Paving"}, {"email", email}, {"seat_band", "1-2"}, {"ref", nullptr}});
   EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
   auto list = s.client().Get(("/outbox?to=" + email).c_str());
   auto messages = json::parse(list->body)["messages"];
@@ -174,14 +176,14 @@ TEST_F(ServiceTest, ALinkSignsInOnceAndOpensOnlyItsOwnAccount) {
   EXPECT_EQ(json::parse(user->body)["id"], session["user"]["id"]);
 
   expectAccepts(*running_, {
-      {account, bearer(access), 200},
-      {nullptr, bearer(access), 200},
-      {bobAccount, bearer(access), 403},
-      {"no-such-account", bearer(access), 403},
-      {account, {}, 401},
-      {account, bearer(access + "x"), 401},
-      {account, bearer(std::string(session["refresh_token"])), 401},
-  });
+                               {account, bearer(access), 200},
+                               {nullptr, bearer(access), 200},
+                               {bobAccount, bearer(access), 403},
+                               {"no-such-account", bearer(access), 403},
+                               {account, {}, 401},
+                               {account, bearer(access + "x"), 401},
+                               {account, bearer(std::string(session["refresh_token"])), 401},
+                           });
 
   // Refreshing rotates the refresh token; signing out ends the session.
   auto next = postJson("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", refresh}}, anon());
@@ -203,7 +205,8 @@ TEST_F(ServiceTest, LinksAndAccessTokensExpire) {
   verify(late, 403);
   EXPECT_EQ(postJson("/api/accept", {{"account_id", account}}, bearer(session["access_token"]))->status, 401);
   // The refresh token still works and gives a fresh access token.
-  auto next = postJson("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", session["refresh_token"]}}, anon());
+  auto next =
+      postJson("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", session["refresh_token"]}}, anon());
   ASSERT_EQ(next->status, 200);
   EXPECT_EQ(postJson("/api/accept", {{"account_id", account}}, bearer(json::parse(next->body)["access_token"]))->status,
             200);
@@ -308,7 +311,8 @@ TEST_F(ServiceTest, TheSignInRoutesAnswerTheNamedPageOriginsAcrossOriginsAndNoOt
 }
 
 TEST_F(ServiceTest, TheAdminRouteHandsALinkTokenToTheHolderOfTheServiceKeyOnly) {
-  const json body = {{"type", "magiclink"}, {"email", "Dan@Example.com"}, {"data", {{"name", "Dan"}, {"org_name", "Dig Co"}}}};
+  const json body = {
+      {"type", "magiclink"}, {"email", "Dan@Example.com"}, {"data", {{"name", "Dan"}, {"org_name", "Dig Co"}}}};
   struct Case {
     httplib::Headers headers;
     json body;
@@ -373,12 +377,12 @@ TEST(HostedSignIn, ThePageIsHandedTheServiceWhoseLinksTheApiMailsAndWhoseSession
   std::string access = session["access_token"];
 
   expectAccepts(page, {
-      {account, bearer(access), 200},
-      {nullptr, bearer(access), 200},
-      {bobAccount, bearer(access), 403},
-      {account, {}, 401},
-      {account, bearer(access + "x"), 401},
-  });
+                          {account, bearer(access), 200},
+                          {nullptr, bearer(access), 200},
+                          {bobAccount, bearer(access), 403},
+                          {account, {}, 401},
+                          {account, bearer(access + "x"), 401},
+                      });
 
   // The service out of reach: the API says so, and mails nothing.
   hosted.stop();

@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "server/service/answers.h"
@@ -78,8 +77,7 @@ bool StandIn::apiKeyOk(const httplib::Request& req, httplib::Response& res) cons
 
 // The user and session of a bearer token this server signed, unexpired,
 // whose session has not ended.
-std::variant<StandIn::Authorised, StandIn::Unauthorised> StandIn::authorise(const httplib::Request& req,
-                                                                            int64_t now) {
+std::variant<StandIn::Authorised, StandIn::Unauthorised> StandIn::authorise(const httplib::Request& req, int64_t now) {
   std::string token = bearerToken(req);
   auto payload = token.empty() ? std::nullopt : verifyJwt(token, o_.jwtSecret);
   json claims = payload ? json::parse(*payload, nullptr, false) : json();
@@ -109,9 +107,14 @@ namespace {
 
 json sessionJson(const OpenedSession& s, int64_t t, const ServiceOptions& o) {
   int64_t exp = t + o.accessLifetime;
-  json claims = {{"sub", s.user.id},     {"aud", "authenticated"}, {"role", "authenticated"},
-                 {"email", s.user.email}, {"session_id", s.sessionId}, {"iat", t},
-                 {"exp", exp},            {"aal", "aal1"},
+  json claims = {{"sub", s.user.id},
+                 {"aud", "authenticated"},
+                 {"role", "authenticated"},
+                 {"email", s.user.email},
+                 {"session_id", s.sessionId},
+                 {"iat", t},
+                 {"exp", exp},
+                 {"aal", "aal1"},
                  {"amr", json::array({{{"method", "magiclink"}, {"timestamp", t}}})}};
   return {{"access_token", signJwt(claims.dump(), o.jwtSecret)},
           {"token_type", "bearer"},

@@ -9,9 +9,7 @@ namespace server {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> resolvePageFile(const fs::path& root, std::string_view urlPath) {
-  if (urlPath == "/" || urlPath == "/welcome" || urlPath == "/index.html") {
-    urlPath = "/index.html";
-  }
+  if (urlPath == "/" || urlPath == "/welcome" || urlPath == "/index.html") { urlPath = "/index.html"; }
   if (urlPath.empty() || urlPath.front() != '/') return std::nullopt;
   if (urlPath.find('\\') != std::string_view::npos || urlPath.find('\0') != std::string_view::npos) {
     return std::nullopt;
@@ -19,7 +17,8 @@ std::optional<fs::path> resolvePageFile(const fs::path& root, std::string_view u
   fs::path rel;
   for (size_t start = 1; start <= urlPath.size();) {
     size_t slash = urlPath.find('/', start);
-    std::string_view seg = urlPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view seg =
+        urlPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (seg.empty() || seg.front() == '.') return std::nullopt;  // also "." and ".."
     rel /= std::string(seg);
     if (slash == std::string_view::npos) break;

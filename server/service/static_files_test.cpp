@@ -15,8 +15,8 @@ TEST(StaticFiles, PathsResolveInsideTheFolderOnly) {
   fs::path root = base / "dist";
   fs::create_directories(root / "assets");
   fs::create_directories(root / ".hidden");
-  for (fs::path f : {root / "index.html", root / "assets" / "app-1a2b.js", root / "favicon.png",
-                     root / ".env", root / ".hidden" / "x.txt", base / "secret.txt"}) {
+  for (fs::path f : {root / "index.html", root / "assets" / "app-1a2b.js", root / "favicon.png", root / ".env",
+                     root / ".hidden" / "x.txt", base / "secret.txt"}) {
     std::ofstream(f) << "x";
   }
   fs::create_symlink(base / "secret.txt", root / "leak.txt");

@@ -145,8 +145,7 @@ std::optional<std::string> spend(sqlite3* db, const char* sql, std::string_view 
   s.bind(1, sha256Hex(token)).bind(2, now);
   if (!s.step()) return std::nullopt;
   std::string value = s.text(0);
-  while (s.step()) {
-  }
+  while (s.step()) {}
   return value;
 }
 
@@ -180,7 +179,9 @@ Enrolment enrolIn(sqlite3* db, const SignUp& request, int64_t now) {
   }
   if (accountId.empty()) {
     accountId = randomUuid();
-    Stmt acc(db, "INSERT INTO accounts(id, owner_name, org_name, seat_band, ref, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    Stmt acc(
+        db,
+        "INSERT INTO accounts(id, owner_name, org_name, seat_band, ref, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     acc.bind(1, accountId).bind(2, request.name).bind(3, request.orgName).bind(4, request.seatBand);
     acc.bindOrNull(5, request.ref).bind(6, now).run();
     Stmt mem(db, "INSERT INTO members(user_id, account_id, created_at) VALUES(?1, ?2, ?3)");
@@ -192,8 +193,8 @@ Enrolment enrolIn(sqlite3* db, const SignUp& request, int64_t now) {
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, StoreOptions options) : options_(options) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw StoreError("cannot open " + file.string() + ": " + msg);
@@ -225,7 +226,8 @@ IssuedLink Store::issueLink(const SignUp& request, int64_t now) {
   Transaction tx(db_);
   Enrolment enrolled = enrolIn(db_, request, now);
   std::string token = randomHex(kTokenBytes);
-  Stmt tok(db_, "INSERT INTO link_tokens(hash, user_id, account_id, created_at, expires_at) VALUES(?1, ?2, ?3, ?4, ?5)");
+  Stmt tok(db_,
+           "INSERT INTO link_tokens(hash, user_id, account_id, created_at, expires_at) VALUES(?1, ?2, ?3, ?4, ?5)");
   tok.bind(1, sha256Hex(token)).bind(2, enrolled.user.id).bind(3, enrolled.accountId).bind(4, now);
   tok.bind(5, now + options_.linkLifetime).run();
   tx.commit();
@@ -286,16 +288,16 @@ void Store::signOut(std::string_view sessionId, SignOutScope scope, int64_t now)
   std::lock_guard lock(mutex_);
   const char* sql = nullptr;
   switch (scope) {
-    case SignOutScope::local:
-      sql = "UPDATE sessions SET ended_at = ?2 WHERE id = ?1 AND ended_at IS NULL";
-      break;
+    case SignOutScope::local: sql = "UPDATE sessions SET ended_at = ?2 WHERE id = ?1 AND ended_at IS NULL"; break;
     case SignOutScope::global:
-      sql = "UPDATE sessions SET ended_at = ?2 WHERE ended_at IS NULL AND "
-            "user_id = (SELECT user_id FROM sessions WHERE id = ?1)";
+      sql =
+          "UPDATE sessions SET ended_at = ?2 WHERE ended_at IS NULL AND "
+          "user_id = (SELECT user_id FROM sessions WHERE id = ?1)";
       break;
     case SignOutScope::others:
-      sql = "UPDATE sessions SET ended_at = ?2 WHERE ended_at IS NULL AND id <> ?1 AND "
-            "user_id = (SELECT user_id FROM sessions WHERE id = ?1)";
+      sql =
+          "UPDATE sessions SET ended_at = ?2 WHERE ended_at IS NULL AND id <> ?1 AND "
+          "user_id = (SELECT user_id FROM sessions WHERE id = ?1)";
       break;
   }
   Stmt s(db_, sql);

@@ -25,8 +25,8 @@ struct StoreError : std::runtime_error {
 };
 
 struct StoreOptions {
-  int64_t linkLifetime = 3600;            // a sign-in link works for an hour
-  int64_t refreshLifetime = 30 * 86400;   // an unused refresh token lapses after 30 days
+  int64_t linkLifetime = 3600;           // a sign-in link works for an hour
+  int64_t refreshLifetime = 30 * 86400;  // an unused refresh token lapses after 30 days
 };
 
 // The fields of a request for a sign-in link, already validated.

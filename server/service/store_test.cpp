@@ -1,5 +1,6 @@
 #include "server/service/store.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,8 +8,6 @@
 #include <iterator>
 #include <thread>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace server {
 namespace {

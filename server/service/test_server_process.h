@@ -26,8 +26,7 @@ namespace server_testing {
 // and room for a data folder; removed when the object goes.
 struct ScratchSite {
   explicit ScratchSite(const std::string& name)
-      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))),
-        web(dir / "web"),
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))), web(dir / "web"),
         data(dir / "data") {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(web);
@@ -54,8 +53,8 @@ class ServerProcess {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args = {exe, "--port", "0", "--data", data.string(), "--web", web.string(),
-                                     "--anon-key", anonKey};
+    std::vector<std::string> args = {exe,     "--port",     "0",          "--data", data.string(),
+                                     "--web", web.string(), "--anon-key", anonKey};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     auto pointers = [](std::vector<std::string>& texts) {

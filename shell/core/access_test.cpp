@@ -38,9 +38,7 @@ TEST(Capability, GrantsOnlyThePagesCommandsToTheHostedMainWindow) {
   for (const auto& c : cases) {
     auto refusal = cap.check(c.command, c.site);
     EXPECT_EQ(!refusal, c.allowed) << c.command << " from " << c.site.page_url;
-    if (refusal) {
-      EXPECT_EQ(*refusal, "Command " + std::string(c.command) + " not allowed by ACL");
-    }
+    if (refusal) { EXPECT_EQ(*refusal, "Command " + std::string(c.command) + " not allowed by ACL"); }
   }
 }
 
@@ -85,7 +83,7 @@ class Scope : public ::testing::Test {
 TEST_F(Scope, OnlyTheDeliverablesFolderAfterDotsAndLinksAreResolved) {
   auto config = generated_context("https://app-varnolt.vercel.app");
   auto s = scope(config.fs_allow, config.fs_deny);
-  fs::create_symlink(home / ".ssh", root / "keys");                    // a link out of the folder
+  fs::create_symlink(home / ".ssh", root / "keys");                          // a link out of the folder
   fs::create_symlink(home / ".ssh" / "authorized_keys", root / "dangling");  // target not there yet
   fs::create_symlink(root / "Lot F", home / "Documents" / "lot-link");       // a link into the folder
   std::string r = root.string();

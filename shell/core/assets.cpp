@@ -36,8 +36,8 @@ PackedAssets pack_assets(const fs::path& dir, int quality) {
       it->second = {out.blob.size(), len};
       out.blob.append(packed, 0, len);
     }
-    out.entries.push_back({'/' + fs::relative(item.path(), dir).generic_string(), it->second.first,
-                           it->second.second, bytes.size()});
+    out.entries.push_back(
+        {'/' + fs::relative(item.path(), dir).generic_string(), it->second.first, it->second.second, bytes.size()});
   }
   std::sort(out.entries.begin(), out.entries.end(), [](auto& a, auto& b) { return a.path < b.path; });
   return out;
@@ -61,10 +61,18 @@ std::optional<std::string> AssetTable::read(std::string_view path) const {
 
 std::string_view content_type(std::string_view path) {
   static const std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"},       {".mjs", "text/javascript"},
-      {".css", "text/css"},                  {".json", "application/json"},     {".webmanifest", "application/manifest+json"},
-      {".png", "image/png"},                 {".svg", "image/svg+xml"},         {".pdf", "application/pdf"},
-      {".ttf", "font/ttf"},                  {".woff", "font/woff"},            {".woff2", "font/woff2"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".pdf", "application/pdf"},
+      {".ttf", "font/ttf"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
       {".wasm", "application/wasm"},
   };
   for (const auto& [ext, type] : kTypes)

@@ -17,7 +17,7 @@
 namespace shell {
 
 struct AssetEntry {
-  std::string path;  // "/index.html", "/assets/x.js"
+  std::string path;     // "/index.html", "/assets/x.js"
   uint64_t offset = 0;  // of the compressed blob in the packed data
   uint64_t compressed = 0;
   uint64_t size = 0;  // uncompressed

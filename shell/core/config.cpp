@@ -42,8 +42,7 @@ bool glob_match(std::string_view pattern, std::string_view text) {
 }  // namespace
 
 ShellConfig generated_context(const std::string& hosted_app_origin, const PolicyHosts& hosts) {
-  if (!valid_hosted_origin(hosted_app_origin))
-    throw std::invalid_argument("not a hosted origin: " + hosted_app_origin);
+  if (!valid_hosted_origin(hosted_app_origin)) throw std::invalid_argument("not a hosted origin: " + hosted_app_origin);
   ShellConfig c;
   c.product_name = "Varnolt";
   c.version = "1.2.1";

@@ -25,14 +25,14 @@ inline constexpr const char* reveal_item = "opener.reveal_item_in_dir";
 struct ShellConfig {
   std::string product_name;  // window title, package name, folder under Documents
   std::string version;
-  std::string identifier;    // names the program's own folders and the single-instance socket
+  std::string identifier;  // names the program's own folders and the single-instance socket
   std::string description;
   std::string authors;
   std::string hosted_app_origin;
   std::string content_security_policy;
-  std::vector<std::string> schemes;      // URL schemes registered for the current user
-  std::vector<std::string> granted;      // commands of the page's capability
-  std::vector<std::string> fs_allow;     // scope templates, "$VAR/…/**"
+  std::vector<std::string> schemes;   // URL schemes registered for the current user
+  std::vector<std::string> granted;   // commands of the page's capability
+  std::vector<std::string> fs_allow;  // scope templates, "$VAR/…/**"
   std::vector<std::string> fs_deny;
   std::vector<std::string> opener_scope;  // URL globs, "*" for any text
 };

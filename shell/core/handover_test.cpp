@@ -24,8 +24,8 @@ TEST(Handover, MalformedMessagesAreRefused) {
   std::string long_item = good;
   long_item[8] = char(0xff);
   const std::string cases[] = {
-      "", good.substr(0, 7), good.substr(0, good.size() - 1), good + "x", wrong_code, huge_count, long_item,
-      encode_handover({"/w", {}}).substr(0, 8),  // a count of one, but no item
+      "",         good.substr(0, 7), good.substr(0, good.size() - 1),          good + "x", wrong_code,
+      huge_count, long_item,         encode_handover({"/w", {}}).substr(0, 8),  // a count of one, but no item
   };
   for (const auto& c : cases) EXPECT_FALSE(decode_handover(c)) << c.size();
   // A message with only the working folder is well-formed (no arguments).

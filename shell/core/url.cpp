@@ -10,9 +10,7 @@ bool is_alpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-int hex_value(unsigned char c) {
-  return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
-}
+int hex_value(unsigned char c) { return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10; }
 
 // The percent-encode sets of the standard, each a superset of the one before.
 enum class Set { c0, fragment, query, special_query, path, userinfo };
@@ -63,17 +61,28 @@ std::string percent_decode(std::string_view s) {
 
 bool forbidden_host_char(unsigned char c) {
   switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
+    case 0:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|': return true;
+    default: return false;
   }
 }
 
-bool forbidden_domain_char(unsigned char c) {
-  return forbidden_host_char(c) || c < 0x20 || c == '%' || c == 0x7f;
-}
+bool forbidden_domain_char(unsigned char c) { return forbidden_host_char(c) || c < 0x20 || c == '%' || c == 0x7f; }
 
 // One IPv4 part: decimal, 0x-hex or 0-octal. None when it is not a number.
 std::optional<uint64_t> ipv4_number(std::string_view s) {
@@ -115,11 +124,11 @@ std::optional<std::string> ipv4_host(std::string_view domain, bool& failed) {
   auto parts = split(domain, '.');
   if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
   std::string_view last = parts.back();
-  bool ends_in_number = !last.empty() && (ipv4_number(last).has_value() ||
-                                          [&] {
-                                            for (unsigned char c : last) if (!is_digit(c)) return false;
-                                            return true;
-                                          }());
+  bool ends_in_number = !last.empty() && (ipv4_number(last).has_value() || [&] {
+    for (unsigned char c : last)
+      if (!is_digit(c)) return false;
+    return true;
+  }());
   if (!ends_in_number) return std::nullopt;
   if (parts.size() > 4) return failed = true, std::nullopt;
   std::vector<uint64_t> numbers;
@@ -201,7 +210,10 @@ std::optional<std::string> ipv6_host(std::string_view s) {
   // Serialise: find the first longest run (length > 1) of zeros.
   int best = -1, best_len = 1;
   for (int k = 0; k < 8;) {
-    if (pieces[k] != 0) { ++k; continue; }
+    if (pieces[k] != 0) {
+      ++k;
+      continue;
+    }
     int j = k;
     while (j < 8 && pieces[j] == 0) ++j;
     if (j - k > best_len) best = k, best_len = j - k;
@@ -217,7 +229,8 @@ std::optional<std::string> ipv6_host(std::string_view s) {
     }
     std::string piece;
     unsigned v = pieces[k];
-    do piece.insert(piece.begin(), kHex[v & 15]), v >>= 4; while (v);
+    do piece.insert(piece.begin(), kHex[v & 15]), v >>= 4;
+    while (v);
     out += piece;
     if (k < 7) out += ':';
   }

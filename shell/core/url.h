@@ -19,10 +19,10 @@ struct Url {
   std::string scheme;  // lower case, without ':'
   std::string username;
   std::string password;
-  std::optional<std::string> host;  // serialised; absent for "mailto:x", "varnolt:x"
-  std::optional<uint16_t> port;     // absent when none or the scheme's default
-  bool opaque_path = false;         // "mailto:x", "data:...": no segments
-  std::string path;                 // serialised path ("/a/b"), or the opaque text
+  std::optional<std::string> host;      // serialised; absent for "mailto:x", "varnolt:x"
+  std::optional<uint16_t> port;         // absent when none or the scheme's default
+  bool opaque_path = false;             // "mailto:x", "data:...": no segments
+  std::string path;                     // serialised path ("/a/b"), or the opaque text
   std::optional<std::string> query;     // without '?'; present but empty for "x?"
   std::optional<std::string> fragment;  // without '#'
 

@@ -49,10 +49,17 @@ TEST(Navigation, HostedOriginSettingMustBeAnOrigin) {
     const char* origin;
     bool ok;
   } cases[] = {
-      {"https://app-varnolt.vercel.app", true}, {"http://127.0.0.1:8123", true},  {"http://[::1]:9000", true},
-      {"http://localhost:5181", true},          {"http://example.com", false},     {"https://app-varnolt.vercel.app/", false},
-      {"https://APP.example.com", false},       {"https://h.example:443", false},  {"https://u@h.example", false},
-      {"ftp://h.example", false},               {"", false},
+      {"https://app-varnolt.vercel.app", true},
+      {"http://127.0.0.1:8123", true},
+      {"http://[::1]:9000", true},
+      {"http://localhost:5181", true},
+      {"http://example.com", false},
+      {"https://app-varnolt.vercel.app/", false},
+      {"https://APP.example.com", false},
+      {"https://h.example:443", false},
+      {"https://u@h.example", false},
+      {"ftp://h.example", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(valid_hosted_origin(c.origin), c.ok) << c.origin;
 }

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
       cpp << "    {" << quoted(e.path) << ", " << e.offset << ", " << e.compressed << ", " << e.size << "},\n";
     cpp << "    {}};\n}  // namespace\n\nAssetTable asset_table() {\n"
         << "  return AssetTable(std::span(kEntries, " << packed.entries.size() << "),\n"
-        << "                    std::string_view(varnolt_asset_blob, size_t(varnolt_asset_blob_end - varnolt_asset_blob)));\n"
+        << "                    std::string_view(varnolt_asset_blob, size_t(varnolt_asset_blob_end - "
+           "varnolt_asset_blob)));\n"
         << "}\n}  // namespace shell\n";
     if (!cpp) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     std::cout << "asset table: " << packed.entries.size() << " files, " << packed.blob.size() << " bytes\n";

@@ -61,7 +61,8 @@ constexpr const char* kBridgeScript = R"JS((() => {
 })();)JS";
 
 void replace_all(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
 }
 
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
@@ -105,8 +106,7 @@ struct App::Window {
         webkit_policy_decision_ignore(d);
       else if (!webkit_response_policy_decision_is_mime_type_supported(r))
         webkit_policy_decision_ignore(d);  // the window downloads nothing
-      else
-        webkit_policy_decision_use(d);
+      else webkit_policy_decision_use(d);
       return TRUE;
     }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
@@ -130,7 +130,8 @@ struct App::Window {
     return nullptr;
   }
 
-  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer p) {
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer p) {
     static_cast<Window*>(p)->app->on_message(message, reply);
     return TRUE;
   }
@@ -184,9 +185,9 @@ std::optional<std::string> App::create_window(const WindowSpec& spec) {
   w->app = this;
   w->spec = spec;
 
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", platform::webview_data_dir(config_).c_str(), "base-cache-directory",
-      platform::webview_cache_dir(config_).c_str(), nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", platform::webview_data_dir(config_).c_str(),
+                                      "base-cache-directory", platform::webview_cache_dir(config_).c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, &Window::on_asset_request, w.get(), nullptr);
@@ -194,14 +195,13 @@ std::optional<std::string> App::create_window(const WindowSpec& spec) {
   g_signal_connect(w->content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
                    G_CALLBACK(&Window::on_message), w.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(w->content, kHandlerName, nullptr);
-  WebKitUserScript* script =
-      webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(w->content, script);
   webkit_user_script_unref(script);
 
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         w->content, nullptr));
+  w->view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", w->content, nullptr));
   g_object_unref(context);
   if (!w->view) return "the web view could not be created";
   // window.open reaches the new-window hook (which refuses every window)
@@ -254,9 +254,10 @@ void App::on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* js = jsc_value_get_context(message);
   g_object_ref(js);
   Respond respond = [reply, js](Answer a) {
-    nlohmann::json out = a.ok ? nlohmann::json{{"ok", true}, {"value", a.value}}
-                              : nlohmann::json{{"ok", false}, {"error", a.error}};
-    JSCValue* text = jsc_value_new_string(js, out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    nlohmann::json out =
+        a.ok ? nlohmann::json{{"ok", true}, {"value", a.value}} : nlohmann::json{{"ok", false}, {"error", a.error}};
+    JSCValue* text =
+        jsc_value_new_string(js, out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     webkit_script_message_reply_return_value(reply, text);
     g_object_unref(text);
     webkit_script_message_reply_unref(reply);

@@ -67,9 +67,9 @@ void register_schemes(const ShellConfig& config, const fs::path& exe) {
   for (const auto& s : config.schemes) mime += "x-scheme-handler/" + s + ";";
   {
     std::ofstream out(apps / desktop_file_name(config), std::ios::trunc);
-    out << "[Desktop Entry]\nType=Application\nName=" << config.product_name
-        << "\nComment=URL:" << config.identifier << " protocol\nExec=" << exec_quote(exe.string())
-        << " %u\nTerminal=false\nNoDisplay=true\nMimeType=" << mime << "\n";
+    out << "[Desktop Entry]\nType=Application\nName=" << config.product_name << "\nComment=URL:" << config.identifier
+        << " protocol\nExec=" << exec_quote(exe.string()) << " %u\nTerminal=false\nNoDisplay=true\nMimeType=" << mime
+        << "\n";
     if (!out) throw std::runtime_error("cannot write the desktop entry");
   }
   // Make it the user's default for the scheme.

@@ -83,10 +83,9 @@ void on_save_response(GtkNativeDialog* dialog, int response, gpointer p) {
 std::string os_error(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
 
 void SingleInstanceService::setup(App& app) {
-  instance_ = SingleInstance::start(app.config().identifier, app.args(),
-                                    [this, &app](std::vector<std::string> args, std::string cwd) {
-                                      cb_(app, std::move(args), std::move(cwd));
-                                    });
+  instance_ = SingleInstance::start(
+      app.config().identifier, app.args(),
+      [this, &app](std::vector<std::string> args, std::string cwd) { cb_(app, std::move(args), std::move(cwd)); });
 }
 
 void UrlSchemeService::setup(App& app) {
@@ -107,8 +106,8 @@ void UrlSchemeService::register_schemes(App& app) {
 
 std::map<std::string, Command> DialogService::commands() {
   return {{command::save_dialog, [](App& app, const Request& r, Respond respond) {
-             auto* dialog = gtk_file_chooser_native_new("Save a copy", app.window("main"),
-                                                        GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+             auto* dialog = gtk_file_chooser_native_new("Save a copy", app.window("main"), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                        "_Save", "_Cancel");
              auto* chooser = GTK_FILE_CHOOSER(dialog);
              gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
              fs::path suggested = text_arg(r, "defaultPath");
@@ -157,9 +156,7 @@ std::map<std::string, Command> OpenerService::commands() {
          try {
            platform::open_with_default_handler(url);
            respond(Answer::of(nullptr));
-         } catch (const std::exception& e) {
-           respond(Answer::failure(e.what()));
-         }
+         } catch (const std::exception& e) { respond(Answer::failure(e.what())); }
        }},
       {command::reveal_item,
        [](App& app, const Request& r, Respond respond) {
@@ -174,9 +171,7 @@ std::map<std::string, Command> OpenerService::commands() {
              platform::reveal_item(*path);
            }
            respond(Answer::of(nullptr));
-         } catch (const std::exception& e) {
-           respond(Answer::failure(e.what()));
-         }
+         } catch (const std::exception& e) { respond(Answer::failure(e.what())); }
        }},
   };
 }

@@ -64,13 +64,9 @@ void open_externally(App& app, const std::string& url) {
 
 bool navigation_hook(App& app, const std::string& url) {
   switch (allow_navigation(app.config().hosted_app_origin, url)) {
-    case Navigation::allow:
-      return true;
-    case Navigation::open_externally:
-      open_externally(app, url);
-      return false;
-    case Navigation::cancel:
-      return false;
+    case Navigation::allow: return true;
+    case Navigation::open_externally: open_externally(app, url); return false;
+    case Navigation::cancel: return false;
   }
   return false;
 }

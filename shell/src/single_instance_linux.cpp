@@ -62,7 +62,7 @@ bool write_all(int fd, std::string_view data) {
 std::optional<fs::path> private_dir(const std::string& identifier) {
   fs::path dir = fs::path(g_get_user_runtime_dir()) / identifier;
   mkdir(dir.c_str(), 0700);
-  struct stat st{};
+  struct stat st {};
   if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
     return std::nullopt;
   return dir;

@@ -2,11 +2,11 @@
 //   make_mark mark 256 varnolt-mark-256.png maskable 512 icon-maskable-512.png ...
 // STYLE is mark, full or maskable (see mark.h). Exits 2 on bad arguments and
 // 1 when a file cannot be written.
+#include <stb/stb_image_write.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <stb/stb_image_write.h>
 
 #include "tools/assets/mark.h"
 

@@ -13,7 +13,7 @@ constexpr double kGold[3] = {0.69, 0.553, 0.247};
 
 struct Geometry {
   double squareInset = 8, squareRadius = 56;
-  double strokeHalf = 17;                                // half the V's stroke width
+  double strokeHalf = 17;  // half the V's stroke width
   double vLeft[2] = {70, 74}, vFoot[2] = {124, 186}, vRight[2] = {170, 92};
   double badge[2] = {184, 70}, badgeRadius = 26;
 };

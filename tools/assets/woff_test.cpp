@@ -67,16 +67,17 @@ TEST(SfntToWoff, KeepsEveryTableOfARealFontAndItsMetrics) {
 
 TEST(SfntToWoff, StoresATableThatDoesNotShrinkAndRefusesWhatIsNoFont) {
   // One 4-byte table: zlib cannot make it smaller, so it is stored as it is.
-  std::string sfnt("\x00\x01\x00\x00\x00\x01\x00\x10\x00\x00\x00\x00"
-                   "abcd\x11\x22\x33\x44\x00\x00\x00\x1c\x00\x00\x00\x04"
-                   "WXYZ",
-                   32);
+  std::string sfnt(
+      "\x00\x01\x00\x00\x00\x01\x00\x10\x00\x00\x00\x00"
+      "abcd\x11\x22\x33\x44\x00\x00\x00\x1c\x00\x00\x00\x04"
+      "WXYZ",
+      32);
   const std::string woff = sfntToWoff(sfnt);
   ASSERT_EQ(woff.size(), 44u + 20 + 4);
   EXPECT_EQ(woff.substr(44, 4), "abcd");
-  EXPECT_EQ(u32(woff, 48), 64u);       // offset
-  EXPECT_EQ(u32(woff, 52), 4u);        // stored length
-  EXPECT_EQ(u32(woff, 56), 4u);        // original length
+  EXPECT_EQ(u32(woff, 48), 64u);          // offset
+  EXPECT_EQ(u32(woff, 52), 4u);           // stored length
+  EXPECT_EQ(u32(woff, 56), 4u);           // original length
   EXPECT_EQ(u32(woff, 60), 0x11223344u);  // checksum kept
   EXPECT_EQ(woff.substr(64), "WXYZ");
   EXPECT_EQ(sfntTables(pdf::decodeWoff(woff)).at("abcd"), "WXYZ");

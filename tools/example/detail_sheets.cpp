@@ -54,10 +54,8 @@ void drawConstructionDetails(Canvas& c) {
           {30, "COMPACTED SUBGRADE, 98% STD. PROCTOR"}});
   detailTitle(c, colX[0], rowY[0], 1, "STANDARD DUTY ASPHALT PAVEMENT");
   // 2: curb.
-  c.polyline({{1050, 1300}, {1050, 1480}, {1130, 1480}, {1150, 1400}, {1300, 1390}, {1300, 1300}},
-             pens::kHeavy, true);
-  c.hatch({{1050, 1300}, {1050, 1480}, {1130, 1480}, {1150, 1400}, {1300, 1390}, {1300, 1300}}, 8, 45,
-          pens::kLight);
+  c.polyline({{1050, 1300}, {1050, 1480}, {1130, 1480}, {1150, 1400}, {1300, 1390}, {1300, 1300}}, pens::kHeavy, true);
+  c.hatch({{1050, 1300}, {1050, 1480}, {1130, 1480}, {1150, 1400}, {1300, 1390}, {1300, 1300}}, 8, 45, pens::kLight);
   c.text("6\"", 1160, 1440, 8);
   c.text("18\"", 1040, 1390, 8, Font::Regular, Align::Right);
   c.text("CLASS C CONCRETE", 1320, 1360, 8);

@@ -38,9 +38,7 @@ double textWidth(std::string_view utf8, Font font, double size) {
   return w * size / 1000;
 }
 
-void Canvas::pen(const Pen& p) {
-  g_.lineWidth(p.width).strokeColor(p.color).dash(p.dash);
-}
+void Canvas::pen(const Pen& p) { g_.lineWidth(p.width).strokeColor(p.color).dash(p.dash); }
 
 void Canvas::line(double x1, double y1, double x2, double y2, const Pen& p) {
   pen(p);
@@ -73,9 +71,7 @@ void Canvas::circle(double cx, double cy, double r, const Pen& p) {
   g_.circle(cx, cy, r).stroke();
 }
 
-void Canvas::disc(double cx, double cy, double r, Color c) {
-  g_.fillColor(c).circle(cx, cy, r).fill();
-}
+void Canvas::disc(double cx, double cy, double r, Color c) { g_.fillColor(c).circle(cx, cy, r).fill(); }
 
 void Canvas::hatch(const std::vector<Point>& pts, double spacing, double angleDeg, const Pen& p) {
   if (pts.size() < 3) return;
@@ -184,10 +180,8 @@ void drawSheetFrame(Canvas& c, const TitleBlock& tb) {
   c.line(x0, y, x1, y, pens::kMedium);
 
   // Project data: label and value on one line each.
-  const std::pair<const char*, std::string> data[] = {{"PROJECT NO.:", "24-117"},
-                                                      {"DATE:", "03/02/2026"},
-                                                      {"DRAWN BY:", "JRH"},
-                                                      {"CHECKED BY:", "MLC"}};
+  const std::pair<const char*, std::string> data[] = {
+      {"PROJECT NO.:", "24-117"}, {"DATE:", "03/02/2026"}, {"DRAWN BY:", "JRH"}, {"CHECKED BY:", "MLC"}};
   for (const auto& [label, value] : data) {
     y -= 15;
     c.text(label, x0 + 10, y, 8, Font::Bold);
@@ -288,8 +282,7 @@ double drawTable(Canvas& c, const Table& t, double x, double y) {
     for (size_t k = 0; k < t.widths.size() && k < t.rows[r].size(); ++k) {
       const std::string& cell = t.rows[r][k];
       if (!cell.empty())
-        c.text(cell, cellX + t.widths[k] / 2, base, t.textSize, r == 0 ? Font::Bold : Font::Regular,
-               Align::Center);
+        c.text(cell, cellX + t.widths[k] / 2, base, t.textSize, r == 0 ? Font::Bold : Font::Regular, Align::Center);
       cellX += t.widths[k];
     }
     rowY -= t.rowHeight;

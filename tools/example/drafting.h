@@ -81,10 +81,10 @@ class Canvas {
 
 // The sheet's title-block data.
 struct TitleBlock {
-  std::string number;               // C-3.0
-  std::vector<std::string> title;   // one to three lines
-  std::string scale;                // 1" = 30'  or  N.T.S.
-  int index = 0, count = 0;         // sheet n of m
+  std::string number;              // C-3.0
+  std::vector<std::string> title;  // one to three lines
+  std::string scale;               // 1" = 30'  or  N.T.S.
+  int index = 0, count = 0;        // sheet n of m
 };
 
 inline constexpr double kSheetW = 2592, kSheetH = 1728;

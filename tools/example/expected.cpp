@@ -36,8 +36,8 @@ std::string expectedTakeoff() {
       line("| " + std::to_string(i + 1) + " | none in text (the image shows " + e.number + ") | none in text (" +
            e.fullTitle() + ") | none | raster | " + box + ", one DCT image covering the page |");
     else
-      line("| " + std::to_string(i + 1) + " | " + e.number + " | " + e.fullTitle() + " | " + e.scale +
-           " | vector | " + box + " |");
+      line("| " + std::to_string(i + 1) + " | " + e.number + " | " + e.fullTitle() + " | " + e.scale + " | vector | " +
+           box + " |");
   }
   line();
   line("Page 14 carries no text at all, so its sheet label is \"Page 14\" and a text-only reader lists it");
@@ -54,8 +54,8 @@ std::string expectedTakeoff() {
   auto item = [&](const std::string& cat, const std::string& what, const std::string& mark, const std::string& qty,
                   const std::string& unit, const std::string& work, const std::string& sheets,
                   const std::string& from) {
-    line("| " + cat + " | " + what + " | " + mark + " | " + qty + " | " + unit + " | " + work + " | " + sheets +
-         " | " + from + " |");
+    line("| " + cat + " | " + what + " | " + mark + " | " + qty + " | " + unit + " | " + work + " | " + sheets + " | " +
+         from + " |");
   };
   for (const Structure& st : s.structures)
     item("drainage", st.description + " (" + st.type + ")", st.mark, "1", "EA", "new", "C-4.0",
@@ -72,13 +72,13 @@ std::string expectedTakeoff() {
          "C-4.0", "call-outs `<n> LF OF " + std::to_string(d) + "\" RCP AT <slope>`, added up");
   item("water", "2\" water service", "", "210", "LF", "new", "C-5.0", "call-out `INSTALL 210 LF OF ...`");
   item("water", "6\" water main (fire service)", "", "210", "LF", "new", "C-5.0", "call-out");
-  item("water", "Fire hydrant assembly", "", "1", "EA", "new", "C-5.0", "call-out words; EX. FIRE HYDRANT on C-1.0 is existing");
+  item("water", "Fire hydrant assembly", "", "1", "EA", "new", "C-5.0",
+       "call-out words; EX. FIRE HYDRANT on C-1.0 is existing");
   item("water", "6\" gate valve and box", "", "1", "EA", "new", "C-5.0", "call-out words");
   item("sewer", "6\" PVC sanitary lateral", "", "230", "LF", "new", "C-5.0", "call-out");
   item("sewer", "Cleanout", "CO-1", "1", "EA", "new", "C-5.0", "tag");
   item("sewer", "Cleanout", "CO-2", "1", "EA", "new", "C-5.0", "tag");
-  item("asphalt", "Asphalt pavement", "", thousands(q.pavementSF), "SF", "new", "C-0.0",
-       "site data PROPOSED PAVEMENT");
+  item("asphalt", "Asphalt pavement", "", thousands(q.pavementSF), "SF", "new", "C-0.0", "site data PROPOSED PAVEMENT");
   item("asphalt", "Remove existing asphalt pavement", "", thousands(q.removedPavementSF), "SF", "removal", "C-1.1",
        "call-out `REMOVE ... SF OF EXISTING ASPHALT PAVEMENT`");
   item("curb", "Type D curb and gutter (measured, not stated)", "",
@@ -90,22 +90,24 @@ std::string expectedTakeoff() {
   item("sidewalk", "Detectable warning mat (ADA curb ramp)", "", "1", "EA", "new", "C-2.0", "call-out words");
   item("striping", "Parking spaces (" + std::to_string(s.adaSpaces) + " accessible)", "",
        std::to_string(s.parkingSpaces), "EA", "new", "C-0.0", "site data PARKING SPACES");
-  item("striping", "4\" white parking stripe (measured, not stated)", "", thousands(q.stripeLF), "LF", "new",
-       "C-2.1", "drawn stall lines, 18 ft each");
+  item("striping", "4\" white parking stripe (measured, not stated)", "", thousands(q.stripeLF), "LF", "new", "C-2.1",
+       "drawn stall lines, 18 ft each");
   item("striping", "24\" white stop bar", "", "1", "EA", "new", "C-2.1", "call-out words");
   item("striping", "Directional arrow", "", "2", "EA", "new", "C-2.1", "call-out words, TYP.");
   item("signs", "Stop sign 30\" x 30\"", "R1-1", "1", "EA", "new", "C-2.1", "tag");
-  item("signs", "Reserved parking sign 12\" x 18\"", "R7-8", std::to_string(s.adaStalls.size()), "EA", "new",
-       "C-2.1", "tag, one per accessible stall");
+  item("signs", "Reserved parking sign 12\" x 18\"", "R7-8", std::to_string(s.adaStalls.size()), "EA", "new", "C-2.1",
+       "tag, one per accessible stall");
   item("trees", "Trees preserved (oak, maple, hickory)", "", std::to_string(s.existingTrees.size()), "EA", "new",
        "C-7.0", "drawn symbols with protection fence; no labels");
   item("trees", "Trees removed (pine, oak, maple)", "", std::to_string(s.removedTrees.size()), "EA", "removal",
        "C-1.1, C-7.0", "drawn symbols crossed out; no labels");
   int maples = 0, oaks = 0;
   for (const Point& t : s.newTrees) (t.y < 100 ? maples : oaks)++;
-  item("trees", "Proposed trees (" + std::to_string(maples) + " red maple, " + std::to_string(oaks) +
-                    " swamp white oak)", "", std::to_string(s.newTrees.size()), "EA", "new", "C-7.0", "PLANT LIST");
-  item("erosion", "Silt fence", "", thousands(q.siltFenceLF), "LF", "new", "C-6.0", "call-out `INSTALL ... LF OF SILT FENCE`");
+  item("trees",
+       "Proposed trees (" + std::to_string(maples) + " red maple, " + std::to_string(oaks) + " swamp white oak)", "",
+       std::to_string(s.newTrees.size()), "EA", "new", "C-7.0", "PLANT LIST");
+  item("erosion", "Silt fence", "", thousands(q.siltFenceLF), "LF", "new", "C-6.0",
+       "call-out `INSTALL ... LF OF SILT FENCE`");
   item("erosion", "Stabilized construction entrance", "", "1", "EA", "new", "C-6.0", "call-out words");
   item("erosion", "Inlet protection", "", "5", "EA", "new", "C-6.0", "one per catch basin, TYP. call-out");
   item("erosion", "Bahia sod", "", thousands(q.sodSF), "SF", "new", "C-7.0", "call-out `... SF OF BAHIA SOD`");
@@ -115,8 +117,8 @@ std::string expectedTakeoff() {
   item("reference", "Existing storm manhole (shown, not proposed)", "", "1", "EA", "new", "C-1.0, C-4.0",
        "`EX. STORM MANHOLE` on the survey and the drainage plan");
   line();
-  line("The STORM STRUCTURE SCHEDULE on C-4.0 lists " + std::to_string(s.structures.size() + 1) +
-       " structures; " + s.unbuiltInlet.mark + " is in it but on no plan (see the conflicts).");
+  line("The STORM STRUCTURE SCHEDULE on C-4.0 lists " + std::to_string(s.structures.size() + 1) + " structures; " +
+       s.unbuiltInlet.mark + " is in it but on no plan (see the conflicts).");
   line();
 
   line("## Site data (C-0.0, SITE DATA)");
@@ -147,10 +149,10 @@ std::string expectedTakeoff() {
        thousands(q.retentionSF) + " SF.");
   line("- Structure rims and inverts (STORM STRUCTURE SCHEDULE):");
   for (const Structure& st : s.structures)
-    line("  " + st.mark + " rim " + (st.rim > 0 ? fixed2(st.rim) : std::string("-")) + ", invert " +
-         fixed2(st.invert) + ";");
-  line("  " + s.unbuiltInlet.mark + " rim " + fixed2(s.unbuiltInlet.rim) + ", invert " +
-       fixed2(s.unbuiltInlet.invert) + " (scheduled only).");
+    line("  " + st.mark + " rim " + (st.rim > 0 ? fixed2(st.rim) : std::string("-")) + ", invert " + fixed2(st.invert) +
+         ";");
+  line("  " + s.unbuiltInlet.mark + " rim " + fixed2(s.unbuiltInlet.rim) + ", invert " + fixed2(s.unbuiltInlet.invert) +
+       " (scheduled only).");
   line();
 
   line("## Conflicts a complete takeoff reports (planted on purpose; nothing else should disagree)");

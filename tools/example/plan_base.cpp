@@ -9,10 +9,22 @@ namespace example {
 void drawLot(Canvas& c, const PlanFrame& f) {
   c.polyline(f(site().lot), pens::kProperty, true);
   Point sw = f(0, 0), se = f(kLotW, 0), ne = f(kLotW, kLotH), nw = f(0, kLotH);
-  c.text("N 89\xC2\xB0" "42'15\" E  380.00'", (nw.x + ne.x) / 2, nw.y + 8, 8, Font::Regular, Align::Center);
-  c.text("S 00\xC2\xB0" "17'45\" E  330.00'", ne.x + 10, (ne.y + se.y) / 2, 8, Font::Regular, Align::Center, -90);
-  c.text("N 00\xC2\xB0" "17'45\" W  330.00'", nw.x - 10, (nw.y + sw.y) / 2, 8, Font::Regular, Align::Center, 90);
-  c.text("S 89\xC2\xB0" "42'15\" W  380.00'", (sw.x + se.x) / 2 + 200, sw.y + 12, 8, Font::Regular, Align::Center);
+  c.text(
+      "N 89\xC2\xB0"
+      "42'15\" E  380.00'",
+      (nw.x + ne.x) / 2, nw.y + 8, 8, Font::Regular, Align::Center);
+  c.text(
+      "S 00\xC2\xB0"
+      "17'45\" E  330.00'",
+      ne.x + 10, (ne.y + se.y) / 2, 8, Font::Regular, Align::Center, -90);
+  c.text(
+      "N 00\xC2\xB0"
+      "17'45\" W  330.00'",
+      nw.x - 10, (nw.y + sw.y) / 2, 8, Font::Regular, Align::Center, 90);
+  c.text(
+      "S 89\xC2\xB0"
+      "42'15\" W  380.00'",
+      (sw.x + se.x) / 2 + 200, sw.y + 12, 8, Font::Regular, Align::Center);
   Point label = f(180, 318);
   c.text("LOT F", label.x, label.y, 12, Font::Bold, Align::Center);
   c.text("2.88 AC", label.x, label.y - 13, 8, Font::Regular, Align::Center);
@@ -68,8 +80,8 @@ void drawImprovements(Canvas& c, const PlanFrame& f, Emphasis e) {
   if (e == Emphasis::Proposed) c.fillPolygon(f(s.building), Color::gray(0.86));
   c.polyline(f(s.building), e == Emphasis::Proposed ? pens::kBorder : pens::kExisting, true);
   // Pavement outline with the entrance cut in, curb drawn as a double line.
-  Polyline outline{{150, -12}, {150, 30}, {40, 30}, {40, 110}, {200, 110}, {200, 178},
-                   {340, 178}, {340, 30}, {180, 30}, {180, -12}};
+  Polyline outline{{150, -12}, {150, 30},  {40, 30},  {40, 110}, {200, 110},
+                   {200, 178}, {340, 178}, {340, 30}, {180, 30}, {180, -12}};
   c.polyline(f(outline), edge);
   c.polyline(f(s.curb), thin);
   c.polyline(f(s.frontWalk), thin, true);
@@ -120,8 +132,7 @@ void drawContours(Canvas& c, const PlanFrame& f, bool proposed, const Pen& p, bo
       double ang = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi;
       if (ang > 90) ang -= 180;
       if (ang < -90) ang += 180;
-      c.maskedText(std::to_string(level), a.x, a.y - 3, 7.5, index ? Font::Bold : Font::Regular, Align::Center,
-                   ang);
+      c.maskedText(std::to_string(level), a.x, a.y - 3, 7.5, index ? Font::Bold : Font::Regular, Align::Center, ang);
     }
   }
 }
@@ -147,8 +158,7 @@ void drawStructureSymbols(Canvas& c, const PlanFrame& f, const Pen& p) {
     Point q = f(st.at);
     if (st.mark.rfind("CB", 0) == 0) {
       c.box(q.x - 5, q.y - 5, q.x + 5, q.y + 5, p);
-      c.hatch({{q.x - 5, q.y - 5}, {q.x + 5, q.y - 5}, {q.x + 5, q.y + 5}, {q.x - 5, q.y + 5}}, 2.5, 0,
-              pens::kLight);
+      c.hatch({{q.x - 5, q.y - 5}, {q.x + 5, q.y - 5}, {q.x + 5, q.y + 5}, {q.x - 5, q.y + 5}}, 2.5, 0, pens::kLight);
     } else if (st.mark.rfind("EW", 0) == 0) {
       c.polyline({{q.x - 6, q.y - 6}, {q.x + 6, q.y - 6}, {q.x + 9, q.y + 6}, {q.x - 9, q.y + 6}}, p, true);
     } else if (st.mark.rfind("OCS", 0) == 0) {

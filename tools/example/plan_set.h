@@ -9,12 +9,12 @@
 namespace example {
 
 struct SheetEntry {
-  std::string number;              // C-3.0
-  std::vector<std::string> title;  // title-block lines
-  std::string scale;               // 1" = 30'  or  N.T.S.
-  int rotate = 0;                  // the page's /Rotate
-  bool scanned = false;            // a raster page with no text
-  void (*draw)(Canvas&) = nullptr; // vector content; null for the scanned page
+  std::string number;               // C-3.0
+  std::vector<std::string> title;   // title-block lines
+  std::string scale;                // 1" = 30'  or  N.T.S.
+  int rotate = 0;                   // the page's /Rotate
+  bool scanned = false;             // a raster page with no text
+  void (*draw)(Canvas&) = nullptr;  // vector content; null for the scanned page
   std::string fullTitle() const;
 };
 

@@ -65,8 +65,10 @@ const Quantities& quantities() {
     q.sidewalkSF = int(std::lround(s.sidewalkSF / 10) * 10);
     q.retentionSF = int(std::lround(s.pondSF / 10) * 10);
     double lot = kLotW * kLotH;
-    q.sodSF = int(std::lround((lot - s.pavementSF + polygonArea(s.entrance) - s.buildingSF -
-                               polygonArea(s.frontWalk) - s.pondSF) / 100) * 100);
+    q.sodSF = int(
+        std::lround(
+            (lot - s.pavementSF + polygonArea(s.entrance) - s.buildingSF - polygonArea(s.frontWalk) - s.pondSF) / 100) *
+        100);
     q.removedPavementSF = int(polygonArea(removedPavement()));
     q.removedCurbLF = 30;
     return q;
@@ -118,13 +120,11 @@ void drawExistingConditions(Canvas& c) {
   c.text("RIM 21.84  INV 17.55", mh.x + 10, mh.y - 19, 7);
 
   drawNotes(c, kNotesX, 1640, "SURVEY NOTES",
-            {"BOUNDARY AND TOPOGRAPHIC SURVEY BY HALVERSEN & COLE,",
-             "\tFIELD WORK COMPLETED FEBRUARY 9, 2026.",
+            {"BOUNDARY AND TOPOGRAPHIC SURVEY BY HALVERSEN & COLE,", "\tFIELD WORK COMPLETED FEBRUARY 9, 2026.",
              "ELEVATIONS ARE BASED ON NAVD 88. CONTOUR INTERVAL IS ONE FOOT.",
              "BENCHMARK: CHISELED SQUARE ON TOP OF CURB AT THE NORTHWEST",
              "\tRETURN OF BRAMHOLT ROAD AND KESTLER LANE, ELEV. 22.61.",
-             "BEARINGS ARE REFERENCED TO THE OHIO STATE PLANE COORDINATE",
-             "\tSYSTEM, SOUTH ZONE (NAD 83).",
+             "BEARINGS ARE REFERENCED TO THE OHIO STATE PLANE COORDINATE", "\tSYSTEM, SOUTH ZONE (NAD 83).",
              "UNDERGROUND UTILITIES ARE SHOWN FROM FIELD LOCATION OF VISIBLE",
              "\tSTRUCTURES AND RECORD DRAWINGS. LOCATIONS ARE APPROXIMATE.",
              "SOIL BORINGS BY GEOTECH ENGINEERING OF OHIO, REPORT 26-0412.",
@@ -178,21 +178,19 @@ void drawDemolition(Canvas& c) {
   Point lt = F(300, 320);
   c.maskedText("LIMITS OF DISTURBANCE", lt.x, lt.y, 8);
 
-  drawNotes(c, kNotesX, 1640, "DEMOLITION NOTES",
-            {"THE CONTRACTOR SHALL OBTAIN ALL PERMITS REQUIRED FOR DEMOLITION",
-             "\tAND SHALL NOTIFY THE UTILITY OWNERS BEFORE ANY WORK BEGINS.",
-             "ITEMS NOT MARKED FOR REMOVAL SHALL BE PROTECTED IN PLACE.",
-             "SAWCUT EXISTING PAVEMENT AND CURB TO A CLEAN, STRAIGHT EDGE",
-             "\tWHERE NEW WORK MEETS EXISTING.",
-             "REMOVED MATERIAL BECOMES THE PROPERTY OF THE CONTRACTOR AND",
-             "\tSHALL BE DISPOSED OF OFF SITE IN A LAWFUL MANNER.",
-             "TREES TO REMAIN SHALL BE PROTECTED PER SHEET C-7.0.",
-             "THE CONTRACTOR SHALL MAINTAIN TRAFFIC ON BRAMHOLT ROAD AT ALL TIMES."});
+  drawNotes(
+      c, kNotesX, 1640, "DEMOLITION NOTES",
+      {"THE CONTRACTOR SHALL OBTAIN ALL PERMITS REQUIRED FOR DEMOLITION",
+       "\tAND SHALL NOTIFY THE UTILITY OWNERS BEFORE ANY WORK BEGINS.",
+       "ITEMS NOT MARKED FOR REMOVAL SHALL BE PROTECTED IN PLACE.",
+       "SAWCUT EXISTING PAVEMENT AND CURB TO A CLEAN, STRAIGHT EDGE", "\tWHERE NEW WORK MEETS EXISTING.",
+       "REMOVED MATERIAL BECOMES THE PROPERTY OF THE CONTRACTOR AND",
+       "\tSHALL BE DISPOSED OF OFF SITE IN A LAWFUL MANNER.", "TREES TO REMAIN SHALL BE PROTECTED PER SHEET C-7.0.",
+       "THE CONTRACTOR SHALL MAINTAIN TRAFFIC ON BRAMHOLT ROAD AT ALL TIMES."});
   double ly = 1400;
   legendTitle(c, kNotesX, ly);
   ly -= 28;
-  c.hatch({{kNotesX, ly - 6}, {kNotesX + 70, ly - 6}, {kNotesX + 70, ly + 8}, {kNotesX, ly + 8}}, 4, 45,
-          pens::kMedium);
+  c.hatch({{kNotesX, ly - 6}, {kNotesX + 70, ly - 6}, {kNotesX + 70, ly + 8}, {kNotesX, ly + 8}}, 4, 45, pens::kMedium);
   legendRow(c, kNotesX, ly + 3, "PAVEMENT TO BE REMOVED");
   ly -= 24;
   drawTree(c, {kNotesX + 35, ly}, 9, pens::kMedium, true);
@@ -254,13 +252,11 @@ void drawSitePlan(Canvas& c) {
 
   drawNotes(c, kNotesX, 1640, "SITE NOTES",
             {"ALL DIMENSIONS ARE TO THE FACE OF CURB UNLESS NOTED OTHERWISE.",
-             "ALL CURB RADII ARE 5 FEET UNLESS NOTED OTHERWISE.",
-             "PAVEMENT SECTIONS ARE SHOWN ON SHEET C-8.0.",
+             "ALL CURB RADII ARE 5 FEET UNLESS NOTED OTHERWISE.", "PAVEMENT SECTIONS ARE SHOWN ON SHEET C-8.0.",
              "ACCESSIBLE ROUTES SHALL NOT EXCEED 5% RUNNING SLOPE OR 2%",
              "\tCROSS SLOPE. ACCESSIBLE STALLS SHALL NOT EXCEED 2% IN ANY DIRECTION.",
              "SIGNING AND PAVEMENT MARKING ARE SHOWN ON SHEET C-2.1.",
-             "THE BUILDING FOOTPRINT IS SHOWN FOR REFERENCE. SEE THE",
-             "\tARCHITECTURAL PLANS FOR EXACT DIMENSIONS."});
+             "THE BUILDING FOOTPRINT IS SHOWN FOR REFERENCE. SEE THE", "\tARCHITECTURAL PLANS FOR EXACT DIMENSIONS."});
   double ly = 1440;
   legendTitle(c, kNotesX, ly);
   ly -= 26;
@@ -303,8 +299,13 @@ void drawSigningPlan(Canvas& c) {
   // Direction arrows in the drive aisle.
   for (Point a : {Point{120, 70}, Point{240, 70}}) {
     Point p = F(a);
-    c.fillPolygon({{p.x - 14, p.y - 2}, {p.x + 6, p.y - 2}, {p.x + 6, p.y - 6}, {p.x + 14, p.y},
-                   {p.x + 6, p.y + 6}, {p.x + 6, p.y + 2}, {p.x - 14, p.y + 2}},
+    c.fillPolygon({{p.x - 14, p.y - 2},
+                   {p.x + 6, p.y - 2},
+                   {p.x + 6, p.y - 6},
+                   {p.x + 14, p.y},
+                   {p.x + 6, p.y + 6},
+                   {p.x + 6, p.y + 2},
+                   {p.x - 14, p.y + 2}},
                   {0, 0, 0});
     c.maskedText("DIRECTIONAL ARROW (TYP.)", p.x, p.y - 16, 7);
   }
@@ -318,14 +319,13 @@ void drawSigningPlan(Canvas& c) {
   c.maskedText("4\" WHITE PARKING STRIPE (TYP.)", st.x, st.y, 8, Font::Regular, Align::Left);
   drawLeader(c, {st.x + 20, st.y - 3}, F(78, 100));
 
-  drawNotes(c, kNotesX, 1640, "SIGNING AND MARKING NOTES",
-            {"ALL SIGNS AND PAVEMENT MARKINGS SHALL CONFORM TO THE LATEST",
-             "\tEDITION OF THE MUTCD AND THE OHIO SUPPLEMENT.",
-             "PARKING STALL STRIPING SHALL BE 4 INCH WIDE WHITE PAINT.",
-             "STOP BARS SHALL BE WHITE THERMOPLASTIC, 24 INCHES WIDE.",
-             "SIGN POSTS SHALL BE GALVANIZED U-CHANNEL, BREAKAWAY BASE.",
-             "ACCESSIBLE SIGNS SHALL BE MOUNTED 60 INCHES MINIMUM TO THE",
-             "\tBOTTOM OF THE SIGN."});
+  drawNotes(
+      c, kNotesX, 1640, "SIGNING AND MARKING NOTES",
+      {"ALL SIGNS AND PAVEMENT MARKINGS SHALL CONFORM TO THE LATEST", "\tEDITION OF THE MUTCD AND THE OHIO SUPPLEMENT.",
+       "PARKING STALL STRIPING SHALL BE 4 INCH WIDE WHITE PAINT.",
+       "STOP BARS SHALL BE WHITE THERMOPLASTIC, 24 INCHES WIDE.",
+       "SIGN POSTS SHALL BE GALVANIZED U-CHANNEL, BREAKAWAY BASE.",
+       "ACCESSIBLE SIGNS SHALL BE MOUNTED 60 INCHES MINIMUM TO THE", "\tBOTTOM OF THE SIGN."});
   double ly = 1460;
   legendTitle(c, kNotesX, ly);
   ly -= 26;
@@ -347,8 +347,8 @@ void drawGradingPlan(Canvas& c) {
   drawContours(c, F, false, pens::kExistingDashed, false);
   drawContours(c, F, true, pens::kMedium, true);
   for (const Point& p : s.building) spot(c, F(p.x + (p.x < 250 ? -6 : 2), p.y + (p.y < 240 ? -6 : 3)), 26.0);
-  for (Point p : {Point{45, 35}, Point{335, 35}, Point{45, 105}, Point{335, 172}, Point{205, 172},
-                  Point{160, 25}, Point{250, 100}, Point{150, 100}})
+  for (Point p : {Point{45, 35}, Point{335, 35}, Point{45, 105}, Point{335, 172}, Point{205, 172}, Point{160, 25},
+                  Point{250, 100}, Point{150, 100}})
     spot(c, F(p), proposedGrade(p.x, p.y));
   for (const auto& st : s.structures)
     if (st.mark.rfind("CB", 0) == 0) spot(c, F(st.at.x + 5, st.at.y - 5), st.rim);
@@ -383,8 +383,7 @@ void drawGradingPlan(Canvas& c) {
              "EXISTING CONTOURS ARE SHOWN DASHED; PROPOSED CONTOURS SOLID.",
              "MINIMUM SLOPE ON PAVEMENT IS 1.0%; ON LAWN AREAS 2.0%.",
              "MAXIMUM SLOPE ON LAWN AREAS IS 4 HORIZONTAL TO 1 VERTICAL.",
-             "THE BUILDING PAD SHALL BE COMPACTED TO 98% OF MAXIMUM DRY",
-             "\tDENSITY PER THE GEOTECHNICAL REPORT.",
+             "THE BUILDING PAD SHALL BE COMPACTED TO 98% OF MAXIMUM DRY", "\tDENSITY PER THE GEOTECHNICAL REPORT.",
              "THE STORMWATER POND IS DETAILED ON SHEET C-3.1."});
   double ly = 1460;
   legendTitle(c, kNotesX, ly);
@@ -475,20 +474,19 @@ void drawPondGrading(Canvas& c) {
 
   // Pond data table: label and value lines.
   double x = 1500, y = 1560;
-  std::vector<std::string> data = {"POND 1", "TOP OF BANK = 24.50", "BOTTOM = 18.00", "NWL = 20.50",
-                                   "DHW 100 = 23.10", "SIDE SLOPES 4:1"};
+  std::vector<std::string> data = {"POND 1",      "TOP OF BANK = 24.50", "BOTTOM = 18.00",
+                                   "NWL = 20.50", "DHW 100 = 23.10",     "SIDE SLOPES 4:1"};
   c.text("POND DATA", x, y + 24, 12, Font::Bold);
   for (size_t i = 0; i < data.size(); ++i) {
     c.text(data[i], x, y, 10, i == 0 ? Font::Bold : Font::Regular);
     y -= 14;
   }
-  drawNotes(c, 1500, 1400, "POND NOTES",
-            {"THE POND SHALL BE EXCAVATED TO THE LINES AND GRADES SHOWN AND",
-             "\tTHE SIDE SLOPES STABILIZED WITH SOD WITHIN 7 DAYS.",
-             "NO TREES OR SHRUBS SHALL BE PLANTED ON THE POND BANKS.",
-             "THE OUTLET CONTROL STRUCTURE IS DETAILED ON SHEET C-8.1.",
-             "THE ENGINEER SHALL CERTIFY THE POND VOLUME BEFORE THE FINAL",
-             "\tINSPECTION."});
+  drawNotes(
+      c, 1500, 1400, "POND NOTES",
+      {"THE POND SHALL BE EXCAVATED TO THE LINES AND GRADES SHOWN AND",
+       "\tTHE SIDE SLOPES STABILIZED WITH SOD WITHIN 7 DAYS.", "NO TREES OR SHRUBS SHALL BE PLANTED ON THE POND BANKS.",
+       "THE OUTLET CONTROL STRUCTURE IS DETAILED ON SHEET C-8.1.",
+       "THE ENGINEER SHALL CERTIFY THE POND VOLUME BEFORE THE FINAL", "\tINSPECTION."});
   scaleAndArrow(c, {0, 5, 10, 20}, 7.2, "1 INCH = 10 FT.");
 }
 
@@ -548,14 +546,12 @@ void drawStormDrainage(Canvas& c) {
   }
   drawTable(c, t, 130, 250);
 
-  drawNotes(c, kNotesX, 1640, "STORM DRAINAGE NOTES",
-            {"ALL STORM PIPE SHALL BE CLASS III REINFORCED CONCRETE PIPE",
-             "\tWITH RUBBER GASKETS UNLESS NOTED OTHERWISE.",
-             "PIPE LENGTHS ARE MEASURED CENTER TO CENTER OF STRUCTURES.",
-             "CATCH BASIN GRATES SHALL BE BICYCLE SAFE.",
-             "STRUCTURE DETAILS ARE SHOWN ON SHEET C-8.1.",
-             "THE CONTRACTOR SHALL VERIFY THE INVERT OF THE EXISTING",
-             "\tMANHOLE BEFORE ORDERING STRUCTURES."});
+  drawNotes(
+      c, kNotesX, 1640, "STORM DRAINAGE NOTES",
+      {"ALL STORM PIPE SHALL BE CLASS III REINFORCED CONCRETE PIPE", "\tWITH RUBBER GASKETS UNLESS NOTED OTHERWISE.",
+       "PIPE LENGTHS ARE MEASURED CENTER TO CENTER OF STRUCTURES.", "CATCH BASIN GRATES SHALL BE BICYCLE SAFE.",
+       "STRUCTURE DETAILS ARE SHOWN ON SHEET C-8.1.", "THE CONTRACTOR SHALL VERIFY THE INVERT OF THE EXISTING",
+       "\tMANHOLE BEFORE ORDERING STRUCTURES."});
   double ly = 1460;
   legendTitle(c, kNotesX, ly);
   ly -= 26;
@@ -583,8 +579,8 @@ void drawUtilityPlan(Canvas& c) {
   run({{225, 190}, {225, -40}}, sewer);
   Point ws = F(242, 120), fs = F(322, 150), ss = F(223, 70);
   c.maskedText("INSTALL 210 LF OF 2\" WATER SERVICE", ws.x + 4, ws.y, 8, Font::Regular, Align::Left, 90);
-  c.maskedText("INSTALL 210 LF OF 6\" WATER MAIN (FIRE SERVICE)", fs.x + 4, fs.y - 70, 8, Font::Regular,
-               Align::Left, 90);
+  c.maskedText("INSTALL 210 LF OF 6\" WATER MAIN (FIRE SERVICE)", fs.x + 4, fs.y - 70, 8, Font::Regular, Align::Left,
+               90);
   c.maskedText("INSTALL 230 LF OF 6\" PVC SANITARY LATERAL AT 1.00%", ss.x - 4, ss.y - 60, 8, Font::Regular,
                Align::Left, 90);
   for (auto [at, mark] : {std::pair{Point{225, 184}, "CO-1"}, std::pair{Point{225, 60}, "CO-2"}}) {
@@ -612,10 +608,8 @@ void drawUtilityPlan(Canvas& c) {
   drawNotes(c, kNotesX, 1640, "UTILITY NOTES",
             {"WATER SERVICE AND FIRE LINE MATERIALS AND INSTALLATION SHALL",
              "\tMEET THE CALLOWAY COUNTY WATER DEPARTMENT STANDARDS.",
-             "MAINTAIN 10 FEET HORIZONTAL AND 18 INCHES VERTICAL SEPARATION",
-             "\tBETWEEN WATER AND SANITARY LINES.",
-             "SANITARY LATERAL SHALL BE SDR 26 PVC WITH CLEANOUTS AT EVERY",
-             "\tBEND AND AT 100 FEET MAXIMUM SPACING.",
+             "MAINTAIN 10 FEET HORIZONTAL AND 18 INCHES VERTICAL SEPARATION", "\tBETWEEN WATER AND SANITARY LINES.",
+             "SANITARY LATERAL SHALL BE SDR 26 PVC WITH CLEANOUTS AT EVERY", "\tBEND AND AT 100 FEET MAXIMUM SPACING.",
              "STORM DRAINAGE IS SHOWN FOR REFERENCE ONLY; SEE SHEET C-4.0.",
              "FIRE SERVICE SIZE TO BE CONFIRMED BY THE FIRE PROTECTION ENGINEER."});
   double ly = 1420;
@@ -654,8 +648,8 @@ void drawErosionControl(Canvas& c) {
     }
   }
   Point sf = F(60, 8);
-  c.maskedText("INSTALL " + thousands(quantities().siltFenceLF) + " LF OF SILT FENCE", sf.x, sf.y, 8,
-               Font::Regular, Align::Left);
+  c.maskedText("INSTALL " + thousands(quantities().siltFenceLF) + " LF OF SILT FENCE", sf.x, sf.y, 8, Font::Regular,
+               Align::Left);
   Point ce = F(165, 0);
   c.hatch(F(Polyline{{150, -12}, {180, -12}, {180, 40}, {150, 40}}), 3, 0, pens::kLight);
   c.maskedText("STABILIZED CONSTRUCTION ENTRANCE", ce.x + 40, ce.y - 20, 8, Font::Regular, Align::Left);
@@ -675,14 +669,13 @@ void drawErosionControl(Canvas& c) {
   c.maskedText("TEMPORARY SEDIMENT BASIN", pond.x, pond.y + 6, 8);
   c.maskedText("(CONVERT TO POND AT COMPLETION)", pond.x, pond.y - 5, 7);
 
-  drawNotes(c, kNotesX, 1640, "EROSION AND SEDIMENT CONTROL NOTES",
-            {"INSTALL PERIMETER CONTROLS BEFORE ANY EARTH DISTURBANCE.",
-             "INSPECT ALL CONTROLS WEEKLY AND WITHIN 24 HOURS OF A RAINFALL",
-             "\tOF ONE HALF INCH OR MORE. REPAIR DEFICIENCIES AT ONCE.",
-             "STABILIZE DISTURBED AREAS LEFT IDLE FOR MORE THAN 14 DAYS.",
-             "REMOVE SEDIMENT FROM THE BASIN WHEN HALF FULL.",
-             "THE PERMANENT POND SHALL BE CLEANED OF SEDIMENT AND REGRADED",
-             "\tTO THE LINES ON SHEET C-3.1 AT COMPLETION."});
+  drawNotes(
+      c, kNotesX, 1640, "EROSION AND SEDIMENT CONTROL NOTES",
+      {"INSTALL PERIMETER CONTROLS BEFORE ANY EARTH DISTURBANCE.",
+       "INSPECT ALL CONTROLS WEEKLY AND WITHIN 24 HOURS OF A RAINFALL",
+       "\tOF ONE HALF INCH OR MORE. REPAIR DEFICIENCIES AT ONCE.",
+       "STABILIZE DISTURBED AREAS LEFT IDLE FOR MORE THAN 14 DAYS.", "REMOVE SEDIMENT FROM THE BASIN WHEN HALF FULL.",
+       "THE PERMANENT POND SHALL BE CLEANED OF SEDIMENT AND REGRADED", "\tTO THE LINES ON SHEET C-3.1 AT COMPLETION."});
   Point da{kNotesX, 1500};
   c.text("DISTURBED AREA: 3.1 AC", da.x, da.y, 9, Font::Bold);
   double ly = 1440;
@@ -748,13 +741,11 @@ void drawTreePlan(Canvas& c) {
             {"AR", std::to_string(maples), "ACER RUBRUM", "RED MAPLE", "2.5\" CAL., B&B"},
             {"QB", std::to_string(oaks), "QUERCUS BICOLOR", "SWAMP WHITE OAK", "2.5\" CAL., B&B"}};
   drawTable(c, t, kNotesX, 1380);
-  drawNotes(c, kNotesX, 1250, "LANDSCAPE NOTES",
-            {"TREE PROTECTION FENCE SHALL BE IN PLACE BEFORE CLEARING AND",
-             "\tSHALL REMAIN UNTIL FINAL GRADING IS COMPLETE.",
-             "NO GRADING, STORAGE OR PARKING WITHIN THE DRIP LINE OF A TREE",
-             "\tTO REMAIN.",
-             "ALL DISTURBED LAWN AREAS SHALL BE SODDED.",
-             "PLANTING SHALL BE GUARANTEED FOR ONE YEAR FROM ACCEPTANCE."});
+  drawNotes(
+      c, kNotesX, 1250, "LANDSCAPE NOTES",
+      {"TREE PROTECTION FENCE SHALL BE IN PLACE BEFORE CLEARING AND", "\tSHALL REMAIN UNTIL FINAL GRADING IS COMPLETE.",
+       "NO GRADING, STORAGE OR PARKING WITHIN THE DRIP LINE OF A TREE", "\tTO REMAIN.",
+       "ALL DISTURBED LAWN AREAS SHALL BE SODDED.", "PLANTING SHALL BE GUARANTEED FOR ONE YEAR FROM ACCEPTANCE."});
   standardScale(c);
 }
 

@@ -52,8 +52,8 @@ Site build() {
   s.pavement = {{40, 30}, {340, 30}, {340, 178}, {200, 178}, {200, 110}, {40, 110}};
   s.entrance = {{150, -12}, {180, -12}, {180, 30}, {150, 30}};
   // Back of curb around the pavement, open at the entrance.
-  s.curb = {{148, -12}, {148, 28}, {38, 28}, {38, 112}, {198, 112}, {198, 180},
-            {342, 180}, {342, 28}, {182, 28}, {182, -12}};
+  s.curb = {{148, -12}, {148, 28},  {38, 28},  {38, 112}, {198, 112},
+            {198, 180}, {342, 180}, {342, 28}, {182, 28}, {182, -12}};
   s.building = {{210, 190}, {334, 190}, {334, 290}, {210, 290}};
   s.frontWalk = {{200, 178}, {344, 178}, {344, 190}, {200, 190}};
   s.publicWalk = {{0, -8}, {kLotW, -8}, {kLotW, -3}, {0, -3}};
@@ -96,8 +96,8 @@ Site build() {
     if (Structure* st = find(m)) return st->at;
     throw std::logic_error("no structure " + m);
   };
-  s.pipes = {{"CB-3", "CB-2", 15, 0.5}, {"CB-2", "CB-1", 15, 0.5}, {"CB-1", "MH-1", 18, 0.5},
-             {"CB-4", "CB-5", 15, 0.5}, {"CB-5", "MH-1", 18, 0.4}, {"MH-1", "EW-1", 24, 0.4},
+  s.pipes = {{"CB-3", "CB-2", 15, 0.5},  {"CB-2", "CB-1", 15, 0.5}, {"CB-1", "MH-1", 18, 0.5},
+             {"CB-4", "CB-5", 15, 0.5},  {"CB-5", "MH-1", 18, 0.4}, {"MH-1", "EW-1", 24, 0.4},
              {"OCS-1", "MH-2", 18, 0.6}, {"MH-2", "EX-MH", 18, 1.0}};
   for (Pipe& p : s.pipes) {
     Point a = pos(p.from), b = pos(p.to);
@@ -199,8 +199,7 @@ std::vector<Polyline> contourLines(bool proposed, double level, double x0, doubl
     for (int i = 0; i < nx; ++i) {
       int n = j * (nx + 1) + i;
       int bottom = 2 * n, top = 2 * (n + nx + 1), left = 2 * n + 1, right = 2 * (n + 1) + 1;
-      bool c0 = at(i, j) > level, c1 = at(i + 1, j) > level, c2 = at(i + 1, j + 1) > level,
-           c3 = at(i, j + 1) > level;
+      bool c0 = at(i, j) > level, c1 = at(i + 1, j) > level, c2 = at(i + 1, j + 1) > level, c3 = at(i, j + 1) > level;
       std::vector<int> crossed;
       if (c0 != c1) crossed.push_back(bottom);
       if (c1 != c2) crossed.push_back(right);

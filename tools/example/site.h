@@ -16,10 +16,10 @@ using Polyline = std::vector<Point>;
 inline constexpr double kLotW = 380, kLotH = 330;
 
 struct Structure {
-  std::string mark;    // CB-1
-  std::string type;    // schedule TYPE cell
+  std::string mark;  // CB-1
+  std::string type;  // schedule TYPE cell
   std::string description;
-  Point at;            // feet
+  Point at;  // feet
   double rim = 0, invert = 0;
 };
 
@@ -27,15 +27,15 @@ struct Pipe {
   std::string from, to;  // structure marks; "EX-MH" is the existing manhole in the road
   int diameterIn = 15;
   double slopePct = 0.5;
-  int lengthFt = 0;      // centre to centre, rounded
+  int lengthFt = 0;  // centre to centre, rounded
 };
 
 struct Site {
   Polyline lot, pavement, entrance, curb, building, frontWalk, publicWalk, pondTop, pondBottom, pondNwl;
-  std::vector<Polyline> stalls;        // stripes, each a two-point line
-  std::vector<Point> adaStalls;        // lower-left corners of the four ADA stalls
-  std::vector<Structure> structures;   // all placed on the drainage plan
-  Structure unbuiltInlet;              // scheduled, never drawn
+  std::vector<Polyline> stalls;       // stripes, each a two-point line
+  std::vector<Point> adaStalls;       // lower-left corners of the four ADA stalls
+  std::vector<Structure> structures;  // all placed on the drainage plan
+  Structure unbuiltInlet;             // scheduled, never drawn
   std::vector<Pipe> pipes;
   std::vector<Point> existingTrees, removedTrees, newTrees;
   Point existingMh{14, -30};

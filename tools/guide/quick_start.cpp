@@ -109,18 +109,24 @@ void firstPage(Flow& flow, const engine::EmbeddedFonts& embedded) {
   flow.gap(14);
 
   const Step steps[] = {
-      {"Install", "Nothing to install in a browser: open the Varnolt page in Chromium or Firefox. Or start the "
-                  "Varnolt desktop program, which also saves every run into a folder of its own."},
-      {"Sign in", "Type your name, business and e-mail and press \u201cSend my link\u201d. Open the link from the "
-                  "e-mail, or paste it into the card. There is no password."},
-      {"Drop in the plan set", "Drag the PDF onto the window, or choose New plan set (N). It is read on this "
-                               "computer; a set of several hundred MB is fine."},
-      {"Open the overlay", "Your own sheets come back with every window, door, opening, structure and sign "
-                           "numbered and boxed, colour-coded by type. Outlined numbers need a second look."},
-      {"Read the conflicts", "Each conflict shows the values that disagree, the sheet and the spot on the sheet, "
-                             "and why it costs money. Forward Discrepancies.md to the engineer."},
-      {"Price from the schedule", "Schedule.xlsx has one row per item: mark, type, dimensions, spec, quantity, "
-                                  "sheet. Counts, never ranges; VERIFY rows say why and where to look."},
+      {"Install",
+       "Nothing to install in a browser: open the Varnolt page in Chromium or Firefox. Or start the "
+       "Varnolt desktop program, which also saves every run into a folder of its own."},
+      {"Sign in",
+       "Type your name, business and e-mail and press \u201cSend my link\u201d. Open the link from the "
+       "e-mail, or paste it into the card. There is no password."},
+      {"Drop in the plan set",
+       "Drag the PDF onto the window, or choose New plan set (N). It is read on this "
+       "computer; a set of several hundred MB is fine."},
+      {"Open the overlay",
+       "Your own sheets come back with every window, door, opening, structure and sign "
+       "numbered and boxed, colour-coded by type. Outlined numbers need a second look."},
+      {"Read the conflicts",
+       "Each conflict shows the values that disagree, the sheet and the spot on the sheet, "
+       "and why it costs money. Forward Discrepancies.md to the engineer."},
+      {"Price from the schedule",
+       "Schedule.xlsx has one row per item: mark, type, dimensions, spec, quantity, "
+       "sheet. Counts, never ranges; VERIFY rows say why and where to look."},
   };
   int n = 0;
   for (const Step& s : steps) {
@@ -150,12 +156,15 @@ void secondPage(Flow& flow, const Maker& maker) {
   flow.y = G.top + 14;  // the heading's own space above it
   flow.heading("What comes back", 22);
   const Step files[] = {
-      {"Overlay.pdf", "Your own sheets with every counted item numbered and boxed, behind index pages that list "
-                      "the sheets, the items and the conflicts."},
-      {"Schedule.xlsx", "One row per item, ready to price: mark, type, dimensions, spec, quantity and the sheets "
-                        "it is on."},
-      {"Discrepancies.md", "Where the sheets disagree: the values, the sheets and the spots on them, and why it "
-                           "costs money. Ready to forward to the engineer."},
+      {"Overlay.pdf",
+       "Your own sheets with every counted item numbered and boxed, behind index pages that list "
+       "the sheets, the items and the conflicts."},
+      {"Schedule.xlsx",
+       "One row per item, ready to price: mark, type, dimensions, spec, quantity and the sheets "
+       "it is on."},
+      {"Discrepancies.md",
+       "Where the sheets disagree: the values, the sheets and the spots on them, and why it "
+       "costs money. Ready to forward to the engineer."},
       {"Summary.pdf", "One page of totals: items, conflicts, quantities by category and the site data."},
       {"Walkthrough.mp4", "A short captioned flythrough of the marked-up set, to forward to your partner."},
   };
@@ -206,10 +215,12 @@ void secondPage(Flow& flow, const Maker& maker) {
   const double rule = flow.y - 4;
   p.line(G.left, rule, G.right, rule, 0.6);
   flow.gap(10);
-  flow.paragraph("Help, this guide and the tour are always one click away inside Varnolt: press ? or choose Help. "
-                 "Questions go to " + std::string(maker.support) + " \u00b7 " + std::string(maker.company) + ", " +
-                     std::string(maker.location) + ".",
-                 {&f.sans, 10, P.ink3}, 14);
+  flow.paragraph(
+      "Help, this guide and the tour are always one click away inside Varnolt: press ? or choose Help. "
+      "Questions go to " +
+          std::string(maker.support) + " \u00b7 " + std::string(maker.company) + ", " + std::string(maker.location) +
+          ".",
+      {&f.sans, 10, P.ink3}, 14);
 }
 
 }  // namespace

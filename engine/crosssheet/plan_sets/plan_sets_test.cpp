@@ -49,8 +49,7 @@ struct Text {
 std::string setOf(const std::vector<std::vector<Text>>& sheets) {
   pdf::DocumentBuilder doc;
   pdf::Ref font = doc.standardFont("Helvetica");
-  pdf::Ref resources =
-      doc.objects().add(pdf::Dict{{"Font", pdf::Object(pdf::Dict{{"F1", pdf::Object(font)}})}});
+  pdf::Ref resources = doc.objects().add(pdf::Dict{{"Font", pdf::Object(pdf::Dict{{"F1", pdf::Object(font)}})}});
   for (const auto& texts : sheets) {
     pdf::ContentBuilder cb;
     for (const Text& t : texts) cb.text("F1", t.size, t.x, t.y, t.text);
@@ -63,21 +62,38 @@ std::string setOf(const std::vector<std::vector<Text>>& sheets) {
 // differently on each, all agreeing but the pond's normal water level.
 std::string twoSheetSet() {
   return setOf({
-      {{2250, 160, 16, "SITE PLAN"}, {2250, 120, 8, "SCALE: 1\" = 30'"}, {2450, 60, 24, "C-1"},
-       {600, 1100, 12, "POND 1"}, {600, 1085, 10, "TOP OF BANK = 24.50"}, {600, 1072, 10, "NWL = 20.00"},
+      {{2250, 160, 16, "SITE PLAN"},
+       {2250, 120, 8, "SCALE: 1\" = 30'"},
+       {2450, 60, 24, "C-1"},
+       {600, 1100, 12, "POND 1"},
+       {600, 1085, 10, "TOP OF BANK = 24.50"},
+       {600, 1072, 10, "NWL = 20.00"},
        {600, 1059, 10, "BOTTOM = 18.00"},
-       {1500, 1300, 10, "FFE = 26.50"}, {1500, 1200, 10, "PARCEL NO.: 14-2031-007-0060"},
-       {1500, 1100, 10, "ZONING: C-2 GENERAL COMMERCIAL"}, {1500, 1000, 10, "TOTAL SITE AREA: 2.88 AC"},
-       {1500, 900, 10, "FRONT YARD SETBACK: 25'"}, {1500, 800, 10, "10' SIDE YARD SETBACK"},
+       {1500, 1300, 10, "FFE = 26.50"},
+       {1500, 1200, 10, "PARCEL NO.: 14-2031-007-0060"},
+       {1500, 1100, 10, "ZONING: C-2 GENERAL COMMERCIAL"},
+       {1500, 1000, 10, "TOTAL SITE AREA: 2.88 AC"},
+       {1500, 900, 10, "FRONT YARD SETBACK: 25'"},
+       {1500, 800, 10, "10' SIDE YARD SETBACK"},
        {1500, 700, 10, "EXISTING ZONING: AG"},
        // A graphic scale that agrees with the title block: 0, 30, 60 at 2.4 pt per foot.
-       {1000, 300, 10, "GRAPHIC SCALE"}, {1000, 312, 8, "0"}, {1072, 312, 8, "30"}, {1144, 312, 8, "60"}},
-      {{2250, 160, 16, "GRADING PLAN"}, {2250, 120, 8, "SCALE: 1\" = 30'"}, {2450, 60, 24, "C-2"},
-       {400, 1400, 12, "POND 1 DATA"}, {400, 1385, 10, "TOP OF BANK ELEV.: 24.5'"}, {400, 1372, 10, "NWL: 20.50"},
+       {1000, 300, 10, "GRAPHIC SCALE"},
+       {1000, 312, 8, "0"},
+       {1072, 312, 8, "30"},
+       {1144, 312, 8, "60"}},
+      {{2250, 160, 16, "GRADING PLAN"},
+       {2250, 120, 8, "SCALE: 1\" = 30'"},
+       {2450, 60, 24, "C-2"},
+       {400, 1400, 12, "POND 1 DATA"},
+       {400, 1385, 10, "TOP OF BANK ELEV.: 24.5'"},
+       {400, 1372, 10, "NWL: 20.50"},
        {400, 1359, 10, "BOTTOM EL. = 18.00"},
-       {1800, 1300, 10, "FINISHED FLOOR = 26.50"}, {1800, 1200, 10, "PARCEL NO: 14-2031-007-0060"},
-       {1800, 1100, 10, "ZONING: C-2 General Commercial"}, {1800, 1000, 10, "SITE AREA: 125,453 SF"},
-       {1800, 900, 10, "25' FRONT YARD SETBACK"}, {1800, 800, 10, "SIDE YARD SETBACK: 10'"},
+       {1800, 1300, 10, "FINISHED FLOOR = 26.50"},
+       {1800, 1200, 10, "PARCEL NO: 14-2031-007-0060"},
+       {1800, 1100, 10, "ZONING: C-2 General Commercial"},
+       {1800, 1000, 10, "SITE AREA: 125,453 SF"},
+       {1800, 900, 10, "25' FRONT YARD SETBACK"},
+       {1800, 800, 10, "SIDE YARD SETBACK: 10'"},
        {1800, 700, 10, "PROPOSED ZONING: C-2"}},
   });
 }
@@ -120,8 +136,8 @@ TEST(PlanSets, OnlyTheValueThatDiffersIsReportedWhereItIsPrinted) {
 // in a block of its own or in the architect's.
 TEST(PlanSets, EachFirmPrintsItsOwnJobNumber) {
   auto sheet = [](const char* number, const char* job, bool consultantBlock) {
-    std::vector<Text> t = {{2250, 160, 16, "FLOOR PLAN"}, {2450, 60, 24, number}, {2380, 120, 9, "Job No."},
-                           {2440, 120, 9, job}};
+    std::vector<Text> t = {
+        {2250, 160, 16, "FLOOR PLAN"}, {2450, 60, 24, number}, {2380, 120, 9, "Job No."}, {2440, 120, 9, job}};
     if (consultantBlock) {
       t.push_back({1700, 140, 8, "ELECTRICAL ENGINEER"});
       t.push_back({1700, 80, 8, "JOB NO: 2017-061"});
@@ -133,21 +149,23 @@ TEST(PlanSets, EachFirmPrintsItsOwnJobNumber) {
     for (const Conflict& c : crossSheetAndScale(takeoff(pdf))) out.push_back(c.headline + "|" + c.severity);
     return out;
   };
-  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("E-1", "10347", true)})),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("E-1", "10347", true)})),
+      std::vector<std::string>{});
   // The engineer's number filled into the architect's block on the
   // engineer's own sheet: the firm's own, as consultants' sheets carry it.
-  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false),
-                              sheet("E-1", "2017-061", false)})),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("E-1", "2017-061", false)})),
+      std::vector<std::string>{});
   // Another number on the sheets of a discipline that is no trade: worth a
   // look, no more.
-  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false),
-                              sheet("L-1", "2017-061", false)})),
-            std::vector<std::string>{"Job number reads 10347 on A-1, A-2 but 2017-061 on L-1|medium"});
+  EXPECT_EQ(
+      crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10347", false), sheet("L-1", "2017-061", false)})),
+      std::vector<std::string>{"Job number reads 10347 on A-1, A-2 but 2017-061 on L-1|medium"});
   // One architect's sheet from another job.
-  EXPECT_EQ(crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10374", false), sheet("A-3", "10347", false)})),
-            std::vector<std::string>{"Job number reads 10347 on A-1, A-3 but 10374 on A-2|high"});
+  EXPECT_EQ(
+      crossSheet(setOf({sheet("A-1", "10347", false), sheet("A-2", "10374", false), sheet("A-3", "10347", false)})),
+      std::vector<std::string>{"Job number reads 10347 on A-1, A-3 but 10374 on A-2|high"});
 }
 
 TEST(PlanSets, ExampleSetReportsItsPlantedDisagreements) {
@@ -193,8 +211,8 @@ bool listedAsReal(const Json& truth, const Conflict& c) {
   };
   for (const auto& real : truth.value("conflicts", Json::array())) {
     if (!real.contains("keywords")) {
-      if (real.value("kind", "") == c.kind && removeSpace(toUpper(real.value("subject", ""))) ==
-                                                  removeSpace(toUpper(c.subject)))
+      if (real.value("kind", "") == c.kind &&
+          removeSpace(toUpper(real.value("subject", ""))) == removeSpace(toUpper(c.subject)))
         return true;
       continue;
     }
@@ -218,11 +236,13 @@ TEST(PlanSets, CorpusSetsHoldNoDisagreementOfTheseChecks) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".pdf") continue;
     ++sets;
-    std::string list = std::string(VARNOLT_SOURCE_DIR) + "/engine/takeoff/truth/" + entry.path().stem().string() + ".json";
+    std::string list =
+        std::string(VARNOLT_SOURCE_DIR) + "/engine/takeoff/truth/" + entry.path().stem().string() + ".json";
     Json truth = std::filesystem::exists(list) ? Json::parse(readFile(list)) : Json::object();
     auto cs = crossSheetAndScale(takeoff(readFile(entry.path().string())));
     for (const Conflict& c : cs)
-      if (c.severity == "high" && !listedAsReal(truth, c)) ADD_FAILURE() << entry.path().filename() << ": " << c.headline;
+      if (c.severity == "high" && !listedAsReal(truth, c))
+        ADD_FAILURE() << entry.path().filename() << ": " << c.headline;
   }
   EXPECT_GT(sets, 0);
 }

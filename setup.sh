@@ -6,7 +6,7 @@ set -euo pipefail
 
 # One package a line, grouped by what needs it.
 APT_PACKAGES="
-  g++ cmake make ccache git rsync python3 clang libclang-rt-14-dev
+  g++ cmake make ccache git rsync python3 clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libgmock-dev
   emscripten nodejs npm
   nlohmann-json3-dev libstb-dev libfmt-dev libboost1.81-dev

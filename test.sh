@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every check: set-up, the native Release build and its tests, the
-# AddressSanitizer+UBSan build and its tests, the WebAssembly build, then the
-# web project's type check, lint, format check and Vitest. Exits non-zero
-# when anything fails.
+# Runs every check: set-up, the C++ format, the native Release build and its
+# tests, the AddressSanitizer+UBSan build and its tests, the WebAssembly
+# build, then the web project's type check, lint, format check and Vitest.
+# Exits non-zero when anything fails.
 # JOBS=n limits the build's parallelism (default: all cores).
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -39,6 +39,17 @@ fi
 if [[ ! -d $root/../shared/corpus ]]; then
   echo "FAILED: the test corpus $root/../shared/corpus is missing"
   exit 1
+fi
+
+banner "C++ format"
+# Every tracked C++ file as .clang-format lays it out; `clang-format -i FILE`
+# rewrites one.
+mapfile -t cxx_files < <(git ls-files '*.cpp' '*.h')
+if ((${#cxx_files[@]} == 0)); then
+  fail "C++ format (no tracked C++ files found: not a git checkout?)"
+elif ! clang-format --dry-run --Werror "${cxx_files[@]}" >"$logs/format.log" 2>&1; then
+  grep -E '^[^ ].*: error:' "$logs/format.log" | sed -E 's/:[0-9]+:[0-9]+: error:.*//' | sort -u | sed 's/^/not formatted: /'
+  fail "C++ format (clang-format -i FILE rewrites a file)"
 fi
 
 launcher=()

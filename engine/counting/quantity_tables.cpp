@@ -278,12 +278,7 @@ Header headerAt(const std::vector<std::vector<PlacedLine>>& rows, size_t r, size
     }
   }
   for (auto& s : stacks) {
-    std::stable_sort(s.lines.begin(), s.lines.end(), [](auto* a, auto* b) { return a->u.y > b->u.y; });
-    std::string whole;
-    for (auto* l : s.lines) {
-      if (!whole.empty()) whole += ' ';
-      whole += trim(l->line->text);
-    }
+    const std::string whole = stackedText(s);
     std::string name = columnName(toUpper(whole));
     for (size_t i = s.lines.size(); i-- > 0 && name == "other";)
       name = columnName(toUpper(trim(s.lines[i]->line->text)));

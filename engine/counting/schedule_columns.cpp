@@ -136,12 +136,7 @@ std::vector<Column> bandColumns(const std::vector<std::vector<PlacedLine>>& rows
     for (const auto& l : rows[r]) stackHeaderLine(stacks, l);
   std::vector<Column> columns;
   for (auto& s : stacks) {
-    std::stable_sort(s.lines.begin(), s.lines.end(), [](auto* a, auto* b) { return a->u.y > b->u.y; });
-    std::string whole;
-    for (auto* l : s.lines) {
-      if (!whole.empty()) whole += ' ';
-      whole += trim(l->line->text);
-    }
+    const std::string whole = stackedText(s);
     // An upper line that qualifies the lowest keeps its own name: ROUGH over
     // HEIGHT is no unit's height, FROM ROOM over NUMBER (a door's rooms) no
     // mark; a room's name or number describes where the unit goes.

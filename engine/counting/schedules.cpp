@@ -149,6 +149,16 @@ void stackHeaderLine(std::vector<HeaderStack>& stacks, const PlacedLine& l) {
   s.lines.push_back(&l);
 }
 
+std::string stackedText(HeaderStack& s) {
+  std::stable_sort(s.lines.begin(), s.lines.end(), [](auto* a, auto* b) { return a->u.y > b->u.y; });
+  std::string whole;
+  for (auto* l : s.lines) {
+    if (!whole.empty()) whole += ' ';
+    whole += trim(l->line->text);
+  }
+  return whole;
+}
+
 void widen(Box& b, const UprightLine& u) {
   b.x0 = std::min(b.x0, u.x0), b.y0 = std::min(b.y0, u.y0);
   b.x1 = std::max(b.x1, u.x1), b.y1 = std::max(b.y1, u.y1);

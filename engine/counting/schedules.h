@@ -107,6 +107,9 @@ struct HeaderStack {
 // (widening it), starts a column where it overlaps none, and is left out
 // where it spans several (a group heading over the columns under it).
 void stackHeaderLine(std::vector<HeaderStack>& stacks, const PlacedLine& line);
+// Sorts the column's lines top first and gives their text joined by spaces
+// (WINDOW over TYPE reads WINDOW TYPE).
+std::string stackedText(HeaderStack& stack);
 
 // The box grown to hold the line.
 void widen(Box& box, const UprightLine& line);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/counting/schedules.h"
 #include "engine/markup/fonts.h"
 #include "engine/markup/index_pages.h"
 #include "engine/markup/overlay.h"
@@ -59,12 +60,19 @@ SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run) {
   });
 }
 
+std::vector<PrintedTable> scheduleTablesOn(const PageText& page, const Sheet& sheet) {
+  std::vector<PrintedTable> out;
+  for (ScheduleTable& t : pageScheduleTables(page, &sheet).tables) out.push_back({std::move(t.title), t.box});
+  return out;
+}
+
 SiteModelInput siteModelInput(PageSource& document, TakeoffRun& run) {
   SiteModelInput input;
   input.pages = &run.pages;
   input.sheets = &run.result.sheets;
   input.result = &run.result;
   input.paths = takenSheetPaths(document, run);
+  input.tablesOn = scheduleTablesOn;
   input.overlayIndexPages = indexPageCount(run.result);
   return input;
 }

@@ -49,9 +49,11 @@ std::vector<int> scaledSheetPages(const std::vector<Sheet>& sheets);
 // over from the run; any other read again from the document, which must
 // stay open while the model is built.
 SheetPaths takenSheetPaths(PageSource& document, TakeoffRun& run);
+// The schedule tables a page prints, as the counting reads them.
+std::vector<PrintedTable> scheduleTablesOn(const PageText& page, const Sheet& sheet);
 // The site model's input for a run: its pages, sheets and result, the lines
-// of takenSheetPaths and the index pages in front of the sheets in
-// "Overlay.pdf" (indexPageCount).
+// of takenSheetPaths, the tables of scheduleTablesOn and the index pages in
+// front of the sheets in "Overlay.pdf" (indexPageCount).
 SiteModelInput siteModelInput(PageSource& document, TakeoffRun& run);
 // A model is kept when it has a contour line or at least 12 elevation points.
 bool siteModelUsable(const SiteModel& model);

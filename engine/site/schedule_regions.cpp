@@ -7,18 +7,19 @@
 namespace engine {
 
 ScheduleRegions::ScheduleRegions(const std::vector<PageText>& pages, const std::vector<Sheet>& sheets,
-                                 const FrameMap& frame) {
+                                 const FrameMap& frame, const TablesOnPage& tablesOn) {
+  if (!tablesOn) return;
   for (const Sheet& sheet : sheets) {
     if (!frame.onFrame(sheet.page) || sheet.page < 0 || size_t(sheet.page) >= pages.size()) continue;
     const PageText& page = pages[size_t(sheet.page)];
-    for (ScheduleTable& t : pageScheduleTables(page, &sheet).tables) {
+    for (PrintedTable& t : tablesOn(page, sheet)) {
       const Box box = pageBoxOf(page, t.box);
       pages_[sheet.page].push_back({std::move(t), box});
     }
   }
 }
 
-const ScheduleTable* ScheduleRegions::at(int page, double x, double y) const {
+const PrintedTable* ScheduleRegions::at(int page, double x, double y) const {
   auto it = pages_.find(page);
   if (it == pages_.end()) return nullptr;
   for (const Region& r : it->second)
@@ -26,7 +27,7 @@ const ScheduleTable* ScheduleRegions::at(int page, double x, double y) const {
   return nullptr;
 }
 
-const ScheduleTable* ScheduleRegions::at(const PageText& page, const TextLine& line) const {
+const PrintedTable* ScheduleRegions::at(const PageText& page, const TextLine& line) const {
   return at(page.page, (line.x0 + line.x1) / 2, (line.y0 + line.y1) / 2);
 }
 

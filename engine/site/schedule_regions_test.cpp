@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pipeline/job.h"
 #include "engine/site/elevations.h"
 #include "engine/site/site_items.h"
 #include "engine/testing/pages.h"
@@ -63,7 +64,7 @@ struct DrainagePlan {
 TEST(ScheduleRegions, ScheduleFiguresAreNoElevations) {
   const DrainagePlan plan;
   ElevationBand band;
-  const ScheduleRegions tables(plan.pages, plan.sheets, plan.frame);
+  const ScheduleRegions tables(plan.pages, plan.sheets, plan.frame, scheduleTablesOn);
   std::vector<double> z;
   for (const ElevationPoint& e : readElevations(plan.pages, plan.sheets, plan.frame, tables, band)) z.push_back(e.z);
   EXPECT_EQ(z, (std::vector<double>{18, 20, 22, 24, 26, 21.4}));
@@ -75,7 +76,7 @@ TEST(ScheduleRegions, ScheduleFiguresAreNoElevations) {
 // only listed in a schedule has no place and says so.
 TEST(ScheduleRegions, ItemsArePlacedWhereThePlanDrawsThem) {
   const DrainagePlan plan;
-  const ScheduleRegions tables(plan.pages, plan.sheets, plan.frame);
+  const ScheduleRegions tables(plan.pages, plan.sheets, plan.frame, scheduleTablesOn);
   TakeoffResult result;
   auto item = [](int n, const char* mark, std::vector<Location> locs) {
     TakeoffItem it;

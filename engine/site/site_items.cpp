@@ -6,13 +6,13 @@ void placeItems(const TakeoffResult& result, const FrameMap& frame, const Schedu
   for (const TakeoffItem& item : result.items) {
     const Location* where = nullptr;
     const Location* listedAt = nullptr;  // its first row in a schedule on the frame
-    const ScheduleTable* listed = nullptr;
+    const PrintedTable* listed = nullptr;
     bool drawn = false;  // located outside every schedule on the frame
     std::optional<FramePoint> at;
     for (const Location& loc : item.locs) {
       at = frame.of(loc);
       // A schedule's row is where the table lists the item, not where it stands.
-      const ScheduleTable* t = at ? tables.at(loc.page, loc.x, loc.y) : nullptr;
+      const PrintedTable* t = at ? tables.at(loc.page, loc.x, loc.y) : nullptr;
       if (t && !listed) listed = t, listedAt = &loc;
       if (t) continue;
       drawn = true;

@@ -131,7 +131,7 @@ SiteModel buildSiteModel(const SiteModelInput& input, const SiteRules& rules) {
   }
 
   ElevationBand band;
-  const ScheduleRegions tables(pages, sheets, map);
+  const ScheduleRegions tables(pages, sheets, map, input.tablesOn);
   m.elevations = readElevations(pages, sheets, map, tables, band);
 
   // Each grading sheet is read once: on the frame for its contour lines,

@@ -45,11 +45,21 @@ class SheetPaths {
   Fetch fetch_;
 };
 
+// A table a sheet prints (a structure schedule): its title and its box in
+// the page's upright points, as the counting's schedule reader finds it.
+struct PrintedTable {
+  std::string title;
+  Box box;
+};
+// The tables printed on one page.
+using TablesOnPage = std::function<std::vector<PrintedTable>(const PageText& page, const Sheet& sheet)>;
+
 struct SiteModelInput {
   const std::vector<PageText>* pages = nullptr;  // every page, by 0-based page
   const std::vector<Sheet>* sheets = nullptr;    // one per page, in page order
   const TakeoffResult* result = nullptr;         // items, conflicts, areas, totals
   SheetPaths paths;                              // sheets with a stated drawing scale
+  TablesOnPage tablesOn;                         // asked for the frame's sheets; none when empty
   int overlayIndexPages = 0;                     // pages of "Overlay.pdf" in front of its sheets
   int grid = 150;                                // nodes per side of the height grid
 };

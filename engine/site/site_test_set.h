@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pipeline/job.h"
 #include "engine/sheet/sheet_class.h"
 #include "engine/site/site_model.h"
 #include "engine/testing/pages.h"
@@ -160,6 +161,7 @@ struct SiteTestSet {
     in.sheets = &sheets;
     in.result = &result;
     in.paths = std::move(sheetPaths);
+    in.tablesOn = scheduleTablesOn;
     in.overlayIndexPages = 1;
     return in;
   }

@@ -30,7 +30,7 @@ std::string lineKey(const TextLine& l) {
 CountingSetup::CountingSetup(const std::vector<PageText>& pages_, const std::vector<Sheet>& sheets_,
                              const CountingRules& rules_)
     : pages(pages_), sheets(sheets_), rules(rules_), filters(pages_, rules_.filters, rules_.tags) {
-  buildingSheets = familiesPresent(sheets).count("building") > 0;
+  buildingSheets = familiesOf(sheets).count("building") > 0;
   for (const auto& s : sheets)
     if (!s.number.empty()) sheetNumbers.insert(s.number);
   Schedules schedules = readScheduleTables(pages, sheets, rules.schedules);

@@ -162,21 +162,22 @@ std::optional<CategoryKey> namedBeside(const PageText& page, const std::vector<U
   return best;
 }
 
+// How a door, window or opening read by its symbol is described.
+std::string openingDesc(CategoryKey cat) {
+  return cat == CategoryKey::door ? "Door" : cat == CategoryKey::window ? "Window" : "Opening";
+}
+
 // Codes read by the symbol they are drawn in.
 class SymbolTags {
  public:
   SymbolTags(const CountingSetup& setup, const SymbolSeries& series)
       : series_(series), besideReach_(setup.rules.tags.besideReach) {
-    static const std::map<CategoryKey, std::string> descs = {
-        {CategoryKey::door, "Door"}, {CategoryKey::window, "Window"}, {CategoryKey::opening, "Opening"}};
     std::map<std::string, std::map<CategoryKey, int>> counts;  // schedule -> its rows' categories
     for (const auto& r : setup.rows) {
       CategoryKey cat = scheduledCategory(r);
       ++counts[r.schedule][cat];
-      auto d = descs.find(cat);
       std::optional<double> q = r.quantity();
-      rows_[r.schedule].try_emplace(normaliseMark(r.mark),
-                                    MarkKind{cat, d == descs.end() ? "Opening" : d->second, !q || *q <= 1, ""});
+      rows_[r.schedule].try_emplace(normaliseMark(r.mark), MarkKind{cat, openingDesc(cat), !q || *q <= 1, ""});
       forms_[r.schedule].insert(codeForm(normaliseMark(r.mark)));
     }
     for (const auto& [schedule, cats] : counts) {
@@ -217,11 +218,7 @@ class SymbolTags {
         std::optional<CategoryKey> beside =
             mixed_.count(s->second) ? namedBeside(page, up, i, besideReach_) : std::nullopt;
         CategoryKey cat = beside.value_or(dominant_.at(s->second));
-        return Read{*code, MarkKind{cat,
-                                    cat == CategoryKey::door     ? "Door"
-                                    : cat == CategoryKey::window ? "Window"
-                                                                 : "Opening",
-                                    false, ""}};
+        return Read{*code, MarkKind{cat, openingDesc(cat), false, ""}};
       }
       return Read{*code, std::nullopt};
     }
@@ -236,9 +233,9 @@ class SymbolTags {
     for (char c : *code)
       if (c >= 'A' && c <= 'Z') last = c;
     if (last != 'D' && last != 'W' && last != 'V') return std::nullopt;
-    const bool door = last == 'D';
-    return Read{*code, MarkKind{door ? CategoryKey::door : CategoryKey::window, door ? "Door" : "Window", false,
-                                std::string("read as a ") + (door ? "door" : "window") +
+    const CategoryKey cat = last == 'D' ? CategoryKey::door : CategoryKey::window;
+    return Read{*code, MarkKind{cat, openingDesc(cat), false,
+                                "read as a " + toLower(openingDesc(cat)) +
                                     " by the outline the set's door and window tags are drawn in and by its "
                                     "letters; nothing in the set names it"}};
   }

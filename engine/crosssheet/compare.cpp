@@ -176,35 +176,35 @@ std::vector<int> titleBlocksOf(const std::vector<const Fact*>& facts, double sha
   return blockOf;
 }
 
-std::vector<int> disciplinesOf(const std::vector<const Fact*>& facts) {
+// Facts numbered by the group their name puts them in, in the order the
+// groups first appear; -1 for a fact whose name is empty (in no group).
+template <class Name>
+std::vector<int> groupsByName(const std::vector<const Fact*>& facts, Name&& nameOf) {
   std::vector<std::string> names;
   std::vector<int> of;
   for (const Fact* f : facts) {
-    std::string d = disciplineOf(f->loc.sheet);
-    if (d.empty()) {
+    const std::string name = nameOf(*f);
+    if (name.empty()) {
       of.push_back(-1);
       continue;
     }
-    auto n = std::find(names.begin(), names.end(), d);
-    if (n == names.end()) n = names.insert(names.end(), d);
+    auto n = std::find(names.begin(), names.end(), name);
+    if (n == names.end()) n = names.insert(names.end(), name);
     of.push_back(static_cast<int>(n - names.begin()));
   }
   return of;
+}
+
+std::vector<int> disciplinesOf(const std::vector<const Fact*>& facts) {
+  return groupsByName(facts, [](const Fact& f) { return disciplineOf(f.loc.sheet); });
 }
 
 // Facts grouped by the firm whose block their sheet carries: a trade's
 // sheets (electrical, mechanical …) each discipline its consultant's, the
 // other sheets the lead firm's, whatever template they share.
 std::vector<int> firmsOf(const std::vector<const Fact*>& facts) {
-  std::vector<std::string> names;
-  std::vector<int> of;
-  for (const Fact* f : facts) {
-    std::string firm = f->place.trade ? "trade " + disciplineOf(f->loc.sheet) : "lead";
-    auto n = std::find(names.begin(), names.end(), firm);
-    if (n == names.end()) n = names.insert(names.end(), firm);
-    of.push_back(static_cast<int>(n - names.begin()));
-  }
-  return of;
+  return groupsByName(
+      facts, [](const Fact& f) { return f.place.trade ? "trade " + disciplineOf(f.loc.sheet) : std::string("lead"); });
 }
 
 // How a firm's own number that disagrees splits: by title block or by firm

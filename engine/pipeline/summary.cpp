@@ -23,7 +23,7 @@ std::string plural(int n, const std::string& one, const std::string& many) { ret
 }  // namespace
 
 std::vector<CategoryTotal> buildTotals(const std::vector<TakeoffItem>& items, const std::vector<Sheet>& sheets) {
-  std::set<std::string> families = familiesPresent(sheets);
+  std::set<std::string> families = familiesOf(sheets);
   std::vector<CategoryTotal> totals;
   for (const auto& cat : CATEGORIES) {
     std::vector<const TakeoffItem*> own;

@@ -166,7 +166,7 @@ void classifySheets(const std::vector<PageText>& pages, std::vector<Sheet>& shee
     sheets[p].sheetClass = p < pages.size() ? classOf(pages[p], sheets[p]) : classOfTitle(sheets[p]);
 }
 
-std::set<std::string> familiesPresent(const std::vector<Sheet>& sheets) {
+std::set<std::string> familiesOf(const std::vector<Sheet>& sheets) {
   std::set<std::string> families = {"any"};
   bool civil = false, building = false;
   for (const auto& s : sheets) {

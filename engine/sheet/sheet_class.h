@@ -44,6 +44,6 @@ void classifySheets(const std::vector<PageText>& pages, std::vector<Sheet>& shee
 
 // The families of work the set holds: always any, plus civil and building
 // as its sheets name them, and both when none names either.
-std::set<std::string> familiesPresent(const std::vector<Sheet>& sheets);
+std::set<std::string> familiesOf(const std::vector<Sheet>& sheets);
 
 }  // namespace engine

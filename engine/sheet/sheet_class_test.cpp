@@ -141,13 +141,34 @@ TEST(SheetClass, AnUntitledSheetByItsViewTitles) {
 TEST(SheetClass, FamiliesOfTheSet) {
   auto families = [](std::vector<Sheet> sheets) {
     classifySheets({}, sheets);
-    return familiesPresent(sheets);
+    return familiesOf(sheets);
   };
   using F = std::set<std::string>;
   EXPECT_EQ(families({titled("C-1", "NOTES"), titled("C-2", "NOTES")}), (F{"any", "building", "civil"}));
   EXPECT_EQ(families({titled("A101", "FLOOR PLAN"), titled("", "GRADING PLAN")}), (F{"any", "building", "civil"}));
   EXPECT_EQ(families({titled("C3", "UTILITY PLAN")}), (F{"any", "civil"}));
   EXPECT_EQ(families({titled("", "SECOND FLOOR PLAN")}), (F{"any", "building"}));
+}
+
+// A number of C or A and a digit, or the words of a title, in any case.
+TEST(SheetClass, FamiliesByNumberAndTitle) {
+  auto families = [](std::vector<Sheet> sheets) {
+    classifySheets({}, sheets);
+    return familiesOf(sheets);
+  };
+  using F = std::set<std::string>;
+  struct Case {
+    std::vector<Sheet> sheets;
+    F families;
+  } cases[] = {
+      {{titled("C-1", "COVER"), titled("C-2", "NOTES")}, {"any", "civil", "building"}},  // C-1 is not C + digit
+      {{titled("A101", ""), titled("", "GRADING PLAN")}, {"any", "civil", "building"}},
+      {{titled("c101", "")}, {"any", "civil"}},
+      {{titled("", "first floor plan")}, {"any", "building"}},
+      {{titled("", "STORM SEWER")}, {"any", "civil"}},
+      {{}, {"any", "civil", "building"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(families(c.sheets), c.families);
 }
 
 }  // namespace

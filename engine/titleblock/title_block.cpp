@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/sheet/location.h"
 #include "engine/sheet/ruled_lines.h"
@@ -305,24 +306,6 @@ std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBl
     s.label = n == 1 ? base : base + " (" + std::to_string(n) + ")";
   }
   return sheets;
-}
-
-std::set<std::string> familiesOf(const std::vector<Sheet>& sheets) {
-  static const Regex civilNumber("^C\\d", true);
-  static const Regex civilTitle("SITE|GRADING|DRAINAGE|PAVING|UTILIT|EROSION|SIGNING|PAVEMENT MARKING|TREE|CIVIL|STORM",
-                                true);
-  static const Regex buildingNumber("^A\\d", true);
-  static const Regex buildingTitle("FLOOR PLAN|ELEVATION|WINDOW|DOOR|GLAZING|STOREFRONT", true);
-  std::set<std::string> families = {"any"};
-  bool civil = false, building = false;
-  for (const auto& s : sheets) {
-    civil = civil || civilNumber.test(s.number) || civilTitle.test(s.title);
-    building = building || buildingNumber.test(s.number) || buildingTitle.test(s.title);
-  }
-  if (!civil && !building) civil = building = true;
-  if (civil) families.insert("civil");
-  if (building) families.insert("building");
-  return families;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// Title blocks: each page's sheet number, title and drawing scale, the sheet
-// labels that are unique within a set, and the families of work a set holds.
+// Title blocks: each page's sheet number, title and drawing scale, and the
+// sheet labels that are unique within a set (the families of work a set
+// holds are its sheets' classes: engine/sheet/sheet_class.h).
 //
 // The set's sheets are read together, in groups of one size and one title
 // block (sheet_groups.h): text printed the same at the same place on most of
@@ -33,7 +34,6 @@
 // arguments, safe to call from any thread.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +54,6 @@ RuledLines titleBlockLines(const PageText& page, RuledLines all, const TitleBloc
 // One Sheet per page, in page order, labelled uniquely. Reads every page with
 // the text that repeats across the set set aside.
 std::vector<Sheet> indexSheets(const std::vector<PageText>& pages, const TitleBlockRules& rules = {});
-
-// Always "any", plus "civil" and/or "building"; both when neither is seen.
-std::set<std::string> familiesOf(const std::vector<Sheet>& sheets);
 
 // The patterns of the title-block reader, shared with later steps.
 bool isSheetNumber(std::string_view text);  // the whole (upper-cased) text is a sheet number

@@ -621,26 +621,5 @@ TEST(TitleBlock, IndexGivesUniqueLabels) {
   EXPECT_EQ(labels, (std::vector<std::string>{"C-3", "C-3 (2)", "C-4", "C-3 (3)", "Page 5"}));
 }
 
-TEST(TitleBlock, FamiliesPresent) {
-  auto sheet = [](const char* number, const char* title) {
-    Sheet s;
-    s.number = number;
-    s.title = title;
-    return s;
-  };
-  struct Case {
-    std::vector<Sheet> sheets;
-    std::set<std::string> families;
-  } cases[] = {
-      {{sheet("C-1", "COVER"), sheet("C-2", "NOTES")}, {"any", "civil", "building"}},  // C-1 is not C + digit
-      {{sheet("A101", ""), sheet("", "GRADING PLAN")}, {"any", "civil", "building"}},
-      {{sheet("c101", "")}, {"any", "civil"}},
-      {{sheet("", "first floor plan")}, {"any", "building"}},
-      {{sheet("", "STORM SEWER")}, {"any", "civil"}},
-      {{}, {"any", "civil", "building"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(familiesOf(c.sheets), c.families);
-}
-
 }  // namespace
 }  // namespace engine
